@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need (only what is missing) and
+# builds the project in build/ (Release with debug info). Safe to run again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACOTES=(cmake g++ make qt6-base-dev firebird-dev libgtest-dev
+         libfbclient2 firebird3.0-server-core firebird3.0-utils xvfb xauth)
+
+faltando=()
+for p in "${PACOTES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltando+=("$p")
+done
+if ((${#faltando[@]})); then
+  echo "Instalando pacotes: ${faltando[*]}"
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  if ! $SUDO apt-get install -y --no-install-recommends "${faltando[@]}"; then
+    $SUDO apt-get update
+    $SUDO apt-get install -y --no-install-recommends "${faltando[@]}"
+  fi
+fi
+
+if [ ! -f build/CMakeCache.txt ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build build --parallel "$(nproc)"

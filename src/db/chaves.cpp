@@ -1,0 +1,32 @@
+#include "db/chaves.h"
+
+#include "util/erro.h"
+
+#include <QRegularExpression>
+#include <limits>
+
+namespace unificacao::db {
+
+std::int32_t Proximo_Valor_Gerador(Consulta& QR_PROXIMO, const QString& gerador) {
+    // The name goes into the statement as it is, so it must be a plain identifier.
+    static const QRegularExpression identificador(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    if (!identificador.match(gerador).hasMatch())
+        throw Erro(QStringLiteral("Nome de gerador inválido: %1").arg(gerador));
+    QR_PROXIMO.fecha();
+    QR_PROXIMO.seleciona(QStringLiteral("SELECT GEN_ID(") + gerador + QStringLiteral(",1) AS CODIGO FROM RDB$DATABASE"));
+    const std::int64_t valor = QR_PROXIMO.campo(QStringLiteral("CODIGO")).inteiro64();
+    QR_PROXIMO.fecha();
+    if (valor > std::numeric_limits<std::int32_t>::max() || valor < std::numeric_limits<std::int32_t>::min())
+        throw Erro(QStringLiteral("O gerador %1 chegou a %2, além do limite de chaves de 32 bits").arg(gerador).arg(valor));
+    return static_cast<std::int32_t>(valor);
+}
+
+std::int32_t Proximo_Codigo(Consulta& consulta, const QString& sql) {
+    consulta.seleciona(sql);
+    const std::int64_t ultimo = consulta.campo(QStringLiteral("ULTIMO")).inteiro64();
+    if (ultimo >= std::numeric_limits<std::int32_t>::max())
+        throw Erro(QStringLiteral("A numeração chegou a %1, além do limite de códigos de 32 bits: %2").arg(ultimo).arg(sql));
+    return static_cast<std::int32_t>(ultimo + 1);
+}
+
+}  // namespace unificacao::db

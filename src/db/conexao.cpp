@@ -1,0 +1,206 @@
+#include "db/conexao.h"
+
+#include "db/firebird.h"
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cstdlib>
+
+using namespace Firebird;
+
+namespace unificacao::db {
+namespace {
+
+QByteArray Usuario() {
+    const char* usuario = std::getenv("ISC_USER");
+    return (usuario && *usuario) ? QByteArray(usuario) : QByteArray("SYSDBA");
+}
+
+// Builds the parameter block of an attachment or a creation; the password only from the
+// environment, never logged.
+IXpbBuilder* Parametros_Conexao(ThrowStatusWrapper* st) {
+    IXpbBuilder* dpb = fb::Mestre()->getUtilInterface()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(st, isc_dpb_user_name, Usuario().constData());
+    if (const char* senha = std::getenv("ISC_PASSWORD"); senha && *senha)
+        dpb->insertString(st, isc_dpb_password, senha);
+    dpb->insertString(st, isc_dpb_lc_ctype, "WIN1252");
+    dpb->insertInt(st, isc_dpb_sql_dialect, 3);
+    return dpb;
+}
+
+void Confere_Nome_Tabela(const QString& tabela) {
+    static const QRegularExpression identificador(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    if (!identificador.match(tabela).hasMatch())
+        throw Erro(QStringLiteral("Nome de tabela inválido: %1").arg(tabela));
+}
+
+}  // namespace
+
+TipoColuna Tipo_Da_Coluna(unsigned tipo_sql, int subtipo, int escala) {
+    (void)subtipo;
+    switch (tipo_sql) {
+        case SQL_SHORT: return escala < 0 ? TipoColuna::Numerico : TipoColuna::SmallInt;
+        case SQL_LONG: return escala < 0 ? TipoColuna::Numerico : TipoColuna::Inteiro;
+        case SQL_INT64: return escala < 0 ? TipoColuna::Numerico : TipoColuna::BigInt;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: return TipoColuna::Real;
+        case SQL_TEXT: return TipoColuna::TextoFixo;
+        case SQL_TYPE_DATE: return TipoColuna::Data;
+        case SQL_TYPE_TIME: return TipoColuna::Hora;
+        case SQL_TIMESTAMP: return TipoColuna::DataHora;
+        case SQL_BLOB: return TipoColuna::TextoLongo;
+        case SQL_BOOLEAN: return TipoColuna::SmallInt;
+        default: return TipoColuna::Texto;
+    }
+}
+
+Conexao::Conexao(QString nome) : nome_(std::move(nome)) {}
+
+Conexao::~Conexao() {
+    // Never writes: whatever was not committed explicitly is left to the engine to undo.
+    comandos_.clear();
+    if (transacao_) transacao_->release();
+    if (anexo_) anexo_->release();
+}
+
+void Conexao::abre() {
+    if (aberta()) fecha();
+    const QByteArray caminho = caminho_.toUtf8();
+    fb::Chama([&](ThrowStatusWrapper* st) {
+        IXpbBuilder* dpb = Parametros_Conexao(st);
+        struct Solta {
+            IXpbBuilder* b;
+            ~Solta() { b->dispose(); }
+        } solta{dpb};
+        IProvider* provedor = fb::Mestre()->getDispatcher();
+        struct SoltaProvedor {
+            IProvider* p;
+            ~SoltaProvedor() { p->release(); }
+        } solta_provedor{provedor};
+        anexo_ = provedor->attachDatabase(st, caminho.constData(), dpb->getBufferLength(st), dpb->getBuffer(st));
+    });
+}
+
+void Conexao::fecha_conjuntos() {
+    // A copy: closing may unregister.
+    const auto conjuntos = conjuntos_;
+    for (Fechavel* c : conjuntos) c->fecha();
+}
+
+void Conexao::fecha() {
+    if (!aberta()) return;
+    fecha_conjuntos();
+    if (transacao_) commit();
+    comandos_.clear();
+    colunas_.clear();
+    chaves_.clear();
+    fb::Chama([&](ThrowStatusWrapper* st) { anexo_->detach(st); });
+    anexo_ = nullptr;
+}
+
+IAttachment* Conexao::anexo() {
+    if (!anexo_) throw Erro(QStringLiteral("%1: banco de dados não conectado").arg(nome_));
+    return anexo_;
+}
+
+ITransaction* Conexao::transacao() {
+    if (transacao_) return transacao_;
+    IAttachment* anexo = this->anexo();
+    fb::Chama([&](ThrowStatusWrapper* st) {
+        IXpbBuilder* tpb = fb::Mestre()->getUtilInterface()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0);
+        struct Solta {
+            IXpbBuilder* b;
+            ~Solta() { b->dispose(); }
+        } solta{tpb};
+        tpb->insertTag(st, isc_tpb_write);
+        tpb->insertTag(st, isc_tpb_read_committed);
+        tpb->insertTag(st, isc_tpb_rec_version);
+        tpb->insertTag(st, isc_tpb_nowait);
+        transacao_ = anexo->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
+    });
+    return transacao_;
+}
+
+void Conexao::commit_retaining() {
+    if (!transacao_) return;
+    fb::Chama([&](ThrowStatusWrapper* st) { transacao_->commitRetaining(st); });
+}
+
+void Conexao::commit() {
+    if (!transacao_) return;
+    fb::Chama([&](ThrowStatusWrapper* st) { transacao_->commit(st); });
+    transacao_ = nullptr;
+    fecha_conjuntos();
+}
+
+fb::Comando& Conexao::comando(const QString& sql) {
+    auto& comando = comandos_[sql];
+    if (!comando) {
+        try {
+            comando = std::make_unique<fb::Comando>(anexo(), transacao(), sql);
+        } catch (...) {
+            comandos_.erase(sql);
+            throw;
+        }
+    }
+    return *comando;
+}
+
+void Conexao::executa(const QString& sql, const std::vector<Valor>& parametros,
+                      const std::function<void(std::vector<Valor>&)>& linha) {
+    fb::Comando& c = comando(sql);
+    c.executa(transacao(), parametros, linha);
+}
+
+const std::vector<ColunaBanco>& Conexao::colunas_da_tabela(const QString& tabela) {
+    auto it = colunas_.find(tabela);
+    if (it != colunas_.end()) return it->second;
+    Confere_Nome_Tabela(tabela);
+    std::vector<ColunaBanco> colunas;
+    for (const auto& c : comando(QStringLiteral("SELECT * FROM ") + tabela).saida().campos)
+        colunas.push_back({c.nome, Tipo_Da_Coluna(c.tipo, c.subtipo, c.escala),
+                           static_cast<int>(c.comprimento), -c.escala, c.relacao});
+    return colunas_.emplace(tabela, std::move(colunas)).first->second;
+}
+
+const std::vector<QString>& Conexao::chave_primaria(const QString& tabela) {
+    auto it = chaves_.find(tabela);
+    if (it != chaves_.end()) return it->second;
+    std::vector<QString> chave;
+    executa(QStringLiteral("SELECT S.RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS C "
+                           "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                           "WHERE C.RDB$RELATION_NAME = ? AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                           "ORDER BY S.RDB$FIELD_POSITION"),
+            {Valor(tabela)}, [&](std::vector<Valor>& linha) { chave.push_back(linha[0].texto()); });
+    return chaves_.emplace(tabela, std::move(chave)).first->second;
+}
+
+void Conexao::registra(Fechavel* conjunto) { conjuntos_.push_back(conjunto); }
+
+void Conexao::remove(Fechavel* conjunto) { std::erase(conjuntos_, conjunto); }
+
+void Conexao::Cria_Banco(const QString& caminho, bool escrita_forcada) {
+    const QByteArray arquivo = caminho.toUtf8();
+    fb::Chama([&](ThrowStatusWrapper* st) {
+        IXpbBuilder* dpb = Parametros_Conexao(st);
+        struct Solta {
+            IXpbBuilder* b;
+            ~Solta() { b->dispose(); }
+        } solta{dpb};
+        dpb->insertString(st, isc_dpb_set_db_charset, "WIN1252");
+        dpb->insertInt(st, isc_dpb_page_size, 8192);
+        dpb->insertInt(st, isc_dpb_force_write, escrita_forcada ? 1 : 0);
+        IProvider* provedor = fb::Mestre()->getDispatcher();
+        struct SoltaProvedor {
+            IProvider* p;
+            ~SoltaProvedor() { p->release(); }
+        } solta_provedor{provedor};
+        IAttachment* anexo =
+            provedor->createDatabase(st, arquivo.constData(), dpb->getBufferLength(st), dpb->getBuffer(st));
+        anexo->detach(st);
+    });
+}
+
+}  // namespace unificacao::db

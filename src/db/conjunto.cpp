@@ -1,0 +1,455 @@
+#include "db/conjunto.h"
+
+#include "db/firebird.h"
+#include "util/erro.h"
+#include "util/texto.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace unificacao::db {
+namespace {
+
+// Compact row encoding: per column a tag byte and its payload. Origin cursors and lookup
+// tables hold hundreds of thousands of rows; a decoded Valor per cell would take ten times
+// the memory.
+enum Marca : unsigned char { kNulo, kInteiro, kReal, kDecimal, kTexto, kData, kHora, kDataHora };
+
+void Poe_Varint(std::string& s, std::uint64_t v) {
+    while (v >= 0x80) {
+        s.push_back(static_cast<char>((v & 0x7F) | 0x80));
+        v >>= 7;
+    }
+    s.push_back(static_cast<char>(v));
+}
+void Poe_Inteiro(std::string& s, std::int64_t v) {
+    Poe_Varint(s, (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63));
+}
+std::uint64_t Tira_Varint(const char*& p) {
+    std::uint64_t v = 0;
+    int deslocamento = 0;
+    for (;;) {
+        const auto b = static_cast<unsigned char>(*p++);
+        v |= static_cast<std::uint64_t>(b & 0x7F) << deslocamento;
+        if (!(b & 0x80)) return v;
+        deslocamento += 7;
+    }
+}
+std::int64_t Tira_Inteiro(const char*& p) {
+    const std::uint64_t v = Tira_Varint(p);
+    return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1);
+}
+
+void Codifica(const std::vector<Valor>& valores, std::string& s) {
+    s.clear();
+    for (const Valor& v : valores) {
+        switch (v.tipo()) {
+            case Valor::Tipo::Nulo: s.push_back(kNulo); break;
+            case Valor::Tipo::Inteiro:
+                s.push_back(kInteiro);
+                Poe_Inteiro(s, v.inteiro64());
+                break;
+            case Valor::Tipo::Real: {
+                s.push_back(kReal);
+                const double d = v.real();
+                s.append(reinterpret_cast<const char*>(&d), sizeof d);
+                break;
+            }
+            case Valor::Tipo::Decimal: {
+                const Decimal d = v.decimal(v.escala_decimal());
+                s.push_back(kDecimal);
+                Poe_Inteiro(s, d.valor);
+                s.push_back(static_cast<char>(d.escala));
+                break;
+            }
+            case Valor::Tipo::Texto: {
+                const QByteArray utf8 = v.texto().toUtf8();
+                s.push_back(kTexto);
+                Poe_Varint(s, static_cast<std::uint64_t>(utf8.size()));
+                s.append(utf8.constData(), static_cast<size_t>(utf8.size()));
+                break;
+            }
+            case Valor::Tipo::Data:
+                s.push_back(kData);
+                Poe_Inteiro(s, v.data().toJulianDay());
+                break;
+            case Valor::Tipo::Hora:
+                s.push_back(kHora);
+                Poe_Inteiro(s, v.hora().msecsSinceStartOfDay());
+                break;
+            case Valor::Tipo::DataHora: {
+                const QDateTime dt = v.data_hora();
+                s.push_back(kDataHora);
+                Poe_Inteiro(s, dt.date().toJulianDay());
+                Poe_Inteiro(s, dt.time().msecsSinceStartOfDay());
+                break;
+            }
+        }
+    }
+}
+
+Valor Le_Um(const char*& p) {
+    switch (static_cast<unsigned char>(*p++)) {
+        case kInteiro: return Valor(Tira_Inteiro(p));
+        case kReal: {
+            double d;
+            std::memcpy(&d, p, sizeof d);
+            p += sizeof d;
+            return Valor(d);
+        }
+        case kDecimal: {
+            const std::int64_t v = Tira_Inteiro(p);
+            const int escala = static_cast<signed char>(*p++);
+            return Valor(Decimal{v, escala});
+        }
+        case kTexto: {
+            const auto n = static_cast<qsizetype>(Tira_Varint(p));
+            Valor v(QString::fromUtf8(p, n));
+            p += n;
+            return v;
+        }
+        case kData: return Valor(QDate::fromJulianDay(Tira_Inteiro(p)));
+        case kHora: return Valor(QTime::fromMSecsSinceStartOfDay(static_cast<int>(Tira_Inteiro(p))));
+        case kDataHora: {
+            const QDate d = QDate::fromJulianDay(Tira_Inteiro(p));
+            const QTime t = QTime::fromMSecsSinceStartOfDay(static_cast<int>(Tira_Inteiro(p)));
+            return Valor(Data_Hora(d, t));
+        }
+        default: return Valor();
+    }
+}
+
+void Decodifica(const std::string& s, size_t colunas, std::vector<Valor>& valores) {
+    valores.resize(colunas);
+    const char* p = s.data();
+    for (size_t i = 0; i < colunas; ++i) valores[i] = Le_Um(p);
+}
+
+bool E_Texto(TipoColuna t) {
+    return t == TipoColuna::Texto || t == TipoColuna::TextoFixo || t == TipoColuna::TextoLongo;
+}
+bool E_Numero(TipoColuna t) {
+    return t == TipoColuna::SmallInt || t == TipoColuna::Inteiro || t == TipoColuna::BigInt ||
+           t == TipoColuna::Numerico || t == TipoColuna::Real;
+}
+
+// One component of a locate key, compared the way the column's kind compares.
+void Poe_Componente(std::string& chave, const Valor& v, TipoColuna tipo) {
+    if (v.e_nulo()) {
+        chave.push_back('\0');
+    } else if (E_Texto(tipo)) {
+        chave.push_back('\1');
+        chave += util::Maiusculas(v.texto()).toStdString();
+    } else if (E_Numero(tipo)) {
+        chave.push_back('\2');
+        try {
+            if (v.tipo() == Valor::Tipo::Real) {
+                const double d = v.real();
+                if (std::floor(d) == d && std::fabs(d) < 9e15)
+                    chave += std::to_string(static_cast<std::int64_t>(d));
+                else
+                    chave += QString::number(d, 'g', 17).toStdString();
+            } else if (v.tipo() == Valor::Tipo::Decimal) {
+                chave += v.texto().toStdString();  // trailing zeros already dropped
+            } else {
+                chave += std::to_string(v.inteiro64());
+            }
+        } catch (const Erro&) {
+            chave += "\3" + v.texto().toStdString();  // a text that is no number matches nothing
+        }
+    } else {
+        chave.push_back('\4');
+        chave += v.texto().toStdString();
+    }
+    chave.push_back('\x1f');
+}
+
+[[noreturn]] void Fora_Da_Faixa(const Valor& v, const ColunaConjunto& c) {
+    throw Erro(QStringLiteral("Valor %1 não cabe na coluna %2").arg(v.texto(), c.nome));
+}
+
+}  // namespace
+
+Valor Converte_Para_Coluna(const Valor& v, const ColunaConjunto& c) {
+    if (v.e_nulo()) return v;
+    switch (c.tipo) {
+        case TipoColuna::Texto:
+        case TipoColuna::TextoFixo:
+        case TipoColuna::TextoLongo: {
+            QString t = v.texto();
+            return t.isEmpty() ? Valor() : Valor(t);
+        }
+        case TipoColuna::SmallInt:
+        case TipoColuna::Inteiro:
+        case TipoColuna::BigInt: {
+            const std::int64_t n = v.inteiro64();
+            const bool cabe = c.tipo == TipoColuna::SmallInt ? (n >= -32768 && n <= 32767)
+                              : c.tipo == TipoColuna::Inteiro
+                                  ? (n >= std::numeric_limits<std::int32_t>::min() &&
+                                     n <= std::numeric_limits<std::int32_t>::max())
+                                  : true;
+            if (!cabe) Fora_Da_Faixa(v, c);
+            return Valor(n);
+        }
+        case TipoColuna::Numerico: {
+            const Decimal d = v.decimal(c.escala);
+            if (c.tamanho > 0 && c.tamanho < 19) {
+                std::int64_t limite = 1;
+                for (int i = 0; i < c.tamanho; ++i) limite *= 10;
+                if (d.valor >= limite || d.valor <= -limite) Fora_Da_Faixa(v, c);
+            }
+            return Valor(d);
+        }
+        case TipoColuna::Real: return Valor(v.real());
+        case TipoColuna::Data: return Valor(v.data());
+        case TipoColuna::Hora: return Valor(v.hora());
+        case TipoColuna::DataHora: return Valor(v.data_hora());
+    }
+    return v;
+}
+
+ConjuntoMemoria::ConjuntoMemoria(QString nome) : nome_(std::move(nome)) {}
+ConjuntoMemoria::~ConjuntoMemoria() = default;
+
+int ConjuntoMemoria::indice_coluna(const QString& nome) const {
+    const auto it = por_nome_.find(nome.toUpper());
+    return it == por_nome_.end() ? -1 : it->second;
+}
+
+void ConjuntoMemoria::primeiro() {
+    posicao_ = 0;
+    fim_ = linhas_.empty();
+    atual_decodificada_ = -1;
+}
+
+void ConjuntoMemoria::proximo() {
+    if (posicao_ + 1 < quantidade())
+        ++posicao_;
+    else
+        fim_ = true;
+}
+
+bool ConjuntoMemoria::fim() const { return fim_ || linhas_.empty(); }
+
+void ConjuntoMemoria::posiciona(int linha) {
+    if (linha < 0 || linha >= quantidade()) return;
+    posicao_ = linha;
+    fim_ = false;
+}
+
+void ConjuntoMemoria::carrega_atual() const {
+    if (atual_decodificada_ == posicao_) return;
+    Decodifica(linhas_[static_cast<size_t>(posicao_)], colunas_.size(), atual_);
+    atual_decodificada_ = posicao_;
+}
+
+Valor ConjuntoMemoria::campo(const QString& nome) const {
+    const int i = indice_coluna(nome);
+    if (i < 0) throw Erro(QStringLiteral("%1: Field '%2' not found").arg(nome_, nome));
+    if (estado_ != Estado::Navegando) return buffer_[static_cast<size_t>(i)];
+    if (linhas_.empty()) return Valor();
+    carrega_atual();
+    return atual_[static_cast<size_t>(i)];
+}
+
+Valor ConjuntoMemoria::valor(int linha, int coluna) const {
+    if (linha < 0 || linha >= quantidade() || coluna < 0 || coluna >= quantidade_colunas()) return Valor();
+    const char* p = linhas_[static_cast<size_t>(linha)].data();
+    Valor v;
+    for (int i = 0; i <= coluna; ++i) v = Le_Um(p);
+    return v;
+}
+
+void ConjuntoMemoria::define_colunas(std::vector<ColunaConjunto> colunas) {
+    esvazia();
+    colunas_ = std::move(colunas);
+    por_nome_.clear();
+    for (size_t i = 0; i < colunas_.size(); ++i) por_nome_.emplace(colunas_[i].nome.toUpper(), static_cast<int>(i));
+}
+
+void ConjuntoMemoria::esvazia() {
+    linhas_.clear();
+    linhas_.shrink_to_fit();
+    estado_ = Estado::Navegando;
+    buffer_.clear();
+    posicao_ = 0;
+    fim_ = true;
+    atual_decodificada_ = -1;
+    indices_.clear();
+    ++versao_;
+}
+
+void ConjuntoMemoria::desativa() {
+    esvazia();
+    ativo_ = false;
+}
+
+void ConjuntoMemoria::carrega(Conexao& conexao, const QString& sql, const std::vector<Valor>& parametros,
+                              const TabelaFixa* fixa) {
+    fb::Comando& comando = conexao.comando(sql);
+    const auto& saida = comando.saida().campos;
+    std::vector<int> mapa;
+    std::vector<ColunaConjunto> colunas;
+    if (fixa) {
+        for (const ColunaFixa& f : fixa->colunas) {
+            const QString nome = QString::fromLatin1(f.nome.data(), static_cast<qsizetype>(f.nome.size()));
+            int achada = -1;
+            for (size_t i = 0; i < saida.size(); ++i)
+                if (saida[i].nome == nome) achada = static_cast<int>(i);
+            if (achada < 0)
+                throw Erro(QStringLiteral("A tabela %1 do banco %2 não tem a coluna %3")
+                               .arg(QString::fromLatin1(fixa->tabela.data(), static_cast<qsizetype>(fixa->tabela.size())),
+                                    conexao.nome(), nome));
+            const auto& s = saida[static_cast<size_t>(achada)];
+            mapa.push_back(achada);
+            colunas.push_back({nome, Tipo_Da_Coluna(s.tipo, s.subtipo, s.escala), static_cast<int>(s.comprimento),
+                               -s.escala, f.obrigatoria,
+                               QString::fromLatin1(fixa->tabela.data(), static_cast<qsizetype>(fixa->tabela.size()))});
+        }
+    } else {
+        for (size_t i = 0; i < saida.size(); ++i) {
+            const auto& s = saida[i];
+            mapa.push_back(static_cast<int>(i));
+            colunas.push_back({s.nome, Tipo_Da_Coluna(s.tipo, s.subtipo, s.escala), static_cast<int>(s.comprimento),
+                               -s.escala, false, s.relacao});
+        }
+    }
+    define_colunas(std::move(colunas));
+    std::vector<Valor> mapeada(mapa.size());
+    std::string codificada;
+    comando.executa(conexao.transacao(), parametros, [&](std::vector<Valor>& linha) {
+        for (size_t i = 0; i < mapa.size(); ++i) mapeada[i] = std::move(linha[static_cast<size_t>(mapa[i])]);
+        Codifica(mapeada, codificada);
+        linhas_.push_back(codificada);
+    });
+    ativo_ = true;
+    primeiro();
+    ++versao_;
+}
+
+std::string ConjuntoMemoria::chave(const std::vector<int>& colunas, const std::vector<Valor>& valores) const {
+    std::string k;
+    for (size_t i = 0; i < colunas.size(); ++i)
+        Poe_Componente(k, valores[i], colunas_[static_cast<size_t>(colunas[i])].tipo);
+    return k;
+}
+
+std::string ConjuntoMemoria::chave_da_linha(const Indice& indice, int linha) const {
+    std::vector<Valor> valores;
+    Decodifica(linhas_[static_cast<size_t>(linha)], colunas_.size(), valores);
+    std::vector<Valor> chaves;
+    chaves.reserve(indice.colunas.size());
+    for (int c : indice.colunas) chaves.push_back(valores[static_cast<size_t>(c)]);
+    return chave(indice.colunas, chaves);
+}
+
+ConjuntoMemoria::Indice& ConjuntoMemoria::indice(const QString& colunas) {
+    const QString nome = colunas.toUpper();
+    auto& indice = indices_[nome];
+    if (indice) return *indice;
+    auto novo = std::make_unique<Indice>();
+    for (const QString& parte : nome.split(u';')) {
+        const int i = indice_coluna(parte.trimmed());
+        if (i < 0) {
+            indices_.erase(nome);
+            throw Erro(QStringLiteral("%1: Field '%2' not found").arg(nome_, parte.trimmed()));
+        }
+        novo->colunas.push_back(i);
+    }
+    for (int linha = 0; linha < quantidade(); ++linha) novo->primeira_linha.emplace(chave_da_linha(*novo, linha), linha);
+    indice = std::move(novo);
+    return *indice;
+}
+
+void ConjuntoMemoria::invalida_indices() { indices_.clear(); }
+
+void ConjuntoMemoria::indexa(int linha) {
+    for (auto& [nome, indice] : indices_) indice->primeira_linha.emplace(chave_da_linha(*indice, linha), linha);
+}
+
+bool ConjuntoMemoria::localiza(const QString& colunas, const std::vector<Valor>& valores) {
+    if (estado_ != Estado::Navegando) cancela();
+    Indice& i = indice(colunas);
+    if (valores.size() != i.colunas.size())
+        throw Erro(QStringLiteral("%1: localizar %2 com %3 valor(es)").arg(nome_, colunas).arg(valores.size()));
+    const auto achado = i.primeira_linha.find(chave(i.colunas, valores));
+    if (achado == i.primeira_linha.end()) return false;
+    posiciona(achado->second);
+    return true;
+}
+
+void ConjuntoMemoria::insere() {
+    if (estado_ != Estado::Navegando) cancela();  // a row abandoned by an error never reaches the database
+    buffer_.assign(colunas_.size(), Valor());
+    definidas_.assign(colunas_.size(), false);
+    estado_ = Estado::Inserindo;
+}
+
+void ConjuntoMemoria::edita() {
+    if (estado_ != Estado::Navegando) cancela();
+    if (linhas_.empty()) throw Erro(QStringLiteral("%1: não há registro para alterar").arg(nome_));
+    carrega_atual();
+    buffer_ = atual_;
+    definidas_.assign(colunas_.size(), false);
+    estado_ = Estado::Editando;
+}
+
+void ConjuntoMemoria::define(const QString& nome, const Valor& valor) {
+    if (estado_ == Estado::Navegando) throw Erro(QStringLiteral("%1: Dataset not in edit or insert mode").arg(nome_));
+    const int i = indice_coluna(nome);
+    if (i < 0) throw Erro(QStringLiteral("%1: Field '%2' not found").arg(nome_, nome));
+    buffer_[static_cast<size_t>(i)] = Converte_Para_Coluna(valor, colunas_[static_cast<size_t>(i)]);
+    definidas_[static_cast<size_t>(i)] = true;
+}
+
+void ConjuntoMemoria::cancela() {
+    estado_ = Estado::Navegando;
+    buffer_.clear();
+    definidas_.clear();
+}
+
+void ConjuntoMemoria::confere_obrigatorias() const {
+    for (size_t i = 0; i < colunas_.size(); ++i)
+        if (colunas_[i].obrigatoria && buffer_[i].e_nulo())
+            throw Erro(QStringLiteral("Field '%1' must have a value").arg(colunas_[i].nome));
+}
+
+int ConjuntoMemoria::grava_na_memoria() {
+    if (estado_ == Estado::Navegando) return posicao_;
+    confere_obrigatorias();
+    std::string codificada;
+    Codifica(buffer_, codificada);
+    int linha;
+    if (estado_ == Estado::Inserindo) {
+        linhas_.push_back(std::move(codificada));
+        linha = quantidade() - 1;
+        indexa(linha);
+    } else {
+        linha = posicao_;
+        linhas_[static_cast<size_t>(linha)] = std::move(codificada);
+        invalida_indices();
+    }
+    cancela();
+    posiciona(linha);
+    atual_decodificada_ = -1;
+    ++versao_;
+    return linha;
+}
+
+void ConjuntoMemoria::remove_linha(int linha) {
+    linhas_.erase(linhas_.begin() + linha);
+    invalida_indices();
+    atual_decodificada_ = -1;
+    if (posicao_ >= quantidade()) posicao_ = quantidade() > 0 ? quantidade() - 1 : 0;
+    ++versao_;
+}
+
+void ConjuntoMemoria::restaura_linha(int linha, const std::string& original) {
+    linhas_[static_cast<size_t>(linha)] = original;
+    invalida_indices();
+    atual_decodificada_ = -1;
+    ++versao_;
+}
+
+}  // namespace unificacao::db

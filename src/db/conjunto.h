@@ -1,0 +1,120 @@
+#pragma once
+// The in-memory record set every kind is built on: columns, rows held compactly, a current
+// row, navigation, locate through hash indexes, and the insert/edit/post protocol.
+
+#include "db/colunas.h"
+#include "db/conexao.h"
+#include "db/valor.h"
+
+#include <QString>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace unificacao::db {
+
+struct ColunaConjunto {
+    QString nome;
+    TipoColuna tipo = TipoColuna::Texto;
+    int tamanho = 0;
+    int escala = 0;
+    bool obrigatoria = false;
+    QString relacao;  // table the column is written to; empty when it cannot be written
+};
+
+class ConjuntoMemoria {
+public:
+    explicit ConjuntoMemoria(QString nome);
+    virtual ~ConjuntoMemoria();
+    ConjuntoMemoria(const ConjuntoMemoria&) = delete;
+    ConjuntoMemoria& operator=(const ConjuntoMemoria&) = delete;
+
+    const QString& nome() const { return nome_; }
+    bool ativo() const { return ativo_; }
+
+    int quantidade_colunas() const { return static_cast<int>(colunas_.size()); }
+    const ColunaConjunto& coluna(int i) const { return colunas_[static_cast<size_t>(i)]; }
+    int indice_coluna(const QString& nome) const;  // -1 when absent
+
+    int quantidade() const { return static_cast<int>(linhas_.size()); }
+    bool vazio() const { return linhas_.empty(); }
+    void primeiro();
+    void proximo();
+    bool fim() const;
+    int posicao() const { return posicao_; }
+    void posiciona(int linha);
+
+    // Value of a column of the current row (the row being inserted or edited, if any).
+    Valor campo(const QString& nome) const;
+    // Any cell, for the grids.
+    Valor valor(int linha, int coluna) const;
+
+    // First row whose columns (";"-separated) equal the values: text without regard to
+    // letter case, NULL equal to NULL. Not found keeps the current row.
+    bool localiza(const QString& colunas, const std::vector<Valor>& valores);
+
+    // Increases whenever rows change, so that views know when to refresh.
+    quint64 versao() const { return versao_; }
+
+protected:
+    enum class Estado { Navegando, Inserindo, Editando };
+
+    // Rows: replaced wholesale by a query.
+    void define_colunas(std::vector<ColunaConjunto> colunas);
+    // Runs `sql` and holds its rows. With a fixed column list, only the listed columns are
+    // kept, in list order, and a listed column the result lacks is an error naming it.
+    void carrega(Conexao& conexao, const QString& sql, const std::vector<Valor>& parametros,
+                 const TabelaFixa* fixa = nullptr);
+    void esvazia();
+    void desativa();
+    void ativa() { ativo_ = true; }
+
+    void insere();
+    void edita();
+    void define(const QString& nome, const Valor& valor);
+    void cancela();
+    void confere_obrigatorias() const;
+    // Checks the required columns and keeps the row; returns its index.
+    int grava_na_memoria();
+    void remove_linha(int linha);
+    void restaura_linha(int linha, const std::string& original);
+    const std::string& linha_codificada(int linha) const { return linhas_[static_cast<size_t>(linha)]; }
+
+    Estado estado() const { return estado_; }
+    const std::vector<Valor>& buffer() const { return buffer_; }
+    const std::vector<bool>& definidas() const { return definidas_; }
+
+private:
+    struct Indice {
+        std::vector<int> colunas;
+        std::unordered_map<std::string, int> primeira_linha;
+    };
+
+    void carrega_atual() const;
+    std::string chave(const std::vector<int>& colunas, const std::vector<Valor>& valores) const;
+    std::string chave_da_linha(const Indice& indice, int linha) const;
+    Indice& indice(const QString& colunas);
+    void invalida_indices();
+    void indexa(int linha);
+
+    QString nome_;
+    bool ativo_ = false;
+    std::vector<ColunaConjunto> colunas_;
+    std::unordered_map<QString, int> por_nome_;
+    std::vector<std::string> linhas_;
+    int posicao_ = 0;
+    bool fim_ = true;
+    Estado estado_ = Estado::Navegando;
+    std::vector<Valor> buffer_;           // the row being inserted or edited
+    std::vector<bool> definidas_;         // columns given a value since insert/edit
+    mutable std::vector<Valor> atual_;    // decoded current row
+    mutable int atual_decodificada_ = -1;
+    std::unordered_map<QString, std::unique_ptr<Indice>> indices_;
+    quint64 versao_ = 0;
+};
+
+// Converts a value to what a column of `coluna`'s kind holds; raises on values that do not fit.
+Valor Converte_Para_Coluna(const Valor& valor, const ColunaConjunto& coluna);
+
+}  // namespace unificacao::db

@@ -1,0 +1,241 @@
+#include "db/conjuntos.h"
+
+#include "util/erro.h"
+
+namespace unificacao::db {
+namespace {
+
+QString Texto(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+// One INSERT (no original row) or one UPDATE by primary key of the columns marked in `colunas`
+// that belong to `tabela`. Columns never given a value are left out of an INSERT, so the
+// table's defaults apply to them.
+void Grava_Linha(Conexao& conexao, const QString& tabela, const ConjuntoMemoria& conjunto,
+                 const std::vector<Valor>& valores, const std::vector<bool>& colunas,
+                 const std::vector<Valor>* original) {
+    QStringList nomes;
+    std::vector<Valor> parametros;
+    for (int i = 0; i < conjunto.quantidade_colunas(); ++i) {
+        if (!colunas[static_cast<size_t>(i)] || conjunto.coluna(i).relacao != tabela) continue;
+        nomes << conjunto.coluna(i).nome;
+        parametros.push_back(valores[static_cast<size_t>(i)]);
+    }
+    QString sql;
+    if (!original) {
+        sql = nomes.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tabela)
+                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(tabela, nomes.join(QStringLiteral(", ")),
+                                         QStringList(nomes.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    } else {
+        if (nomes.isEmpty()) return;
+        const auto& chave = conexao.chave_primaria(tabela);
+        if (chave.empty()) throw Erro(QStringLiteral("A tabela %1 não tem chave primária").arg(tabela));
+        QStringList condicoes;
+        for (const QString& c : chave) {
+            const int i = conjunto.indice_coluna(c);
+            if (i < 0) throw Erro(QStringLiteral("%1: a coluna-chave %2 não foi lida").arg(conjunto.nome(), c));
+            condicoes << c + QStringLiteral(" = ?");
+            parametros.push_back((*original)[static_cast<size_t>(i)]);
+        }
+        for (QString& n : nomes) n += QStringLiteral(" = ?");
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                  .arg(tabela, nomes.join(QStringLiteral(", ")), condicoes.join(QStringLiteral(" AND ")));
+    }
+    conexao.executa(sql, parametros);
+}
+
+std::vector<Valor> Linha(const ConjuntoMemoria& conjunto, int linha) {
+    std::vector<Valor> valores;
+    for (int c = 0; c < conjunto.quantidade_colunas(); ++c) valores.push_back(conjunto.valor(linha, c));
+    return valores;
+}
+
+}  // namespace
+
+// ---- scratch query
+
+Consulta::Consulta(QString nome, Conexao& conexao) : ConjuntoMemoria(std::move(nome)), conexao_(conexao) {
+    conexao_.registra(this);
+}
+
+Consulta::~Consulta() { conexao_.remove(this); }
+
+void Consulta::seleciona(const QString& sql, const std::vector<Valor>& parametros) {
+    fecha();
+    carrega(conexao_, sql, parametros);
+}
+
+void Consulta::executa(const QString& sql, const std::vector<Valor>& parametros) {
+    fecha();
+    conexao_.executa(sql, parametros);
+}
+
+void Consulta::fecha() { desativa(); }
+
+// ---- origin cursor
+
+Cursor::Cursor(QString nome, Conexao& conexao) : ConjuntoMemoria(std::move(nome)), conexao_(conexao) {}
+
+void Cursor::abre(const QString& sql, const std::vector<Valor>& parametros) {
+    fecha();
+    carrega(conexao_, sql, parametros);
+}
+
+void Cursor::fecha() { desativa(); }
+
+// ---- staged writes
+
+void ConjuntoAplicavel::insere() {
+    prepara_para_inserir();
+    ConjuntoMemoria::insere();
+}
+
+QString ConjuntoAplicavel::tabela_de_escrita() const {
+    for (int i = 0; i < quantidade_colunas(); ++i)
+        if (!coluna(i).relacao.isEmpty()) return coluna(i).relacao;
+    throw Erro(QStringLiteral("%1: nenhuma coluna pode ser gravada").arg(nome()));
+}
+
+void ConjuntoAplicavel::grava() {
+    if (estado() == Estado::Navegando) return;
+    const bool insercao = estado() == Estado::Inserindo;
+    const std::vector<bool> colunas = definidas();
+    const std::string original = insercao ? std::string() : linha_codificada(posicao());
+    const int linha = grava_na_memoria();
+    for (auto& a : pendentes_) {
+        if (a.linha != linha) continue;
+        for (size_t i = 0; i < colunas.size(); ++i)
+            if (colunas[i]) a.colunas[i] = true;
+        return;
+    }
+    pendentes_.push_back({insercao, linha, colunas, original});
+}
+
+void ConjuntoAplicavel::envia(const Alteracao& a) {
+    const std::vector<Valor> valores = Linha(*this, a.linha);
+    if (a.insercao) {
+        Grava_Linha(conexao_, tabela_de_escrita(), *this, valores, a.colunas, nullptr);
+        return;
+    }
+    // the original row, decoded the same way as the current one
+    std::vector<Valor> antes;
+    {
+        const std::string atual = linha_codificada(a.linha);
+        restaura_linha(a.linha, a.original);
+        antes = Linha(*this, a.linha);
+        restaura_linha(a.linha, atual);
+    }
+    Grava_Linha(conexao_, tabela_de_escrita(), *this, valores, a.colunas, &antes);
+}
+
+int ConjuntoAplicavel::aplica() {
+    if (estado() != Estado::Navegando) cancela();  // an abandoned row is never sent
+    int aplicadas = 0;
+    while (!pendentes_.empty()) {
+        const Alteracao a = pendentes_.front();
+        try {
+            envia(a);
+        } catch (const Erro& e) {
+            pendentes_.erase(pendentes_.begin());
+            if (a.insercao) {
+                remove_linha(a.linha);
+                for (auto& outra : pendentes_)
+                    if (outra.linha > a.linha) --outra.linha;
+            } else {
+                restaura_linha(a.linha, a.original);
+            }
+            throw Erro(QStringLiteral("Falha ao gravar na tabela %1: %2").arg(tabela_de_escrita(), e.mensagem()));
+        }
+        pendentes_.erase(pendentes_.begin());
+        ++aplicadas;
+    }
+    return aplicadas;
+}
+
+// ---- destination cursor
+
+void CursorDestino::abre(const QString& sql, const std::vector<Valor>& parametros) {
+    fecha();
+    carrega(conexao_, sql, parametros);
+}
+
+void CursorDestino::fecha() {
+    descarta_pendentes();
+    desativa();
+}
+
+// ---- staging set
+
+ConjuntoInclusao::ConjuntoInclusao(QString nome, Conexao& conexao, const TabelaFixa& tabela, QString consulta)
+    : ConjuntoAplicavel(std::move(nome), conexao), tabela_(tabela), consulta_(std::move(consulta)) {}
+
+void ConjuntoInclusao::abre() {
+    if (ativo()) return;
+    carrega(conexao_, consulta_, {}, &tabela_);
+}
+
+void ConjuntoInclusao::fecha() {
+    descarta_pendentes();
+    desativa();
+}
+
+bool ConjuntoInclusao::reinicia_se_cheio() {
+    if (quantidade() <= 500) return false;
+    fecha();
+    abre();
+    return true;
+}
+
+// ---- lookup table
+
+TabelaPesquisa::TabelaPesquisa(QString nome, Conexao& conexao, const TabelaFixa& tabela)
+    : ConjuntoMemoria(std::move(nome)), conexao_(conexao), tabela_(tabela) {
+    conexao_.registra(this);
+}
+
+TabelaPesquisa::~TabelaPesquisa() { conexao_.remove(this); }
+
+void TabelaPesquisa::abre() {
+    if (ativo()) return;
+    const QString tabela = Texto(tabela_.tabela);
+    const auto& existentes = conexao_.colunas_da_tabela(tabela);
+    QStringList nomes;
+    for (const ColunaFixa& f : tabela_.colunas) {
+        const QString nome = Texto(f.nome);
+        const bool existe =
+            std::any_of(existentes.begin(), existentes.end(), [&](const ColunaBanco& c) { return c.nome == nome; });
+        if (!existe)
+            throw Erro(QStringLiteral("A tabela %1 do banco %2 não tem a coluna %3").arg(tabela, conexao_.nome(), nome));
+        nomes << nome;
+    }
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(nomes.join(QStringLiteral(", ")), tabela);
+    if (!restricao_.isEmpty()) sql += QStringLiteral(" WHERE ") + restricao_;
+    carrega(conexao_, sql, {}, &tabela_);
+}
+
+void TabelaPesquisa::fecha() { desativa(); }
+
+void TabelaPesquisa::restringe(const QString& condicao) {
+    restricao_ = condicao;
+    fecha();
+    abre();
+}
+
+void TabelaPesquisa::insere() {
+    abre();
+    ConjuntoMemoria::insere();
+}
+
+void TabelaPesquisa::grava() {
+    if (estado() == Estado::Navegando) return;
+    confere_obrigatorias();
+    if (estado() == Estado::Inserindo) {
+        Grava_Linha(conexao_, Texto(tabela_.tabela), *this, buffer(), definidas(), nullptr);
+    } else {
+        const std::vector<Valor> antes = Linha(*this, posicao());
+        Grava_Linha(conexao_, Texto(tabela_.tabela), *this, buffer(), definidas(), &antes);
+    }
+    grava_na_memoria();
+}
+
+}  // namespace unificacao::db

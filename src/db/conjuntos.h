@@ -1,0 +1,127 @@
+#pragma once
+// The five kinds of record set the phases read and write through: scratch query, origin
+// cursor, destination cursor, staging set and lookup table.
+
+#include "db/conexao.h"
+#include "db/conjunto.h"
+
+namespace unificacao::db {
+
+// Scratch query: a one-off SELECT (a code, a count, a MAX) or a statement without result.
+// A full commit of its connection closes it.
+class Consulta : public ConjuntoMemoria, public Fechavel {
+public:
+    Consulta(QString nome, Conexao& conexao);
+    ~Consulta() override;
+    // Closes, replaces the statement and opens it; columns are read by name (an empty result
+    // reads as NULL).
+    void seleciona(const QString& sql, const std::vector<Valor>& parametros = {});
+    void executa(const QString& sql, const std::vector<Valor>& parametros = {});
+    void fecha() override;
+
+private:
+    Conexao& conexao_;
+};
+
+// Origin cursor: the whole result of its SELECT, fetched at open.
+class Cursor : public ConjuntoMemoria {
+public:
+    Cursor(QString nome, Conexao& conexao);
+    void abre(const QString& sql, const std::vector<Valor>& parametros = {});
+    void fecha();
+
+protected:
+    Conexao& conexao_;
+};
+
+// A record set whose posted rows wait in memory until they are applied to the destination.
+class ConjuntoAplicavel : public ConjuntoMemoria {
+public:
+    void insere();
+    void edita() { ConjuntoMemoria::edita(); }
+    void define(const QString& coluna, const Valor& valor) { ConjuntoMemoria::define(coluna, valor); }
+    void cancela() { ConjuntoMemoria::cancela(); }
+    // Post: checks the required columns; the row joins the pending rows, nothing is sent.
+    void grava();
+    // Sends the pending rows in the order they were posted. A row the database rejects is
+    // dropped from the set and raises an error with the database's message and the table;
+    // the rows applied before it stay, the rows after it stay pending.
+    int aplica();
+    int pendentes() const { return static_cast<int>(pendentes_.size()); }
+
+protected:
+    ConjuntoAplicavel(QString nome, Conexao& conexao) : ConjuntoMemoria(std::move(nome)), conexao_(conexao) {}
+    virtual void prepara_para_inserir() {}
+    QString tabela_de_escrita() const;
+    void descarta_pendentes() { pendentes_.clear(); }
+
+    Conexao& conexao_;
+
+private:
+    struct Alteracao {
+        bool insercao = true;
+        int linha = 0;
+        std::vector<bool> colunas;
+        std::string original;
+    };
+    void envia(const Alteracao& alteracao);
+    std::vector<Alteracao> pendentes_;
+};
+
+// Destination cursor: reads like an origin cursor; rows can be edited or inserted and applied.
+class CursorDestino : public ConjuntoAplicavel {
+public:
+    CursorDestino(QString nome, Conexao& conexao) : ConjuntoAplicavel(std::move(nome), conexao) {}
+    void abre(const QString& sql, const std::vector<Valor>& parametros = {});
+    void fecha();
+};
+
+// Staging set over one destination table, opened on a row-less query.
+class ConjuntoInclusao : public ConjuntoAplicavel {
+public:
+    ConjuntoInclusao(QString nome, Conexao& conexao, const TabelaFixa& tabela, QString consulta);
+    const TabelaFixa& tabela() const { return tabela_; }
+    void abre();  // on the current query; an open set stays as it is
+    void fecha();
+    // The next open runs this SELECT instead.
+    void substitui_consulta(const QString& sql) { consulta_ = sql; }
+    const QString& consulta() const { return consulta_; }
+    // The 500-row rule: when the set holds more than 500 rows, close and reopen it.
+    bool reinicia_se_cheio();
+
+protected:
+    void prepara_para_inserir() override { abre(); }
+
+private:
+    const TabelaFixa& tabela_;
+    QString consulta_;
+};
+
+// Lookup table: a destination table read once and searched in memory; a posted row is
+// written to the database at once. A full commit of its connection closes it.
+class TabelaPesquisa : public ConjuntoMemoria, public Fechavel {
+public:
+    TabelaPesquisa(QString nome, Conexao& conexao, const TabelaFixa& tabela);
+    ~TabelaPesquisa() override;
+    const TabelaFixa& tabela() const { return tabela_; }
+    void abre();  // an open table stays as it is
+    void fecha() override;
+    // Reads the table again with `condicao` as its WHERE clause; it stays in force for every
+    // later open, locate, count and insert until another one replaces it ("" = whole table).
+    void restringe(const QString& condicao);
+    const QString& restricao() const { return restricao_; }
+
+    void insere();
+    void define(const QString& coluna, const Valor& valor) { ConjuntoMemoria::define(coluna, valor); }
+    void cancela() { ConjuntoMemoria::cancela(); }
+    // Checks the required columns and writes the row to the database at once; a rejection
+    // raises the database's error and leaves the row unposted.
+    void grava();
+
+private:
+    Conexao& conexao_;
+    const TabelaFixa& tabela_;
+    QString restricao_;
+};
+
+}  // namespace unificacao::db

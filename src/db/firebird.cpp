@@ -1,0 +1,325 @@
+#include "db/firebird.h"
+
+#include "util/win1252.h"
+
+#include <cstring>
+
+using namespace Firebird;
+
+namespace unificacao::db::fb {
+namespace {
+
+constexpr unsigned kWin1252 = 53;
+constexpr qint64 kDiaJulianoBase = 2400001;  // ISC_DATE 0 = 17 Nov 1858
+constexpr int kFracoesPorMs = 10;            // ISC_TIME counts 1/10000 s
+
+ISC_DATE Para_Isc_Data(const QDate& d) { return static_cast<ISC_DATE>(d.toJulianDay() - kDiaJulianoBase); }
+ISC_TIME Para_Isc_Hora(const QTime& t) { return static_cast<ISC_TIME>(t.msecsSinceStartOfDay()) * kFracoesPorMs; }
+QDate De_Isc_Data(ISC_DATE d) { return QDate::fromJulianDay(d + kDiaJulianoBase); }
+QTime De_Isc_Hora(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(static_cast<int>(t / kFracoesPorMs)); }
+
+bool E_Texto(unsigned tipo) { return tipo == SQL_TEXT || tipo == SQL_VARYING; }
+
+std::string Bytes(const QString& texto) {
+    auto bytes = util::Para_Win1252(texto);
+    if (!bytes)
+        throw Erro(QStringLiteral("Cannot transliterate character between character sets: \"%1\"").arg(texto));
+    return *bytes;
+}
+
+template <class T>
+void Escreve(unsigned char* destino, T valor) { std::memcpy(destino, &valor, sizeof(T)); }
+template <class T>
+T Le(const unsigned char* origem) {
+    T valor;
+    std::memcpy(&valor, origem, sizeof(T));
+    return valor;
+}
+
+std::int64_t Potencia10(int n) {
+    std::int64_t p = 1;
+    for (int i = 0; i < n; ++i) p *= 10;
+    return p;
+}
+
+}  // namespace
+
+IMaster* Mestre() {
+    static IMaster* mestre = fb_get_master_interface();
+    return mestre;
+}
+
+QString Texto_Status(const IStatus* status) {
+    char buffer[4096];
+    Mestre()->getUtilInterface()->formatStatus(buffer, sizeof buffer, const_cast<IStatus*>(status));
+    QString texto = QString::fromUtf8(buffer);
+    if (texto.contains(QChar::ReplacementCharacter)) texto = util::De_Win1252(buffer);
+    texto.replace(QStringLiteral("\n"), QStringLiteral("\n-"));
+    return texto;
+}
+
+Layout::Layout(IMessageMetadata* m) : meta(m) {
+    meta->addRef();
+    Chama([&](ThrowStatusWrapper* st) {
+        tamanho = meta->getMessageLength(st);
+        const unsigned n = meta->getCount(st);
+        campos.resize(n);
+        for (unsigned i = 0; i < n; ++i) {
+            auto& c = campos[i];
+            c.tipo = meta->getType(st, i) & ~1u;
+            c.subtipo = meta->getSubType(st, i);
+            c.comprimento = meta->getLength(st, i);
+            c.escala = meta->getScale(st, i);
+            c.charset = meta->getCharSet(st, i);
+            c.deslocamento = meta->getOffset(st, i);
+            c.deslocamento_nulo = meta->getNullOffset(st, i);
+            c.nome = QString::fromUtf8(meta->getAlias(st, i));
+            c.relacao = QString::fromUtf8(meta->getRelation(st, i));
+            c.campo = QString::fromUtf8(meta->getField(st, i));
+        }
+    });
+}
+
+Layout::~Layout() {
+    if (meta) meta->release();
+}
+
+Comando::Comando(IAttachment* anexo, ITransaction* transacao, const QString& sql) : anexo_(anexo), sql_(sql) {
+    const std::string texto = Bytes(sql);
+    Chama([&](ThrowStatusWrapper* st) {
+        comando_ = anexo_->prepare(st, transacao, 0, texto.c_str(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+        const unsigned tipo = comando_->getType(st);
+        devolve_linhas_ = tipo == isc_info_sql_stmt_select || tipo == isc_info_sql_stmt_select_for_upd;
+        IMessageMetadata* entrada = comando_->getInputMetadata(st);
+        entrada_base_ = std::make_unique<Layout>(entrada);
+        entrada->release();
+        IMessageMetadata* saida = comando_->getOutputMetadata(st);
+        saida_ = std::make_unique<Layout>(saida);
+        saida->release();
+    });
+}
+
+Comando::~Comando() {
+    entradas_.clear();
+    entrada_base_.reset();
+    saida_.reset();
+    if (comando_) {
+        try {
+            Chama([&](ThrowStatusWrapper* st) { comando_->free(st); });
+        } catch (const Erro&) {
+            comando_->release();  // the attachment is gone; only the handle is left to drop
+        }
+    }
+}
+
+const Layout& Comando::entrada_para(const std::vector<Valor>& parametros) {
+    const auto& base = entrada_base_->campos;
+    if (parametros.size() != base.size())
+        throw Erro(QStringLiteral("O comando espera %1 parâmetro(s) e recebeu %2: %3")
+                       .arg(base.size()).arg(parametros.size()).arg(sql_));
+    // Each value travels in its own type; the database converts to the column's type, so a
+    // value that does not fit is refused with the database's own message.
+    std::string forma;
+    std::vector<unsigned> comprimentos(parametros.size(), 0);
+    for (size_t i = 0; i < parametros.size(); ++i) {
+        const Valor& v = parametros[i];
+        switch (v.tipo()) {
+            case Valor::Tipo::Nulo: forma += 'n'; break;
+            case Valor::Tipo::Inteiro: forma += 'i'; break;
+            case Valor::Tipo::Real: forma += 'r'; break;
+            case Valor::Tipo::Decimal: forma += 'd' + std::to_string(v.escala_decimal()); break;
+            case Valor::Tipo::Data: forma += 'a'; break;
+            case Valor::Tipo::Hora: forma += 'h'; break;
+            case Valor::Tipo::DataHora: forma += 's'; break;
+            case Valor::Tipo::Texto: {
+                if (base[i].tipo == SQL_BLOB) {
+                    forma += 'b';
+                    break;
+                }
+                const unsigned bytes = static_cast<unsigned>(v.texto().size());
+                unsigned comprimento = E_Texto(base[i].tipo) ? base[i].comprimento : 0;
+                if (bytes > comprimento) comprimento = (bytes + 255) / 256 * 256;
+                comprimentos[i] = comprimento;
+                forma += 't' + std::to_string(comprimento);
+                break;
+            }
+        }
+        forma += ',';
+    }
+    auto& layout = entradas_[forma];
+    if (layout) return *layout;
+
+    Chama([&](ThrowStatusWrapper* st) {
+        IMetadataBuilder* construtor = entrada_base_->meta->getBuilder(st);
+        struct Solta {
+            IMetadataBuilder* c;
+            ~Solta() { c->release(); }
+        } solta{construtor};
+        for (unsigned i = 0; i < parametros.size(); ++i) {
+            const Valor& v = parametros[i];
+            auto define = [&](unsigned tipo, unsigned comprimento, int escala, int subtipo = 0) {
+                construtor->setType(st, i, tipo | 1u);
+                construtor->setSubType(st, i, subtipo);
+                construtor->setLength(st, i, comprimento);
+                construtor->setScale(st, i, escala);
+            };
+            switch (v.tipo()) {
+                case Valor::Tipo::Nulo: break;
+                case Valor::Tipo::Inteiro: define(SQL_INT64, 8, 0); break;
+                case Valor::Tipo::Real: define(SQL_DOUBLE, 8, 0); break;
+                case Valor::Tipo::Decimal: define(SQL_INT64, 8, -v.escala_decimal()); break;
+                case Valor::Tipo::Data: define(SQL_TYPE_DATE, sizeof(ISC_DATE), 0); break;
+                case Valor::Tipo::Hora: define(SQL_TYPE_TIME, sizeof(ISC_TIME), 0); break;
+                case Valor::Tipo::DataHora: define(SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP), 0); break;
+                case Valor::Tipo::Texto:
+                    if (base[i].tipo == SQL_BLOB) break;
+                    define(SQL_VARYING, comprimentos[i], 0);
+                    construtor->setCharSet(st, i, E_Texto(base[i].tipo) ? base[i].charset : kWin1252);
+                    break;
+            }
+        }
+        IMessageMetadata* meta = construtor->getMetadata(st);
+        layout = std::make_unique<Layout>(meta);
+        meta->release();
+    });
+    return *layout;
+}
+
+void Comando::preenche_entrada(ITransaction* transacao, const Layout& layout, const std::vector<Valor>& parametros,
+                               unsigned char* buffer) {
+    for (size_t i = 0; i < parametros.size(); ++i) {
+        const auto& c = layout.campos[i];
+        const Valor& v = parametros[i];
+        Escreve<short>(buffer + c.deslocamento_nulo, v.e_nulo() ? -1 : 0);
+        if (v.e_nulo()) continue;
+        unsigned char* p = buffer + c.deslocamento;
+        switch (c.tipo) {
+            case SQL_INT64: Escreve<std::int64_t>(p, v.tipo() == Valor::Tipo::Decimal ? v.decimal(-c.escala).valor : v.inteiro64()); break;
+            case SQL_DOUBLE: Escreve<double>(p, v.real()); break;
+            case SQL_TYPE_DATE: Escreve<ISC_DATE>(p, Para_Isc_Data(v.data())); break;
+            case SQL_TYPE_TIME: Escreve<ISC_TIME>(p, Para_Isc_Hora(v.hora())); break;
+            case SQL_TIMESTAMP: {
+                const QDateTime dt = v.data_hora();
+                ISC_TIMESTAMP ts{Para_Isc_Data(dt.date()), Para_Isc_Hora(dt.time())};
+                Escreve(p, ts);
+                break;
+            }
+            case SQL_VARYING: {
+                const std::string bytes = Bytes(v.texto());
+                Escreve<unsigned short>(p, static_cast<unsigned short>(bytes.size()));
+                std::memcpy(p + 2, bytes.data(), bytes.size());
+                break;
+            }
+            case SQL_BLOB: {
+                const std::string bytes = Bytes(v.texto());
+                Chama([&](ThrowStatusWrapper* st) {
+                    ISC_QUAD id{};
+                    IBlob* blob = anexo_->createBlob(st, transacao, &id, 0, nullptr);
+                    for (size_t feito = 0; feito < bytes.size();) {
+                        const unsigned parte = static_cast<unsigned>(std::min<size_t>(bytes.size() - feito, 32768));
+                        blob->putSegment(st, parte, bytes.data() + feito);
+                        feito += parte;
+                    }
+                    blob->close(st);
+                    Escreve(p, id);
+                });
+                break;
+            }
+            default:
+                throw Erro(QStringLiteral("Tipo de parâmetro não suportado (%1) em: %2").arg(c.tipo).arg(sql_));
+        }
+    }
+}
+
+void Comando::le_saida(ITransaction* transacao, const unsigned char* buffer, std::vector<Valor>& linha) {
+    const auto& campos = saida_->campos;
+    linha.resize(campos.size());
+    for (size_t i = 0; i < campos.size(); ++i) {
+        const auto& c = campos[i];
+        if (Le<short>(buffer + c.deslocamento_nulo) != 0) {
+            linha[i] = Valor();
+            continue;
+        }
+        const unsigned char* p = buffer + c.deslocamento;
+        auto numero = [&](std::int64_t v) { return c.escala < 0 ? Valor(Decimal{v, -c.escala}) : Valor(v); };
+        switch (c.tipo) {
+            case SQL_TEXT: {
+                // fixed-length text comes padded with blanks; the padding is not part of the value
+                unsigned n = c.comprimento;
+                while (n > 0 && p[n - 1] == ' ') --n;
+                linha[i] = util::De_Win1252({reinterpret_cast<const char*>(p), n});
+                break;
+            }
+            case SQL_VARYING:
+                linha[i] = util::De_Win1252({reinterpret_cast<const char*>(p + 2), Le<unsigned short>(p)});
+                break;
+            case SQL_SHORT: linha[i] = numero(Le<std::int16_t>(p)); break;
+            case SQL_LONG: linha[i] = numero(Le<std::int32_t>(p)); break;
+            case SQL_INT64: linha[i] = numero(Le<std::int64_t>(p)); break;
+            case SQL_FLOAT: linha[i] = Valor(static_cast<double>(Le<float>(p))); break;
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT: linha[i] = Valor(Le<double>(p)); break;
+            case SQL_TYPE_DATE: linha[i] = Valor(De_Isc_Data(Le<ISC_DATE>(p))); break;
+            case SQL_TYPE_TIME: linha[i] = Valor(De_Isc_Hora(Le<ISC_TIME>(p))); break;
+            case SQL_TIMESTAMP: {
+                const auto ts = Le<ISC_TIMESTAMP>(p);
+                linha[i] = Valor(Data_Hora(De_Isc_Data(ts.timestamp_date), De_Isc_Hora(ts.timestamp_time)));
+                break;
+            }
+            case SQL_BOOLEAN: linha[i] = Valor(std::int64_t{*p != 0}); break;
+            case SQL_BLOB: {
+                ISC_QUAD id = Le<ISC_QUAD>(p);
+                std::string bytes;
+                Chama([&](ThrowStatusWrapper* st) {
+                    IBlob* blob = anexo_->openBlob(st, transacao, &id, 0, nullptr);
+                    char parte[16384];
+                    for (;;) {
+                        unsigned lidos = 0;
+                        const int r = blob->getSegment(st, sizeof parte, parte, &lidos);
+                        if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT) break;
+                        bytes.append(parte, lidos);
+                    }
+                    blob->close(st);
+                });
+                linha[i] = util::De_Win1252(bytes);
+                break;
+            }
+            default: linha[i] = Valor(); break;  // arrays and other kinds the program never reads
+        }
+    }
+}
+
+void Comando::executa(ITransaction* transacao, const std::vector<Valor>& parametros,
+                      const std::function<void(std::vector<Valor>&)>& linha) {
+    const Layout& entrada = entrada_para(parametros);
+    buffer_entrada_.assign(entrada.tamanho / 8 + 1, 0);
+    auto* bufe = reinterpret_cast<unsigned char*>(buffer_entrada_.data());
+    preenche_entrada(transacao, entrada, parametros, bufe);
+    IMessageMetadata* meta_entrada = entrada.campos.empty() ? nullptr : entrada.meta;
+
+    if (!devolve_linhas_) {
+        Chama([&](ThrowStatusWrapper* st) {
+            comando_->execute(st, transacao, meta_entrada, meta_entrada ? bufe : nullptr, nullptr, nullptr);
+        });
+        return;
+    }
+    buffer_saida_.assign(saida_->tamanho / 8 + 1, 0);
+    auto* bufs = reinterpret_cast<const unsigned char*>(buffer_saida_.data());
+    std::vector<Valor> valores;
+    Chama([&](ThrowStatusWrapper* st) {
+        IResultSet* cursor = comando_->openCursor(st, transacao, meta_entrada, meta_entrada ? bufe : nullptr,
+                                                  saida_->meta, 0);
+        try {
+            while (cursor->fetchNext(st, buffer_saida_.data()) == IStatus::RESULT_OK) {
+                le_saida(transacao, bufs, valores);
+                if (linha) linha(valores);
+            }
+            cursor->close(st);
+        } catch (...) {
+            cursor->release();
+            throw;
+        }
+    });
+}
+
+}  // namespace unificacao::db::fb

@@ -1,0 +1,93 @@
+#pragma once
+// The one place that talks to the Firebird OO API's status vector: every call goes through
+// Chama(), which turns the client's exception into an Erro with the client's own message.
+
+#include "db/valor.h"
+#include "util/erro.h"
+
+#include <firebird/Interface.h>
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace unificacao::db::fb {
+
+Firebird::IMaster* Mestre();
+
+// The client's message text (lines joined by "\n-"), converted to UTF-8.
+QString Texto_Status(const Firebird::IStatus* status);
+
+template <class F>
+auto Chama(F&& f) {
+    Firebird::ThrowStatusWrapper status(Mestre()->getStatus());
+    struct Libera {
+        Firebird::ThrowStatusWrapper& s;
+        ~Libera() { s.dispose(); }
+    } libera{status};
+    try {
+        return f(&status);
+    } catch (const Firebird::FbException& e) {
+        throw Erro(Texto_Status(e.getStatus()));
+    }
+}
+
+// Layout of one message (input parameters or output row).
+struct Layout {
+    Firebird::IMessageMetadata* meta = nullptr;
+    unsigned tamanho = 0;
+    struct Campo {
+        unsigned tipo = 0;  // SQL_xxx without the nullable bit
+        int subtipo = 0;
+        unsigned comprimento = 0;
+        int escala = 0;
+        unsigned charset = 0;
+        unsigned deslocamento = 0;
+        unsigned deslocamento_nulo = 0;
+        QString nome, relacao, campo;
+    };
+    std::vector<Campo> campos;
+
+    Layout() = default;
+    explicit Layout(Firebird::IMessageMetadata* m);  // takes a reference of its own
+    Layout(const Layout&) = delete;
+    Layout& operator=(const Layout&) = delete;
+    ~Layout();
+};
+
+// A prepared statement, kept in its connection's cache for the connection's lifetime.
+class Comando {
+public:
+    Comando(Firebird::IAttachment* anexo, Firebird::ITransaction* transacao, const QString& sql);
+    ~Comando();
+    Comando(const Comando&) = delete;
+    Comando& operator=(const Comando&) = delete;
+
+    const QString& sql() const { return sql_; }
+    bool devolve_linhas() const { return devolve_linhas_; }
+    const Layout& saida() const { return *saida_; }
+
+    // Runs the statement; each row of a SELECT is handed to `linha` (the vector is reused).
+    void executa(Firebird::ITransaction* transacao, const std::vector<Valor>& parametros,
+                 const std::function<void(std::vector<Valor>&)>& linha = {});
+
+private:
+    const Layout& entrada_para(const std::vector<Valor>& parametros);
+    void preenche_entrada(Firebird::ITransaction* transacao, const Layout& layout,
+                          const std::vector<Valor>& parametros, unsigned char* buffer);
+    void le_saida(Firebird::ITransaction* transacao, const unsigned char* buffer, std::vector<Valor>& linha);
+
+    Firebird::IAttachment* anexo_;
+    Firebird::IStatement* comando_ = nullptr;
+    QString sql_;
+    bool devolve_linhas_ = false;
+    std::unique_ptr<Layout> entrada_base_;
+    std::unique_ptr<Layout> saida_;
+    std::map<std::string, std::unique_ptr<Layout>> entradas_;  // per shape of the parameters
+    std::vector<std::int64_t> buffer_entrada_, buffer_saida_;
+};
+
+}  // namespace unificacao::db::fb

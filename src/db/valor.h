@@ -1,0 +1,58 @@
+#pragma once
+// A value read from or written to a column: NULL, integer, floating point, scaled decimal
+// (NUMERIC), text, date, time of day or date-time.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <cstdint>
+#include <variant>
+
+namespace unificacao::db {
+
+struct Decimal {
+    std::int64_t valor = 0;  // the number times 10^escala
+    int escala = 0;          // decimal places
+    bool operator==(const Decimal&) const = default;
+};
+
+class Valor {
+public:
+    enum class Tipo { Nulo, Inteiro, Real, Decimal, Texto, Data, Hora, DataHora };
+
+    Valor() = default;
+    Valor(int v) : v_(std::int64_t{v}) {}
+    Valor(std::int64_t v) : v_(v) {}
+    Valor(double v) : v_(v) {}
+    Valor(Decimal v) : v_(v) {}
+    Valor(const QString& v) : v_(v) {}
+    Valor(const char* v) : v_(QString::fromUtf8(v)) {}
+    Valor(const QDate& v) : v_(v) {}
+    Valor(const QTime& v) : v_(v) {}
+    Valor(const QDateTime& v) : v_(v) {}
+
+    Tipo tipo() const { return static_cast<Tipo>(v_.index()); }
+    bool e_nulo() const { return v_.index() == 0; }
+
+    // The accessors of a field: text reads NULL as "", numbers read NULL as 0.
+    QString texto() const;
+    std::int32_t inteiro() const;    // error when it does not fit 32 bits
+    std::int64_t inteiro64() const;
+    double real() const;
+    Decimal decimal(int escala) const;  // rounded to `escala` places
+    int escala_decimal() const { return tipo() == Tipo::Decimal ? std::get<Decimal>(v_).escala : 0; }
+    QDate data() const;
+    QTime hora() const;
+    QDateTime data_hora() const;  // UTC spec, no daylight-saving surprises
+
+    bool operator==(const Valor& outro) const { return v_ == outro.v_; }
+
+private:
+    std::variant<std::monostate, std::int64_t, double, Decimal, QString, QDate, QTime, QDateTime> v_;
+};
+
+// Date-time on the given day and time, as stored in TIMESTAMP columns.
+QDateTime Data_Hora(const QDate& data, const QTime& hora);
+
+}  // namespace unificacao::db

@@ -1,0 +1,40 @@
+#pragma once
+// Text and number helpers shared by every phase: operator input cleaning, the numeric test,
+// SQL literals and the two upper-casings.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+
+namespace unificacao::util {
+
+// The decimal digits of `texto`, in order ("9.8-7" -> "987").
+QString Somente_Numeros(const QString& texto);
+
+// True when the trimmed text is not empty and holds only the digits 0-9.
+bool E_Numerico(const QString& texto);
+
+// Removes the characters of code 32 and below at both ends, never inside.
+QString Apara(const QString& texto);
+
+// 'text' with every single quote doubled.
+QString Literal_SQL(const QString& texto);
+// 'dd.mm.yyyy'
+QString Literal_Data(const QDate& data);
+// 'dd.mm.yyyy hh:mm:ss'
+QString Literal_Data_Hora(const QDateTime& data_hora);
+
+// Full (locale-aware) upper-casing: the comparison of locate, accented letters included.
+QString Maiusculas(const QString& texto);
+// Upper-casing of the letters a-z only; accented letters stay as they are.
+QString Maiusculas_Simples(const QString& texto);
+
+// `valor` in decimal, left-padded with "0" to `largura` characters; longer values are kept whole.
+QString Zeros_Esquerda(std::int64_t valor, int largura);
+
+// Conversion of an operator's code text to a 32-bit integer; on failure the error
+// "''%s'' is not a valid integer value".
+std::int32_t Texto_Para_Inteiro(const QString& texto);
+
+}  // namespace unificacao::util

@@ -1,0 +1,68 @@
+#include "bancos_teste.h"
+
+#include "db/esquema.h"
+#include "util/erro.h"
+
+namespace unificacao::teste {
+
+QString Pasta_Esquema() { return QStringLiteral(UNIFICACAO_SCHEMA_DIR); }
+
+void BancosTeste::SetUp() {
+    pasta_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(pasta_->isValid());
+    caminho_origem_ = cria_banco(QStringLiteral("origem.fdb"));
+    caminho_destino_ = cria_banco(QStringLiteral("destino.fdb"));
+    origem_ = std::make_unique<db::Conexao>(QStringLiteral("DB_ORIGEM"));
+    origem_->define_caminho(caminho_origem_);
+    origem_->abre();
+    destino_ = std::make_unique<db::Conexao>(QStringLiteral("DB_DESTINO"));
+    destino_->define_caminho(caminho_destino_);
+    destino_->abre();
+}
+
+void BancosTeste::TearDown() {
+    for (auto* c : {origem_.get(), destino_.get()}) {
+        if (c && c->aberta()) {
+            try {
+                c->fecha();
+            } catch (const Erro&) {
+            }
+        }
+    }
+    origem_.reset();
+    destino_.reset();
+    pasta_.reset();
+}
+
+QString BancosTeste::cria_banco(const QString& nome) {
+    const QString caminho = pasta_->filePath(nome);
+    db::Cria_Banco_Com_Esquema(caminho, Pasta_Esquema());
+    return caminho;
+}
+
+void BancosTeste::executa(db::Conexao& conexao, const QString& script) {
+    for (const QString& comando : db::Comandos_Do_Script(script)) conexao.executa(comando, {});
+    conexao.commit_retaining();
+}
+
+QString BancosTeste::texto(db::Conexao& conexao, const QString& sql) {
+    QString resultado;
+    bool primeira = true;
+    conexao.executa(sql, {}, [&](std::vector<db::Valor>& linha) {
+        if (primeira) resultado = linha[0].texto();
+        primeira = false;
+    });
+    return resultado;
+}
+
+qint64 BancosTeste::numero(db::Conexao& conexao, const QString& sql) {
+    qint64 resultado = 0;
+    bool primeira = true;
+    conexao.executa(sql, {}, [&](std::vector<db::Valor>& linha) {
+        if (primeira) resultado = linha[0].inteiro64();
+        primeira = false;
+    });
+    return resultado;
+}
+
+}  // namespace unificacao::teste

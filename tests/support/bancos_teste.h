@@ -1,0 +1,34 @@
+#pragma once
+// Fresh origin and destination databases in a temporary folder, built from schema/ with the
+// embedded engine; removed when the test ends.
+
+#include "db/conexao.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace unificacao::teste {
+
+class BancosTeste : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Path of a new database loaded with the schema.
+    QString cria_banco(const QString& nome);
+    // Runs statements (";"-separated) on the database and commits.
+    static void executa(db::Conexao& conexao, const QString& script);
+    // First column of the first row of `sql`, as text ("" when there is no row).
+    static QString texto(db::Conexao& conexao, const QString& sql);
+    static qint64 numero(db::Conexao& conexao, const QString& sql);
+
+    std::unique_ptr<QTemporaryDir> pasta_;
+    QString caminho_origem_, caminho_destino_;
+    std::unique_ptr<db::Conexao> origem_, destino_;
+};
+
+QString Pasta_Esquema();
+
+}  // namespace unificacao::teste
