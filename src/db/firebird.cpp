@@ -54,7 +54,6 @@ QString Texto_Status(const IStatus* status) {
     Mestre()->getUtilInterface()->formatStatus(buffer, sizeof buffer, const_cast<IStatus*>(status));
     QString texto = QString::fromUtf8(buffer);
     if (texto.contains(QChar::ReplacementCharacter)) texto = util::De_Win1252(buffer);
-    texto.replace(QStringLiteral("\n"), QStringLiteral("\n-"));
     return texto;
 }
 

@@ -1,0 +1,51 @@
+#include "bancos_teste.h"
+
+#include "db/chaves.h"
+#include "util/erro.h"
+
+#include <gmock/gmock.h>
+
+using namespace unificacao;
+using namespace unificacao::db;
+
+namespace {
+
+class Chaves : public teste::BancosTeste {};
+
+TEST_F(Chaves, gerador_da_valores_consecutivos_e_nao_devolve_um_valor_consumido) {
+    Consulta QR_PROXIMO("QR_PROXIMO", *destino_);
+    const int primeiro = Proximo_Valor_Gerador(QR_PROXIMO, "GEN_ECL_PK_ENDERECOCLIENTE");
+    const int segundo = Proximo_Valor_Gerador(QR_PROXIMO, "GEN_ECL_PK_ENDERECOCLIENTE");
+    EXPECT_EQ(segundo, primeiro + 1);
+    destino_->commit();
+    EXPECT_EQ(Proximo_Valor_Gerador(QR_PROXIMO, "GEN_ECL_PK_ENDERECOCLIENTE"), segundo + 1);
+}
+
+TEST_F(Chaves, gerador_alem_de_32_bits_e_nome_invalido_sao_erros) {
+    executa(*destino_, "SET GENERATOR GEN_REG_PK_REGIAO TO 2147483647");
+    Consulta QR_PROXIMO("QR_PROXIMO", *destino_);
+    EXPECT_THROW(Proximo_Valor_Gerador(QR_PROXIMO, "GEN_REG_PK_REGIAO"), Erro);
+    EXPECT_THROW(Proximo_Valor_Gerador(QR_PROXIMO, "GEN_X,1) FROM RDB$DATABASE; --"), Erro);
+    EXPECT_THROW(Proximo_Valor_Gerador(QR_PROXIMO, "GEN_QUE_NAO_EXISTE"), Erro);
+}
+
+TEST_F(Chaves, max_mais_um_em_tabela_vazia_e_abaixo_da_faixa_reservada) {
+    const QString sql = "SELECT MAX(CLI_CODIGO) AS ULTIMO FROM SCA_CLIENTE WHERE CLI_CODIGO < 99000";
+    Consulta QR_DEST("QR_DEST", *destino_);
+    EXPECT_EQ(Proximo_Codigo(QR_DEST, sql), 1);
+
+    QString script;
+    QList<int> codigos;
+    for (int c = 1; c <= 50; ++c) codigos << c;
+    codigos << 99000 << 99001 << 123456;
+    for (int c : codigos)
+        script += QStringLiteral(
+                      "INSERT INTO SCA_CLIENTE (CLI_CODIGO, CLI_CODIGO_CATEGORIA, CLI_CODIGO_TIPO, CLI_NOME, "
+                      "CLI_DT_INCLUSAO, CLI_HR_INCLUSAO, CLI_CODIGO_USUARIO_INC, CLI_GRAU_INSTRUCAO) "
+                      "VALUES (%1, 1, 1, 'C', '01.01.2020', '30.12.1899', 0, '1');")
+                      .arg(c);
+    executa(*destino_, script);
+    EXPECT_EQ(Proximo_Codigo(QR_DEST, sql), 51);
+}
+
+}  // namespace
