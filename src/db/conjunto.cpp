@@ -221,6 +221,7 @@ void ConjuntoMemoria::primeiro() {
     posicao_ = 0;
     fim_ = linhas_.empty();
     atual_decodificada_ = -1;
+    vista_linha_ = -1;
 }
 
 void ConjuntoMemoria::proximo() {
@@ -255,10 +256,19 @@ Valor ConjuntoMemoria::campo(const QString& nome) const {
 
 Valor ConjuntoMemoria::valor(int linha, int coluna) const {
     if (linha < 0 || linha >= quantidade() || coluna < 0 || coluna >= quantidade_colunas()) return Valor();
-    const char* p = linhas_[static_cast<size_t>(linha)].data();
-    Valor v;
-    for (int i = 0; i <= coluna; ++i) v = Le_Um(p);
-    return v;
+    if (vista_linha_ != linha) {
+        Decodifica(linhas_[static_cast<size_t>(linha)], colunas_.size(), vista_);
+        vista_linha_ = linha;
+    }
+    return vista_[static_cast<size_t>(coluna)];
+}
+
+std::vector<Valor> ConjuntoMemoria::linha(int linha) const { return decodifica(linhas_[static_cast<size_t>(linha)]); }
+
+std::vector<Valor> ConjuntoMemoria::decodifica(const std::string& codificada) const {
+    std::vector<Valor> valores;
+    Decodifica(codificada, colunas_.size(), valores);
+    return valores;
 }
 
 void ConjuntoMemoria::define_colunas(std::vector<ColunaConjunto> colunas) {
@@ -276,6 +286,7 @@ void ConjuntoMemoria::esvazia() {
     posicao_ = 0;
     fim_ = true;
     atual_decodificada_ = -1;
+    vista_linha_ = -1;
     indices_.clear();
     ++versao_;
 }
@@ -433,6 +444,7 @@ int ConjuntoMemoria::grava_na_memoria() {
     cancela();
     posiciona(linha);
     atual_decodificada_ = -1;
+    vista_linha_ = -1;
     ++versao_;
     return linha;
 }
@@ -441,6 +453,7 @@ void ConjuntoMemoria::remove_linha(int linha) {
     linhas_.erase(linhas_.begin() + linha);
     invalida_indices();
     atual_decodificada_ = -1;
+    vista_linha_ = -1;
     if (posicao_ >= quantidade()) posicao_ = quantidade() > 0 ? quantidade() - 1 : 0;
     ++versao_;
 }
@@ -449,6 +462,7 @@ void ConjuntoMemoria::restaura_linha(int linha, const std::string& original) {
     linhas_[static_cast<size_t>(linha)] = original;
     invalida_indices();
     atual_decodificada_ = -1;
+    vista_linha_ = -1;
     ++versao_;
 }
 

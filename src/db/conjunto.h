@@ -49,6 +49,8 @@ public:
     Valor campo(const QString& nome) const;
     // Any cell, for the grids.
     Valor valor(int linha, int coluna) const;
+    // A whole row, decoded.
+    std::vector<Valor> linha(int linha) const;
 
     // First row whose columns (";"-separated) equal the values: text without regard to
     // letter case, NULL equal to NULL. Not found keeps the current row.
@@ -80,6 +82,7 @@ protected:
     void remove_linha(int linha);
     void restaura_linha(int linha, const std::string& original);
     const std::string& linha_codificada(int linha) const { return linhas_[static_cast<size_t>(linha)]; }
+    std::vector<Valor> decodifica(const std::string& codificada) const;
 
     Estado estado() const { return estado_; }
     const std::vector<Valor>& buffer() const { return buffer_; }
@@ -110,6 +113,8 @@ private:
     std::vector<bool> definidas_;         // columns given a value since insert/edit
     mutable std::vector<Valor> atual_;    // decoded current row
     mutable int atual_decodificada_ = -1;
+    mutable std::vector<Valor> vista_;    // last row read through valor()
+    mutable int vista_linha_ = -1;
     std::unordered_map<QString, std::unique_ptr<Indice>> indices_;
     quint64 versao_ = 0;
 };

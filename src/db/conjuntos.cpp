@@ -44,12 +44,6 @@ void Grava_Linha(Conexao& conexao, const QString& tabela, const ConjuntoMemoria&
     conexao.executa(sql, parametros);
 }
 
-std::vector<Valor> Linha(const ConjuntoMemoria& conjunto, int linha) {
-    std::vector<Valor> valores;
-    for (int c = 0; c < conjunto.quantidade_colunas(); ++c) valores.push_back(conjunto.valor(linha, c));
-    return valores;
-}
-
 }  // namespace
 
 // ---- scratch query
@@ -112,19 +106,12 @@ void ConjuntoAplicavel::grava() {
 }
 
 void ConjuntoAplicavel::envia(const Alteracao& a) {
-    const std::vector<Valor> valores = Linha(*this, a.linha);
+    const std::vector<Valor> valores = linha(a.linha);
     if (a.insercao) {
         Grava_Linha(conexao_, tabela_de_escrita(), *this, valores, a.colunas, nullptr);
         return;
     }
-    // the original row, decoded the same way as the current one
-    std::vector<Valor> antes;
-    {
-        const std::string atual = linha_codificada(a.linha);
-        restaura_linha(a.linha, a.original);
-        antes = Linha(*this, a.linha);
-        restaura_linha(a.linha, atual);
-    }
+    const std::vector<Valor> antes = decodifica(a.original);
     Grava_Linha(conexao_, tabela_de_escrita(), *this, valores, a.colunas, &antes);
 }
 
@@ -232,7 +219,7 @@ void TabelaPesquisa::grava() {
     if (estado() == Estado::Inserindo) {
         Grava_Linha(conexao_, Texto(tabela_.tabela), *this, buffer(), definidas(), nullptr);
     } else {
-        const std::vector<Valor> antes = Linha(*this, posicao());
+        const std::vector<Valor> antes = linha(posicao());
         Grava_Linha(conexao_, Texto(tabela_.tabela), *this, buffer(), definidas(), &antes);
     }
     grava_na_memoria();

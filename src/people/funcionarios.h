@@ -1,0 +1,10 @@
+#pragma once
+#include "run/base_unificacao.h"
+
+namespace unificacao {
+
+// Employee merge: every origin employee whose nickname the destination does not know yet is
+// copied, keeping its code when free and making a repeated name unique.
+void Inclui_Funcionarios(Base_Unificacao& base);
+
+}  // namespace unificacao

@@ -1,0 +1,114 @@
+#include "run/base_unificacao.h"
+
+#include "people/colunas.h"
+#include "products/colunas.h"
+#include "util/texto.h"
+#include "util/win1252.h"
+
+namespace unificacao {
+
+void Arquivo_Duplicados::abre(const QString& caminho) {
+    fecha();
+    arquivo_.setFileName(caminho);
+    if (!arquivo_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Erro(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(caminho, arquivo_.errorString()));
+}
+
+void Arquivo_Duplicados::escreve_linha(const QString& linha) {
+    // a character outside the code page is written as "?" rather than losing the line
+    std::string bytes;
+    for (QChar c : linha) bytes += util::Para_Win1252(QString(c)).value_or("?");
+    bytes += "\r\n";
+    if (arquivo_.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+        throw Erro(QStringLiteral("Falha ao gravar o arquivo %1: %2").arg(arquivo_.fileName(), arquivo_.errorString()));
+}
+
+void Arquivo_Duplicados::fecha() {
+    if (arquivo_.isOpen()) arquivo_.close();
+}
+
+namespace {
+QString Vazia(const char* tabela, const char* chave, const char* valor = "0") {
+    return QStringLiteral("SELECT * FROM %1 WHERE %2 = %3").arg(tabela, chave, valor);
+}
+}  // namespace
+
+Base_Unificacao::Base_Unificacao()
+    : CDS_CLIENTE("CDS_CLIENTE", DB_DESTINO, pessoas::SCA_CLIENTE, Vazia("SCA_CLIENTE", "CLI_CODIGO")),
+      CDS_ENDERECOCLIENTE("CDS_ENDERECOCLIENTE", DB_DESTINO, pessoas::SCA_ENDERECOCLIENTE,
+                          Vazia("SCA_ENDERECOCLIENTE", "ECL_PK_ENDERECOCLIENTE")),
+      CDS_CONTATOCLIENTE("CDS_CONTATOCLIENTE", DB_DESTINO, pessoas::SCA_CONTATOCLIENTE,
+                         Vazia("SCA_CONTATOCLIENTE", "CCI_PK_CONTATOCLIENTE")),
+      CDS_FORNECEDOR("CDS_FORNECEDOR", DB_DESTINO, pessoas::SCA_FORNECEDOR, Vazia("SCA_FORNECEDOR", "FOR_CODIGO")),
+      CDS_ENDERECOFORNECEDOR("CDS_ENDERECOFORNECEDOR", DB_DESTINO, pessoas::SCA_ENDERECOFORNECEDOR,
+                             Vazia("SCA_ENDERECOFORNECEDOR", "EFO_PK_ENDERECOFORNECEDOR")),
+      CDS_CONTATOFORNECEDOR("CDS_CONTATOFORNECEDOR", DB_DESTINO, pessoas::SCA_CONTATOFORNECEDOR,
+                            Vazia("SCA_CONTATOFORNECEDOR", "CFO_PK_CONTATOFORNECEDOR")),
+      CDS_ITEM("CDS_ITEM", DB_DESTINO, produtos::SCA_ITEM, Vazia("SCA_ITEM", "ITE_PK_ITEM")),
+      CDS_ITEMEMPRESA("CDS_ITEMEMPRESA", DB_DESTINO, produtos::SCA_ITEMEMPRESA,
+                      Vazia("SCA_ITEMEMPRESA", "IEM_PK_ITEMEMPRESA")),
+      CDS_ITEMLOCAL("CDS_ITEMLOCAL", DB_DESTINO, produtos::SCA_ITEMLOCALEMPRESA,
+                    Vazia("SCA_ITEMLOCALEMPRESA", "ILE_PK_ITEMLOCALEMPRESA")),
+      CDS_CODIGOBARRA("CDS_CODIGOBARRA", DB_DESTINO, produtos::SCA_CODIGOBARRAS,
+                      Vazia("SCA_CODIGOBARRAS", "CBA_CODIGO_ITEM")),
+      CDS_PRECOVENDA("CDS_PRECOVENDA", DB_DESTINO, produtos::SCA_TABELAPRECOITEMEMPRESA,
+                     Vazia("SCA_TABELAPRECOITEMEMPRESA", "TPI_PK_TABELAPRECOITEMEMPRESA")),
+      CDS_PRECOCUSTO("CDS_PRECOCUSTO", DB_DESTINO, produtos::SCA_HISTORICOCUSTOLIQUIDO,
+                     Vazia("SCA_HISTORICOCUSTOLIQUIDO", "HCL_PK_HISTORICOCUSTOLIQUIDO")),
+      CDS_TRIBUTACAOFEDERAL("CDS_TRIBUTACAOFEDERAL", DB_DESTINO, produtos::SCA_TRIBUTACAOFEDERAL,
+                            Vazia("SCA_TRIBUTACAOFEDERAL", "TFE_PK_TRIBUTACAOFEDERAL")),
+      CDS_TRIBUTACAOESTADUAL("CDS_TRIBUTACAOESTADUAL", DB_DESTINO, produtos::SCA_ITEMTRIBITEMEMPRESA,
+                             Vazia("SCA_ITEMTRIBITEMEMPRESA", "ITI_PK_ITEMTRIBITEMEMPRESA")),
+      CDS_SALDO("CDS_SALDO", DB_DESTINO, produtos::SCA_SALDOITEMEMPRESA,
+                Vazia("SCA_SALDOITEMEMPRESA", "SIE_PK_SALDOITEMEMPRESA")),
+      CDS_ITEMFORNECEDOR("CDS_ITEMFORNECEDOR", DB_DESTINO, produtos::SCA_ITEMFORNECEDOR,
+                         Vazia("SCA_ITEMFORNECEDOR", "IFO_PK_ITEMFORNECEDOR", "-1")),
+      TBL_FUNCIONARIO("TBL_FUNCIONARIO", DB_DESTINO, pessoas::SCA_FUNCIONARIO),
+      TBL_CATEGORIA("TBL_CATEGORIA", DB_DESTINO, pessoas::SCA_CATEGORIACLIENTE),
+      TBL_TIPO("TBL_TIPO", DB_DESTINO, pessoas::SCA_TIPO),
+      TBL_TIPOTRIBUTARIO("TBL_TIPOTRIBUTARIO", DB_DESTINO, pessoas::SCA_TIPOTRIBUTARIO),
+      TBL_REGIAO("TBL_REGIAO", DB_DESTINO, pessoas::SCA_REGIAO),
+      TBL_TIPOCONTATO("TBL_TIPOCONTATO", DB_DESTINO, pessoas::SCA_TIPOCONTATO),
+      TBL_UF("TBL_UF", DB_DESTINO, pessoas::SCA_UNIDADEFEDERATIVA),
+      TBL_CIDADE("TBL_CIDADE", DB_DESTINO, pessoas::SCA_CIDADE),
+      TBL_BAIRRO("TBL_BAIRRO", DB_DESTINO, pessoas::SCA_BAIRRO),
+      TBL_ENDERECOCORREIO("TBL_ENDERECOCORREIO", DB_DESTINO, pessoas::SCA_ENDERECOCORREIO),
+      TBL_GRUPO("TBL_GRUPO", DB_DESTINO, produtos::SCA_GRUPOPRODUTOS),
+      TBL_SUBGRUPO("TBL_SUBGRUPO", DB_DESTINO, produtos::SCA_SUBGRUPO),
+      TBL_MARCA("TBL_MARCA", DB_DESTINO, produtos::SCA_MARCA),
+      TBL_CLFISCAL("TBL_CLFISCAL", DB_DESTINO, produtos::SCA_CLFISCAL),
+      TBL_GRADEPRECO("TBL_GRADEPRECO", DB_DESTINO, produtos::SCA_GRADEPRECO),
+      TBL_UNIDADE("TBL_UNIDADE", DB_DESTINO, produtos::SCA_UNIDADE),
+      TBL_CENTROCUSTO("TBL_CENTROCUSTO", DB_DESTINO, produtos::SCA_CENTROCUSTO),
+      TBL_CONVENIO("TBL_CONVENIO", DB_DESTINO, produtos::SCA_CONVENIOITEM),
+      TBL_LOCAL("TBL_LOCAL", DB_DESTINO, produtos::SCA_LOCALARMAZENAMENTO),
+      TBL_TIPOPRECO("TBL_TIPOPRECO", DB_DESTINO, produtos::SCA_TIPOPRECO),
+      TBL_OPERACAO("TBL_OPERACAO", DB_DESTINO, produtos::SCA_NATUREZAOPERACAO),
+      TBL_OBSERVACAO("TBL_OBSERVACAO", DB_DESTINO, produtos::SCA_OBSERVACAO) {}
+
+Base_Unificacao::~Base_Unificacao() { Txt.fecha(); }
+
+void Base_Unificacao::Mensagem_Status(const QString& texto) {
+    operador_->Mostra_Status(texto);
+    Processa_Mensagens();
+}
+
+void Base_Unificacao::Processa_Mensagens() {
+    operador_->Processa_Mensagens();
+    if (operador_->Fechamento_Pedido()) throw Execucao_Interrompida();
+}
+
+void Base_Unificacao::Atualiza_Contador(Contador contador) {
+    std::int32_t* valor = nullptr;
+    switch (contador) {
+        case Contador::Funcionarios: valor = &contexto.Funcionarios; break;
+        case Contador::Clientes: valor = &contexto.Clientes; break;
+        case Contador::Fornecedores: valor = &contexto.Fornecedores; break;
+        case Contador::Produtos: valor = &contexto.Produtos; break;
+        case Contador::Produtos_Estab: valor = &contexto.Produtos_Estab; break;
+    }
+    ++*valor;
+    operador_->Mostra_Contador(contador, util::Zeros_Esquerda(*valor, 6));
+}
+
+}  // namespace unificacao

@@ -1,0 +1,112 @@
+#pragma once
+// Everything a run works on: the two connections, every record set of the window's list, the
+// duplicates report, the run-wide state and the operator. The window owns one for the
+// program's lifetime, so its grids can show the staging sets between runs.
+
+#include "db/conjuntos.h"
+#include "run/contexto.h"
+#include "run/operador.h"
+#include "util/erro.h"
+
+#include <QFile>
+#include <memory>
+
+namespace unificacao {
+
+// The duplicates report: WIN1252 text with CR LF line ends.
+class Arquivo_Duplicados {
+public:
+    void abre(const QString& caminho);  // creates or truncates
+    void escreve_linha(const QString& linha);
+    void fecha();  // flushes; closing a closed file does nothing
+    bool aberto() const { return arquivo_.isOpen(); }
+
+private:
+    QFile arquivo_;
+};
+
+class Base_Unificacao {
+public:
+    Base_Unificacao();
+    ~Base_Unificacao();
+
+    // The operator of the run in progress (set by the run driver).
+    Operador& operador() { return *operador_; }
+    void define_operador(Operador* operador) { operador_ = operador; }
+
+    // Status text, then lets the window process its messages; a close asked meanwhile ends the run.
+    void Mensagem_Status(const QString& texto);
+    void Processa_Mensagens();
+    // Adds 1 to the counter and shows it with six digits.
+    void Atualiza_Contador(Contador contador);
+    void Registra_Log(const QString& linha) { operador_->Registra_Log(linha); }
+
+    Contexto_Unificacao contexto;
+
+    db::Conexao DB_ORIGEM{QStringLiteral("DB_ORIGEM")};
+    db::Conexao DB_DESTINO{QStringLiteral("DB_DESTINO")};
+
+    db::Consulta QR_ORIG{QStringLiteral("QR_ORIG"), DB_ORIGEM};
+    db::Consulta QR_DEST{QStringLiteral("QR_DEST"), DB_DESTINO};
+    db::Consulta QR_PROXIMO{QStringLiteral("QR_PROXIMO"), DB_DESTINO};
+
+    db::Cursor CDS_ORIGEM1{QStringLiteral("CDS_ORIGEM1"), DB_ORIGEM};
+    db::Cursor CDS_ORIGEM2{QStringLiteral("CDS_ORIGEM2"), DB_ORIGEM};
+    db::Cursor CDS_ORIGEM3{QStringLiteral("CDS_ORIGEM3"), DB_ORIGEM};
+    db::Cursor CDS_ORIGEM4{QStringLiteral("CDS_ORIGEM4"), DB_ORIGEM};
+    db::CursorDestino CDS_DESTINO1{QStringLiteral("CDS_DESTINO1"), DB_DESTINO};
+
+    db::ConjuntoInclusao CDS_CLIENTE;
+    db::ConjuntoInclusao CDS_ENDERECOCLIENTE;
+    db::ConjuntoInclusao CDS_CONTATOCLIENTE;
+    db::ConjuntoInclusao CDS_FORNECEDOR;
+    db::ConjuntoInclusao CDS_ENDERECOFORNECEDOR;
+    db::ConjuntoInclusao CDS_CONTATOFORNECEDOR;
+    db::ConjuntoInclusao CDS_ITEM;
+    db::ConjuntoInclusao CDS_ITEMEMPRESA;
+    db::ConjuntoInclusao CDS_ITEMLOCAL;
+    db::ConjuntoInclusao CDS_CODIGOBARRA;
+    db::ConjuntoInclusao CDS_PRECOVENDA;
+    db::ConjuntoInclusao CDS_PRECOCUSTO;
+    db::ConjuntoInclusao CDS_TRIBUTACAOFEDERAL;
+    db::ConjuntoInclusao CDS_TRIBUTACAOESTADUAL;
+    db::ConjuntoInclusao CDS_SALDO;
+    db::ConjuntoInclusao CDS_ITEMFORNECEDOR;
+
+    db::TabelaPesquisa TBL_FUNCIONARIO;
+    db::TabelaPesquisa TBL_CATEGORIA;
+    db::TabelaPesquisa TBL_TIPO;
+    db::TabelaPesquisa TBL_TIPOTRIBUTARIO;
+    db::TabelaPesquisa TBL_REGIAO;
+    db::TabelaPesquisa TBL_TIPOCONTATO;
+    db::TabelaPesquisa TBL_UF;
+    db::TabelaPesquisa TBL_CIDADE;
+    db::TabelaPesquisa TBL_BAIRRO;
+    db::TabelaPesquisa TBL_ENDERECOCORREIO;
+    db::TabelaPesquisa TBL_GRUPO;
+    db::TabelaPesquisa TBL_SUBGRUPO;
+    db::TabelaPesquisa TBL_MARCA;
+    db::TabelaPesquisa TBL_CLFISCAL;
+    db::TabelaPesquisa TBL_GRADEPRECO;
+    db::TabelaPesquisa TBL_UNIDADE;
+    db::TabelaPesquisa TBL_CENTROCUSTO;
+    db::TabelaPesquisa TBL_CONVENIO;
+    db::TabelaPesquisa TBL_LOCAL;
+    db::TabelaPesquisa TBL_TIPOPRECO;
+    db::TabelaPesquisa TBL_OPERACAO;
+    db::TabelaPesquisa TBL_OBSERVACAO;
+
+    // The duplicates report of the client phase.
+    Arquivo_Duplicados Txt;
+
+private:
+    Operador* operador_ = nullptr;
+};
+
+// The error that ends a run when the operator closes the window during it.
+class Execucao_Interrompida : public Erro {
+public:
+    Execucao_Interrompida() : Erro("Unificação interrompida: a janela foi fechada durante a execução") {}
+};
+
+}  // namespace unificacao

@@ -1,0 +1,56 @@
+#pragma once
+// Whoever drives a run: the window, the command line or a test. The run reads each option at
+// the moment its step is reached and reports progress only through this interface.
+
+#include <QString>
+
+namespace unificacao {
+
+enum class Contador { Funcionarios, Clientes, Fornecedores, Produtos, Produtos_Estab };
+
+class Operador {
+public:
+    virtual ~Operador() = default;
+
+    // Options, read live.
+    virtual QString Caminho_Origem() = 0;
+    virtual QString Caminho_Destino() = 0;
+    virtual QString Codigo_Estab_Origem() = 0;
+    virtual QString Codigo_Estab_Destino() = 0;
+    virtual QString Codigo_Empresa_Destino() = 0;
+    virtual bool Funcionarios() = 0;
+    virtual QString Codigo_Inicial_Funcionario() = 0;
+    virtual void Define_Codigo_Inicial_Funcionario(const QString& texto) = 0;  // the cleaned text, shown back
+    virtual bool Clientes() = 0;
+    virtual bool Clientes_Duplicados() = 0;
+    virtual bool Fornecedores() = 0;
+    virtual bool Produtos() = 0;
+    virtual QString Numeracao_Maxima() = 0;
+    virtual void Define_Numeracao_Maxima(const QString& texto) = 0;
+    virtual bool Produtos_Somente_Ativos() = 0;
+    virtual bool Verifica_Pela_Descricao_Referencia() = 0;
+    virtual bool Verifica_Existe_Pela_Descricao() = 0;
+    virtual bool Segue_Sequencia_Destino() = 0;
+    virtual bool Produtos_Preco_Venda() = 0;
+    virtual bool Produtos_Historico_Custo() = 0;
+    virtual bool Produtos_Tributacao_Federal() = 0;
+    virtual bool Produtos_Tributacao_Estadual() = 0;
+    virtual bool Produtos_Saldo_Estoque() = 0;
+    virtual bool Renumerar_Cadastro() = 0;
+    // Where the duplicates report of the client phase is written.
+    virtual QString Arquivo_Duplicados() = 0;
+
+    // Progress.
+    virtual void Inicio_Execucao() = 0;         // button disabled, log cleared
+    virtual void Fim_Execucao() = 0;            // button enabled
+    virtual void Mostra_Status(const QString& texto) = 0;
+    virtual void Processa_Mensagens() = 0;      // lets the window repaint and answer clicks
+    virtual void Mostra_Contador(Contador contador, const QString& texto) = 0;
+    virtual void Registra_Log(const QString& linha) = 0;
+    virtual void Mostra_Mensagem(const QString& texto) = 0;  // a modal message box
+    virtual void Mostra_Erro(const QString& texto) = 0;      // the error box that ends a failed run
+    // True once the operator asked to close while a run is in progress.
+    virtual bool Fechamento_Pedido() { return false; }
+};
+
+}  // namespace unificacao

@@ -1,0 +1,111 @@
+#include "run/unificacao.h"
+
+#include "people/estabelecimento.h"
+#include "people/funcionarios.h"
+#include "util/texto.h"
+
+namespace unificacao {
+namespace {
+
+void Conecta(db::Conexao& conexao, const QString& caminho) {
+    if (conexao.aberta()) conexao.fecha();
+    conexao.define_caminho(caminho);
+    conexao.abre();
+}
+
+// The origin's groups and subgroups are marked with a leading "*"; a description that already
+// carries one is left alone, so a second run (how an operator continues after a failure) does
+// not create a second set of groups in the destination.
+void Marca_Origem(Base_Unificacao& base) {
+    base.QR_ORIG.executa(QStringLiteral(
+        "UPDATE sca_grupoprodutos SET gpr_descricao = '*' || gpr_descricao WHERE gpr_descricao NOT STARTING WITH '*'"));
+    base.QR_ORIG.executa(QStringLiteral(
+        "UPDATE sca_subgrupo SET SGR_descricao = '*' || SGR_descricao WHERE SGR_descricao NOT STARTING WITH '*'"));
+    base.DB_ORIGEM.commit();
+}
+
+void Executa_Passos(Base_Unificacao& base, Operador& operador) {
+    base.Mensagem_Status(QStringLiteral("Conectando ao Banco de Origem"));
+    Conecta(base.DB_ORIGEM, operador.Caminho_Origem());
+    base.Mensagem_Status(QStringLiteral("Conectando ao Banco de Destino"));
+    Conecta(base.DB_DESTINO, operador.Caminho_Destino());
+
+    Verifica_Versao_Esquema(base);
+    Marca_Origem(base);
+
+    // each opens holding its whole table: a restriction left by an earlier run does not carry over
+    for (db::TabelaPesquisa* tabela : {&base.TBL_FUNCIONARIO, &base.TBL_CATEGORIA, &base.TBL_TIPOTRIBUTARIO,
+                                       &base.TBL_TIPO, &base.TBL_REGIAO, &base.TBL_OPERACAO})
+        tabela->restringe(QString());
+
+    base.contexto.Codigo_Estab_Origem = util::Texto_Para_Inteiro(operador.Codigo_Estab_Origem());
+    base.contexto.Codigo_Estab_Destino = util::Texto_Para_Inteiro(operador.Codigo_Estab_Destino());
+    base.contexto.Codigo_Empresa_Destino = util::Texto_Para_Inteiro(operador.Codigo_Empresa_Destino());
+
+    base.Mensagem_Status(QStringLiteral("Incluindo o Novo Estabelecimento no Banco de Destino"));
+    Registra_Estabelecimento(base);
+
+    if (operador.Funcionarios()) Inclui_Funcionarios(base);
+}
+
+}  // namespace
+
+QString Mensagem_Com_Ponto(const QString& mensagem) {
+    if (!mensagem.isEmpty() && mensagem.back().unicode() > u'.') return mensagem + u'.';
+    return mensagem;
+}
+
+void Desconecta_Bancos(Base_Unificacao& base) {
+    for (db::Conexao* conexao : {&base.DB_DESTINO, &base.DB_ORIGEM})
+        if (conexao->aberta()) conexao->fecha();
+}
+
+void Finaliza_Unificacao(Base_Unificacao& base) {
+    Operador& operador = base.operador();
+    operador.Fim_Execucao();
+    base.Txt.fecha();
+    QString falha;
+    auto passo = [&](auto&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            if (falha.isEmpty()) falha = QString::fromUtf8(e.what());
+        }
+    };
+    passo([&] { base.DB_DESTINO.commit(); });
+    passo([&] { base.DB_ORIGEM.commit(); });
+    passo([&] {
+        if (base.DB_ORIGEM.aberta()) base.DB_ORIGEM.fecha();
+    });
+    passo([&] {
+        if (base.DB_DESTINO.aberta()) base.DB_DESTINO.fecha();
+    });
+    operador.Mostra_Status(QStringLiteral("Fim do Processamento..."));
+    operador.Processa_Mensagens();
+    if (!falha.isEmpty()) throw Erro(falha);
+}
+
+bool Executa_Unificacao(Base_Unificacao& base, Operador& operador) {
+    base.define_operador(&operador);
+    operador.Inicio_Execucao();
+    base.contexto = Contexto_Unificacao{};
+
+    QString erro;
+    bool falhou = false;
+    try {
+        Executa_Passos(base, operador);
+    } catch (const std::exception& e) {
+        falhou = true;
+        erro = QString::fromUtf8(e.what());
+    }
+    try {
+        Finaliza_Unificacao(base);
+    } catch (const std::exception& e) {
+        if (!falhou) erro = QString::fromUtf8(e.what());
+        falhou = true;
+    }
+    if (falhou) operador.Mostra_Erro(Mensagem_Com_Ponto(erro));
+    return !falhou;
+}
+
+}  // namespace unificacao

@@ -1,0 +1,23 @@
+#pragma once
+// The unification run: connects, checks, marks the origin, registers the establishment and
+// runs the merge phases in their fixed order; the closing steps always follow.
+
+#include "run/base_unificacao.h"
+
+namespace unificacao {
+
+// Runs the whole unification with `operador`. Never throws: a failure ends the run after the
+// closing steps and is shown through Operador::Mostra_Erro. Returns true when the run completed.
+bool Executa_Unificacao(Base_Unificacao& base, Operador& operador);
+
+// The closing steps: button enabled, both transactions committed, both connections closed,
+// duplicates report closed, "Fim do Processamento..." in the status bar.
+void Finaliza_Unificacao(Base_Unificacao& base);
+
+// Disconnects both databases (destination first), committing what is pending.
+void Desconecta_Bancos(Base_Unificacao& base);
+
+// The error box text: the message with a "." appended when it ends in a character above ".".
+QString Mensagem_Com_Ponto(const QString& mensagem);
+
+}  // namespace unificacao
