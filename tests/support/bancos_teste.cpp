@@ -65,4 +65,30 @@ qint64 BancosTeste::numero(db::Conexao& conexao, const QString& sql) {
     return resultado;
 }
 
+void FaseTeste::SetUp() {
+    BancosTeste::SetUp();
+    operador_.caminho_origem = caminho_origem_;
+    operador_.caminho_destino = caminho_destino_;
+    base_.define_operador(&operador_);
+    base_.DB_ORIGEM.define_caminho(caminho_origem_);
+    base_.DB_ORIGEM.abre();
+    base_.DB_DESTINO.define_caminho(caminho_destino_);
+    base_.DB_DESTINO.abre();
+    base_.contexto.Codigo_Estab_Origem = 1;
+    base_.contexto.Codigo_Estab_Destino = 1;
+    base_.contexto.Codigo_Empresa_Destino = 1;
+}
+
+void FaseTeste::TearDown() {
+    for (auto* c : {&base_.DB_DESTINO, &base_.DB_ORIGEM}) {
+        if (c->aberta()) {
+            try {
+                c->fecha();
+            } catch (const Erro&) {
+            }
+        }
+    }
+    BancosTeste::TearDown();
+}
+
 }  // namespace unificacao::teste

@@ -3,6 +3,8 @@
 // embedded engine; removed when the test ends.
 
 #include "db/conexao.h"
+#include "operador_gravador.h"
+#include "run/base_unificacao.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -27,6 +29,17 @@ protected:
     std::unique_ptr<QTemporaryDir> pasta_;
     QString caminho_origem_, caminho_destino_;
     std::unique_ptr<db::Conexao> origem_, destino_;
+};
+
+// For phase tests: the run's own state connected to the two test databases, with a recording
+// operator and the codes of establishment 1 in company 1.
+class FaseTeste : public BancosTeste {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    Base_Unificacao base_;
+    Operador_Gravador operador_;
 };
 
 QString Pasta_Esquema();
