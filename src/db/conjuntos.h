@@ -111,6 +111,11 @@ public:
     void restringe(const QString& condicao);
     const QString& restricao() const { return restricao_; }
 
+    // A table a full commit has closed is read again before it is searched.
+    bool localiza(const QString& colunas, const std::vector<Valor>& valores) {
+        abre();
+        return ConjuntoMemoria::localiza(colunas, valores);
+    }
     void insere();
     void define(const QString& coluna, const Valor& valor) { ConjuntoMemoria::define(coluna, valor); }
     void cancela() { ConjuntoMemoria::cancela(); }
