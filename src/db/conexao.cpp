@@ -17,16 +17,36 @@ QByteArray Usuario() {
     return (usuario && *usuario) ? QByteArray(usuario) : QByteArray("SYSDBA");
 }
 
-// Builds the parameter block of an attachment or a creation; the password only from the
-// environment, never logged.
-IXpbBuilder* Parametros_Conexao(ThrowStatusWrapper* st) {
-    IXpbBuilder* dpb = fb::Mestre()->getUtilInterface()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(st, isc_dpb_user_name, Usuario().constData());
-    if (const char* senha = std::getenv("ISC_PASSWORD"); senha && *senha)
-        dpb->insertString(st, isc_dpb_password, senha);
-    dpb->insertString(st, isc_dpb_lc_ctype, "WIN1252");
-    dpb->insertInt(st, isc_dpb_sql_dialect, 3);
-    return dpb;
+// Attaches to (or creates) a database. The parameter block carries the user of ISC_USER and
+// the password of ISC_PASSWORD, never logged; a creation adds what only a creation needs.
+IAttachment* Anexa(const QString& caminho, bool criar, bool escrita_forcada) {
+    const QByteArray arquivo = caminho.toUtf8();
+    return fb::Chama([&](ThrowStatusWrapper* st) {
+        IXpbBuilder* dpb = fb::Mestre()->getUtilInterface()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+        struct Solta {
+            IXpbBuilder* b;
+            ~Solta() { b->dispose(); }
+        } solta{dpb};
+        dpb->insertString(st, isc_dpb_user_name, Usuario().constData());
+        if (const char* senha = std::getenv("ISC_PASSWORD"); senha && *senha)
+            dpb->insertString(st, isc_dpb_password, senha);
+        dpb->insertString(st, isc_dpb_lc_ctype, "WIN1252");
+        dpb->insertInt(st, isc_dpb_sql_dialect, 3);
+        if (criar) {
+            dpb->insertString(st, isc_dpb_set_db_charset, "WIN1252");
+            dpb->insertInt(st, isc_dpb_page_size, 8192);
+            dpb->insertInt(st, isc_dpb_force_write, escrita_forcada ? 1 : 0);
+        }
+        IProvider* provedor = fb::Mestre()->getDispatcher();
+        struct SoltaProvedor {
+            IProvider* p;
+            ~SoltaProvedor() { p->release(); }
+        } solta_provedor{provedor};
+        const auto tamanho = dpb->getBufferLength(st);
+        const auto* bloco = dpb->getBuffer(st);
+        return criar ? provedor->createDatabase(st, arquivo.constData(), tamanho, bloco)
+                     : provedor->attachDatabase(st, arquivo.constData(), tamanho, bloco);
+    });
 }
 
 void Confere_Nome_Tabela(const QString& tabela) {
@@ -67,20 +87,7 @@ Conexao::~Conexao() {
 
 void Conexao::abre() {
     if (aberta()) fecha();
-    const QByteArray caminho = caminho_.toUtf8();
-    fb::Chama([&](ThrowStatusWrapper* st) {
-        IXpbBuilder* dpb = Parametros_Conexao(st);
-        struct Solta {
-            IXpbBuilder* b;
-            ~Solta() { b->dispose(); }
-        } solta{dpb};
-        IProvider* provedor = fb::Mestre()->getDispatcher();
-        struct SoltaProvedor {
-            IProvider* p;
-            ~SoltaProvedor() { p->release(); }
-        } solta_provedor{provedor};
-        anexo_ = provedor->attachDatabase(st, caminho.constData(), dpb->getBufferLength(st), dpb->getBuffer(st));
-    });
+    anexo_ = Anexa(caminho_, false, false);
 }
 
 void Conexao::fecha_conjuntos() {
@@ -182,25 +189,8 @@ void Conexao::registra(Fechavel* conjunto) { conjuntos_.push_back(conjunto); }
 void Conexao::remove(Fechavel* conjunto) { std::erase(conjuntos_, conjunto); }
 
 void Conexao::Cria_Banco(const QString& caminho, bool escrita_forcada) {
-    const QByteArray arquivo = caminho.toUtf8();
-    fb::Chama([&](ThrowStatusWrapper* st) {
-        IXpbBuilder* dpb = Parametros_Conexao(st);
-        struct Solta {
-            IXpbBuilder* b;
-            ~Solta() { b->dispose(); }
-        } solta{dpb};
-        dpb->insertString(st, isc_dpb_set_db_charset, "WIN1252");
-        dpb->insertInt(st, isc_dpb_page_size, 8192);
-        dpb->insertInt(st, isc_dpb_force_write, escrita_forcada ? 1 : 0);
-        IProvider* provedor = fb::Mestre()->getDispatcher();
-        struct SoltaProvedor {
-            IProvider* p;
-            ~SoltaProvedor() { p->release(); }
-        } solta_provedor{provedor};
-        IAttachment* anexo =
-            provedor->createDatabase(st, arquivo.constData(), dpb->getBufferLength(st), dpb->getBuffer(st));
-        anexo->detach(st);
-    });
+    IAttachment* anexo = Anexa(caminho, true, escrita_forcada);
+    fb::Chama([&](ThrowStatusWrapper* st) { anexo->detach(st); });
 }
 
 }  // namespace unificacao::db
