@@ -81,6 +81,7 @@ Conexao::Conexao(QString nome) : nome_(std::move(nome)) {}
 Conexao::~Conexao() {
     // Never writes: whatever was not committed explicitly is left to the engine to undo.
     comandos_.clear();
+    usos_.clear();
     if (transacao_) transacao_->release();
     if (anexo_) anexo_->release();
 }
@@ -101,6 +102,7 @@ void Conexao::fecha() {
     fecha_conjuntos();
     if (transacao_) commit();
     comandos_.clear();
+    usos_.clear();
     colunas_.clear();
     chaves_.clear();
     fb::Chama([&](ThrowStatusWrapper* st) { anexo_->detach(st); });
@@ -143,16 +145,17 @@ void Conexao::commit() {
 }
 
 fb::Comando& Conexao::comando(const QString& sql) {
-    auto& comando = comandos_[sql];
-    if (!comando) {
-        try {
-            comando = std::make_unique<fb::Comando>(anexo(), transacao(), sql);
-        } catch (...) {
-            comandos_.erase(sql);
-            throw;
-        }
+    if (auto it = comandos_.find(sql); it != comandos_.end()) {
+        usos_.splice(usos_.begin(), usos_, it->second.uso);
+        return *it->second.comando;
     }
-    return *comando;
+    auto comando = std::make_unique<fb::Comando>(anexo(), transacao(), sql);
+    if (comandos_.size() >= kMaximoComandos) {
+        comandos_.erase(usos_.back());
+        usos_.pop_back();
+    }
+    usos_.push_front(sql);
+    return *comandos_.emplace(sql, ComandoGuardado{std::move(comando), usos_.begin()}).first->second.comando;
 }
 
 void Conexao::executa(const QString& sql, const std::vector<Valor>& parametros,

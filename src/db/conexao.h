@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -62,6 +63,7 @@ public:
 
     // For the record sets of this connection.
     fb::Comando& comando(const QString& sql);
+    size_t comandos_preparados() const { return comandos_.size(); }
     // Runs `sql` and hands every row to `linha`.
     void executa(const QString& sql, const std::vector<Valor>& parametros,
                  const std::function<void(std::vector<Valor>&)>& linha = {});
@@ -82,7 +84,15 @@ private:
     QString caminho_;
     Firebird::IAttachment* anexo_ = nullptr;
     Firebird::ITransaction* transacao_ = nullptr;
-    std::unordered_map<QString, std::unique_ptr<fb::Comando>> comandos_;
+    // Prepared statements by SQL text, the least recently used dropped beyond kMaximoComandos:
+    // statements built with literals (one per client code, say) must not pile up for a whole run.
+    static constexpr size_t kMaximoComandos = 512;
+    struct ComandoGuardado {
+        std::unique_ptr<fb::Comando> comando;
+        std::list<QString>::iterator uso;
+    };
+    std::unordered_map<QString, ComandoGuardado> comandos_;
+    std::list<QString> usos_;  // most recent first
     std::unordered_map<QString, std::vector<ColunaBanco>> colunas_;
     std::unordered_map<QString, std::vector<QString>> chaves_;
     std::vector<Fechavel*> conjuntos_;

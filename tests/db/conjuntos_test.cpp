@@ -341,4 +341,12 @@ TEST_F(Conjuntos, todas_as_listas_de_colunas_abrem_no_esquema_de_referencia) {
     }
 }
 
+TEST_F(Conjuntos, comandos_montados_com_literais_nao_se_acumulam) {
+    Consulta qr("QR_DEST", *destino_);
+    for (int i = 0; i < 600; ++i) qr.seleciona(QStringLiteral("SELECT %1 AS N FROM RDB$DATABASE").arg(i));
+    EXPECT_LE(destino_->comandos_preparados(), 512u);
+    qr.seleciona("SELECT 0 AS N FROM RDB$DATABASE");  // dropped long ago, prepared again
+    EXPECT_EQ(qr.campo("N").inteiro(), 0);
+}
+
 }  // namespace
