@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Demonstração: prepara a máquina e compila (scripts/setup.sh), cria bancos de amostra novos em
+# demo/ a partir de schema/ e de scripts/amostra/*.sql, unifica-os com unificacao-cli e mostra
+# o resultado. Cada chamada começa de bancos novos.
+#
+#   scripts/demo.sh                   amostra nova + unificação pela linha de comando
+#   scripts/demo.sh --somente-bancos  só a amostra nova, para fazer a unificação na janela
+set -euo pipefail
+cd "$(dirname "$0")/.."
+RAIZ="$PWD"
+
+SOMENTE_BANCOS=0
+case "${1:-}" in
+  "") ;;
+  --somente-bancos) SOMENTE_BANCOS=1 ;;
+  -h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  *) echo "demo.sh: opção desconhecida: $1 (use --somente-bancos ou --help)" >&2; exit 2 ;;
+esac
+
+titulo() { printf '\n== %s ==\n' "$1"; }
+
+titulo "Preparando e compilando (scripts/setup.sh)"
+scripts/setup.sh
+
+DEMO="$RAIZ/demo"
+ORIGEM="$DEMO/origem.fdb"
+DESTINO="$DEMO/destino.fdb"
+# The embedded engine keeps its lock files here instead of /tmp/firebird: no root needed, and
+# nothing shared with other programs.
+export FIREBIRD_LOCK="$DEMO/lock"
+mkdir -p "$FIREBIRD_LOCK"
+
+AMOSTRA="$RAIZ/build/src/cli/unificacao-amostra"
+CLI="$RAIZ/build/src/cli/unificacao-cli"
+JANELA="$RAIZ/build/src/app/unificacao"
+
+# A query on a sample database, when the Firebird command-line tools are at hand.
+consulta() {
+  command -v isql-fb >/dev/null || return 0
+  local banco="$1" sql="$2"
+  printf '%s\n' "$sql" | isql-fb -q -ch UTF8 -u "${ISC_USER:-SYSDBA}" "$banco" | sed '/^[[:space:]]*$/d'
+}
+
+titulo "Bancos de amostra novos em demo/"
+rm -f "$ORIGEM" "$DESTINO"
+"$AMOSTRA" --esquema "$RAIZ/schema" "$ORIGEM" scripts/amostra/origem.sql
+"$AMOSTRA" --esquema "$RAIZ/schema" "$DESTINO" scripts/amostra/destino.sql
+echo "origem:  $ORIGEM   (estabelecimento 1, \"LOJA CENTRO\")"
+echo "destino: $DESTINO  (empresa 1, estabelecimento 1 \"MATRIZ\")"
+
+CONSULTA_DESTINO="SELECT EMP_CODIGO, EMP_NOME, EMP_CODIGO_EMPRESAMASTER FROM SCA_EMPRESA ORDER BY 1;
+SELECT FUN_CODIGO, FUN_NOME, FUN_APELIDO, FUN_CODIGO_EMPRESA FROM SCA_FUNCIONARIO ORDER BY 1;"
+
+titulo "Destino antes da unificação"
+consulta "$DESTINO" "$CONSULTA_DESTINO"
+
+if ((SOMENTE_BANCOS == 0)); then
+  titulo "Unificando: o estabelecimento 1 da origem vira o estabelecimento 2 da empresa 1"
+  echo "\$ build/src/cli/unificacao-cli --origem demo/origem.fdb --destino demo/destino.fdb --estab-destino 2"
+  set +e
+  "$CLI" --origem "$ORIGEM" --destino "$DESTINO" --estab-destino 2
+  situacao=$?
+  set -e
+  if ((situacao != 0)); then
+    echo "A unificação terminou com o código $situacao (1: erro na execução, 2: uso incorreto)." >&2
+    exit "$situacao"
+  fi
+
+  titulo "Destino depois da unificação"
+  consulta "$DESTINO" "$CONSULTA_DESTINO"
+  titulo "Grupos e subgrupos da origem, agora marcados com \"*\""
+  consulta "$ORIGEM" "SELECT GPR_DESCRICAO FROM SCA_GRUPOPRODUTOS ORDER BY GPR_CODIGO;
+SELECT SGR_DESCRICAO FROM SCA_SUBGRUPO ORDER BY SGR_CODIGO;"
+fi
+
+titulo "A mesma unificação na janela"
+if [ ! -x "$JANELA" ]; then
+  echo "(a janela ainda não foi compilada: $JANELA)"
+fi
+cat <<EOF
+1. Bancos de amostra novos, sem unificar:   scripts/demo.sh --somente-bancos
+2. Abra a janela com a mesma pasta de travas do Firebird:
+     FIREBIRD_LOCK="$FIREBIRD_LOCK" build/src/app/unificacao
+   Sem tela física, numa tela virtual (por exemplo, para capturas):
+     FIREBIRD_LOCK="$FIREBIRD_LOCK" xvfb-run -a build/src/app/unificacao
+3. Troque os caminhos da janela:
+     "Caminho do Banco de ORIGEM":  $ORIGEM
+     "Caminho do Banco de DESTINO": $DESTINO
+   e o "Código do Estabelecimento no Destino:" para 2; clique em "Unificar".
+Feche a janela antes de rodar a demonstração de novo: o Firebird embutido só deixa um
+programa por vez abrir cada arquivo.
+EOF

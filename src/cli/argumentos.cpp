@@ -1,0 +1,223 @@
+#include "cli/argumentos.h"
+
+#include <functional>
+
+namespace unificacao::cli {
+namespace {
+
+struct Chave {
+    const char* nome;
+    bool Opcoes_Cli::*campo;
+    bool valor;
+};
+
+// Each flag clears or sets one check box of the window.
+const Chave kChaves[] = {
+    {"--sem-funcionarios", &Opcoes_Cli::funcionarios, false},
+    {"--sem-clientes", &Opcoes_Cli::clientes, false},
+    {"--duplicados", &Opcoes_Cli::clientes_duplicados, true},
+    {"--sem-fornecedores", &Opcoes_Cli::fornecedores, false},
+    {"--sem-produtos", &Opcoes_Cli::produtos, false},
+    {"--sem-preco-venda", &Opcoes_Cli::preco_venda, false},
+    {"--sem-historico-custo", &Opcoes_Cli::historico_custo, false},
+    {"--sem-tributacao-estadual", &Opcoes_Cli::tributacao_estadual, false},
+    {"--sem-tributacao-federal", &Opcoes_Cli::tributacao_federal, false},
+    {"--sem-saldo-estoque", &Opcoes_Cli::saldo_estoque, false},
+    {"--todos-produtos", &Opcoes_Cli::somente_ativos, false},
+    {"--renumerar", &Opcoes_Cli::renumerar, true},
+    {"--seguir-sequencia-destino", &Opcoes_Cli::segue_sequencia, true},
+};
+
+// Checks and stores the value of an option; returns the usage error, empty when accepted.
+using Define_Valor = std::function<QString(Opcoes_Cli&, const QString& opcao, const QString& valor)>;
+
+bool Somente_Digitos(const QString& texto) {
+    for (QChar c : texto)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+QString Invalido(const QString& opcao, const QString& valor, const QString& esperado) {
+    return QStringLiteral("Valor inválido para %1: \"%2\" (%3)").arg(opcao, valor, esperado);
+}
+
+Define_Valor Texto(QString Opcoes_Cli::*campo, const char* descricao) {
+    return [=](Opcoes_Cli& o, const QString& opcao, const QString& valor) {
+        if (valor.isEmpty()) return QStringLiteral("Valor vazio para %1: informe %2").arg(opcao, QString::fromUtf8(descricao));
+        o.*campo = valor;
+        return QString();
+    };
+}
+
+// The edits accept digits only, those of the product and employee limits at most 10 of them
+// (maximo 0: no limit). A code that does not fit 32 bits is left to the run, which refuses it
+// with the window's own conversion error.
+Define_Valor Digitos(QString Opcoes_Cli::*campo, qsizetype maximo, bool vazio_permitido) {
+    return [=](Opcoes_Cli& o, const QString& opcao, const QString& valor) {
+        if ((valor.isEmpty() && !vazio_permitido) || !Somente_Digitos(valor) || (maximo > 0 && valor.size() > maximo))
+            return Invalido(opcao, valor,
+                            maximo > 0 ? QStringLiteral("somente algarismos, no máximo %1").arg(maximo)
+                                       : QStringLiteral("somente algarismos"));
+        o.*campo = valor;
+        return QString();
+    };
+}
+
+QString Verificar(Opcoes_Cli& o, const QString& opcao, const QString& valor) {
+    if (valor == u"descricao-referencia") {
+        o.pela_descricao_referencia = true;
+        o.pela_descricao = false;
+    } else if (valor == u"descricao") {
+        o.pela_descricao_referencia = false;
+        o.pela_descricao = true;
+    } else if (valor == u"nenhuma") {
+        o.pela_descricao_referencia = false;
+        o.pela_descricao = false;
+    } else {
+        return Invalido(opcao, valor, QStringLiteral("use descricao-referencia, descricao ou nenhuma"));
+    }
+    return QString();
+}
+
+QString Usuario(Opcoes_Cli& o, const QString& opcao, const QString& valor) {
+    if (valor.isEmpty()) return QStringLiteral("Valor vazio para %1: informe o nome do usuário").arg(opcao);
+    o.usuario = valor;
+    return QString();
+}
+
+struct Opcao_Com_Valor {
+    const char* nome;
+    Define_Valor define;
+};
+
+const Opcao_Com_Valor* Procura_Opcao(const QString& nome) {
+    static const Opcao_Com_Valor opcoes[] = {
+        {"--origem", Texto(&Opcoes_Cli::caminho_origem, "o caminho do banco de origem")},
+        {"--destino", Texto(&Opcoes_Cli::caminho_destino, "o caminho do banco de destino")},
+        {"--estab-origem", Digitos(&Opcoes_Cli::estab_origem, 0, false)},
+        {"--estab-destino", Digitos(&Opcoes_Cli::estab_destino, 0, false)},
+        {"--empresa-destino", Digitos(&Opcoes_Cli::empresa_destino, 0, false)},
+        {"--codigo-inicial-funcionario", Digitos(&Opcoes_Cli::codigo_inicial_funcionario, 10, true)},
+        {"--numeracao-maxima", Digitos(&Opcoes_Cli::numeracao_maxima, 10, false)},
+        {"--verificar", Verificar},
+        {"--duplicados-arquivo", Texto(&Opcoes_Cli::arquivo_duplicados, "o caminho do relatório de duplicados")},
+        {"--usuario", Usuario},
+    };
+    for (const auto& o : opcoes)
+        if (nome == QLatin1StringView(o.nome)) return &o;
+    return nullptr;
+}
+
+const Chave* Procura_Chave(const QString& nome) {
+    for (const auto& c : kChaves)
+        if (nome == QLatin1StringView(c.nome)) return &c;
+    return nullptr;
+}
+
+Linha_Comando Erro_De_Uso(const QString& mensagem) {
+    Linha_Comando r;
+    r.pedido = Linha_Comando::Pedido::Erro_Uso;
+    r.erro = mensagem;
+    return r;
+}
+
+}  // namespace
+
+Linha_Comando Analisa_Argumentos(const QStringList& argumentos) {
+    Linha_Comando resultado;
+    for (qsizetype i = 0; i < argumentos.size(); ++i) {
+        const QString& argumento = argumentos[i];
+        if (argumento == u"--help" || argumento == u"-h") {
+            resultado.pedido = Linha_Comando::Pedido::Ajuda;
+            return resultado;
+        }
+        if (!argumento.startsWith(u'-')) return Erro_De_Uso(QStringLiteral("Argumento inesperado: %1").arg(argumento));
+
+        // "--opcao=valor" or "--opcao valor"; only the name is ever repeated back, the value may be a secret
+        const qsizetype igual = argumento.indexOf(u'=');
+        const QString nome = igual < 0 ? argumento : argumento.left(igual);
+        if (nome == u"--senha" || nome == u"--password")
+            return Erro_De_Uso(QStringLiteral(
+                "A senha não é aceita na linha de comando: defina a variável de ambiente ISC_PASSWORD"));
+
+        if (const Chave* chave = Procura_Chave(nome)) {
+            if (igual >= 0) return Erro_De_Uso(QStringLiteral("A opção %1 não aceita valor").arg(nome));
+            resultado.opcoes.*(chave->campo) = chave->valor;
+            continue;
+        }
+        const Opcao_Com_Valor* opcao = Procura_Opcao(nome);
+        if (!opcao) return Erro_De_Uso(QStringLiteral("Opção desconhecida: %1").arg(nome));
+        QString valor;
+        if (igual >= 0) {
+            valor = argumento.mid(igual + 1);
+        } else {
+            if (i + 1 >= argumentos.size() || argumentos[i + 1].startsWith(QStringLiteral("--")))
+                return Erro_De_Uso(QStringLiteral("Falta o valor da opção %1").arg(nome));
+            valor = argumentos[++i];
+        }
+        if (const QString erro = opcao->define(resultado.opcoes, nome, valor); !erro.isEmpty())
+            return Erro_De_Uso(erro);
+    }
+    if (resultado.opcoes.caminho_origem.isEmpty())
+        return Erro_De_Uso(QStringLiteral("Falta a opção obrigatória --origem (caminho do banco de ORIGEM)"));
+    if (resultado.opcoes.caminho_destino.isEmpty())
+        return Erro_De_Uso(QStringLiteral("Falta a opção obrigatória --destino (caminho do banco de DESTINO)"));
+    return resultado;
+}
+
+QString Texto_Uso() {
+    return QStringLiteral(
+        "Uso: unificacao-cli --origem CAMINHO --destino CAMINHO [opções]\n"
+        "\n"
+        "Unifica um estabelecimento do banco de ORIGEM no banco de DESTINO: a mesma execução\n"
+        "do botão \"Unificar\" da janela, para scripts e servidores sem tela.\n"
+        "\n"
+        "Bancos:\n"
+        "  --origem CAMINHO                 \"Caminho do Banco de ORIGEM\" (obrigatório)\n"
+        "  --destino CAMINHO                \"Caminho do Banco de DESTINO\" (obrigatório)\n"
+        "                                   um caminho local abre o arquivo sem servidor;\n"
+        "                                   servidor:/pasta/banco.fdb usa um servidor Firebird\n"
+        "  --usuario NOME                   usuário do banco (padrão: ISC_USER, senão SYSDBA);\n"
+        "                                   a senha vem somente da variável de ambiente ISC_PASSWORD\n"
+        "\n"
+        "Estabelecimento:\n"
+        "  --estab-origem N                 \"Código do Estabelecimento na Origem:\" (padrão 1)\n"
+        "  --estab-destino N                \"Código do Estabelecimento no Destino:\" (padrão 1)\n"
+        "  --empresa-destino N              \"Código da Empresa no Destino:\" (padrão 1)\n"
+        "\n"
+        "Fases (todas ligadas por padrão):\n"
+        "  --sem-funcionarios               desmarca \"Funcionários\"\n"
+        "  --codigo-inicial-funcionario N   \"código inicial:\" só os funcionários de código N ou maior\n"
+        "  --sem-clientes                   desmarca \"Clientes\"\n"
+        "  --duplicados                     marca \"Identificar Duplicados\" (relatório dos clientes\n"
+        "                                   duplicados)\n"
+        "  --duplicados-arquivo CAMINHO     onde gravar o relatório (padrão: Duplicados.txt na\n"
+        "                                   pasta do programa)\n"
+        "  --sem-fornecedores               desmarca \"Fornecedores\"\n"
+        "  --sem-produtos                   desmarca \"Produtos\"\n"
+        "\n"
+        "Produtos:\n"
+        "  --sem-preco-venda                desmarca \"Preço de Venda\"\n"
+        "  --sem-historico-custo            desmarca \"Histórico do Custo\"\n"
+        "  --sem-tributacao-estadual        desmarca \"Tributação Estadual\"\n"
+        "  --sem-tributacao-federal         desmarca \"Tributação Federal\"\n"
+        "  --sem-saldo-estoque              desmarca \"Saldo em Estoque\"\n"
+        "  --todos-produtos                 desmarca \"Importar Somente Produtos Ativos\"\n"
+        "  --renumerar                      marca \"Renumerar todo o Cadastro Produtos\"\n"
+        "  --verificar MODO                 como reconhecer no destino um produto sem código de\n"
+        "                                   barras em comum:\n"
+        "                                     descricao-referencia  pela descrição e referência (padrão)\n"
+        "                                     descricao             apenas pela descrição\n"
+        "                                     nenhuma               não verifica\n"
+        "  --seguir-sequencia-destino       marca \"Seguir sequência numérica dos produtos de destino\"\n"
+        "  --numeracao-maxima N             \"Gerar um novo número se código for maior que\" N\n"
+        "                                   (padrão 0: sem limite)\n"
+        "\n"
+        "  -h, --help                       mostra esta ajuda\n"
+        "\n"
+        "O andamento vai para a saída de erros; o registro da execução e o resumo dos\n"
+        "registros importados, para a saída padrão.\n"
+        "Código de saída: 0 unificação concluída, 1 a unificação terminou com erro, 2 uso incorreto.\n");
+}
+
+}  // namespace unificacao::cli

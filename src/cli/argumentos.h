@@ -1,0 +1,48 @@
+#pragma once
+// The command line of unificacao-cli: the window's options as flags, with the window's defaults.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace unificacao::cli {
+
+// Exit status of unificacao-cli.
+enum Codigo_Saida : int { kConcluida = 0, kFalhou = 1, kUsoIncorreto = 2 };
+
+// The options of one run, as the window starts them.
+struct Opcoes_Cli {
+    QString caminho_origem, caminho_destino;
+    QString estab_origem = QStringLiteral("1");
+    QString estab_destino = QStringLiteral("1");
+    QString empresa_destino = QStringLiteral("1");
+    bool funcionarios = true;
+    QString codigo_inicial_funcionario;
+    bool clientes = true, clientes_duplicados = false;
+    bool fornecedores = true;
+    bool produtos = true;
+    bool preco_venda = true, historico_custo = true, tributacao_estadual = true, tributacao_federal = true,
+         saldo_estoque = true;
+    bool somente_ativos = true;
+    bool renumerar = false;
+    bool pela_descricao_referencia = true, pela_descricao = false;
+    bool segue_sequencia = false;
+    QString numeracao_maxima = QStringLiteral("0");
+    QString arquivo_duplicados;      // empty: "Duplicados.txt" beside the executable
+    std::optional<QString> usuario;  // sets ISC_USER for the run
+};
+
+struct Linha_Comando {
+    enum class Pedido { Executar, Ajuda, Erro_Uso };
+    Pedido pedido = Pedido::Executar;
+    Opcoes_Cli opcoes;
+    QString erro;  // for Erro_Uso
+};
+
+// Reads the arguments (without the program name).
+Linha_Comando Analisa_Argumentos(const QStringList& argumentos);
+
+// The help text printed by --help and after a usage error.
+QString Texto_Uso();
+
+}  // namespace unificacao::cli

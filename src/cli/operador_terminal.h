@@ -1,0 +1,90 @@
+#pragma once
+// The operator of a run started from the command line: the options are fixed for the whole
+// run, progress goes to standard error, the run log and the summary to standard output.
+
+#include "cli/argumentos.h"
+#include "run/operador.h"
+
+#include <QElapsedTimer>
+#include <QTextStream>
+#include <array>
+
+namespace unificacao::cli {
+
+enum class Progresso {
+    Linhas,      // one line per status text (a pipe or a file)
+    Linha_Viva,  // one line rewritten in place (a terminal)
+};
+
+// Asked from a signal handler (Ctrl+C): the run stops at its next progress point, after its
+// closing steps have committed what was written.
+void Pede_Interrupcao() noexcept;
+bool Interrupcao_Pedida();
+void Limpa_Interrupcao();
+
+class Operador_Terminal : public Operador {
+public:
+    // `largura`: columns of the terminal, for the live line.
+    Operador_Terminal(Opcoes_Cli opcoes, QTextStream& saida, QTextStream& erros, Progresso progresso,
+                      int largura = 80);
+
+    QString Caminho_Origem() override { return opcoes_.caminho_origem; }
+    QString Caminho_Destino() override { return opcoes_.caminho_destino; }
+    QString Codigo_Estab_Origem() override { return opcoes_.estab_origem; }
+    QString Codigo_Estab_Destino() override { return opcoes_.estab_destino; }
+    QString Codigo_Empresa_Destino() override { return opcoes_.empresa_destino; }
+    bool Funcionarios() override { return opcoes_.funcionarios; }
+    QString Codigo_Inicial_Funcionario() override { return opcoes_.codigo_inicial_funcionario; }
+    void Define_Codigo_Inicial_Funcionario(const QString& texto) override { opcoes_.codigo_inicial_funcionario = texto; }
+    bool Clientes() override { return opcoes_.clientes; }
+    bool Clientes_Duplicados() override { return opcoes_.clientes_duplicados; }
+    bool Fornecedores() override { return opcoes_.fornecedores; }
+    bool Produtos() override { return opcoes_.produtos; }
+    QString Numeracao_Maxima() override { return opcoes_.numeracao_maxima; }
+    void Define_Numeracao_Maxima(const QString& texto) override { opcoes_.numeracao_maxima = texto; }
+    bool Produtos_Somente_Ativos() override { return opcoes_.somente_ativos; }
+    bool Verifica_Pela_Descricao_Referencia() override { return opcoes_.pela_descricao_referencia; }
+    bool Verifica_Existe_Pela_Descricao() override { return opcoes_.pela_descricao; }
+    bool Segue_Sequencia_Destino() override { return opcoes_.segue_sequencia; }
+    bool Produtos_Preco_Venda() override { return opcoes_.preco_venda; }
+    bool Produtos_Historico_Custo() override { return opcoes_.historico_custo; }
+    bool Produtos_Tributacao_Federal() override { return opcoes_.tributacao_federal; }
+    bool Produtos_Tributacao_Estadual() override { return opcoes_.tributacao_estadual; }
+    bool Produtos_Saldo_Estoque() override { return opcoes_.saldo_estoque; }
+    bool Renumerar_Cadastro() override { return opcoes_.renumerar; }
+    QString Arquivo_Duplicados() override;
+
+    void Inicio_Execucao() override {}
+    void Fim_Execucao() override {}
+    void Mostra_Status(const QString& texto) override;
+    void Processa_Mensagens() override {}
+    void Mostra_Contador(Contador contador, const QString& texto) override;
+    void Registra_Log(const QString& linha) override;
+    void Mostra_Mensagem(const QString& texto) override;
+    void Mostra_Erro(const QString& texto) override;
+    bool Fechamento_Pedido() override { return Interrupcao_Pedida(); }
+
+    // Ends the live line, leaving the last status on screen.
+    void Termina_Progresso();
+    // "Registros Importados" with the five counters as the window shows them.
+    void Escreve_Resumo();
+
+private:
+    void desenha(bool sempre);
+    void apaga_linha_viva();
+    void redesenha();
+    QString linha_viva() const;
+
+    Opcoes_Cli opcoes_;
+    QTextStream& saida_;
+    QTextStream& erros_;
+    Progresso progresso_;
+    int largura_;
+    std::array<QString, 5> contadores_;
+    QString status_;
+    bool na_tela_ = false;   // the live line is on screen, not yet ended
+    bool pendente_ = false;  // a change not drawn yet (redraws are limited to a few per second)
+    QElapsedTimer desenho_;
+};
+
+}  // namespace unificacao::cli

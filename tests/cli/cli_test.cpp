@@ -1,0 +1,235 @@
+// unificacao-cli as a program: exit status, standard output and standard error; and the sample
+// databases of the demonstration.
+
+#include "bancos_teste.h"
+#include "cli/amostra.h"
+#include "cli/linha_comando.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <gmock/gmock.h>
+
+using namespace unificacao;
+using ::testing::HasSubstr;
+
+namespace {
+
+// QProcess wants an application object.
+class Aplicacao : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!QCoreApplication::instance()) aplicacao_ = std::make_unique<QCoreApplication>(argc_, argv_);
+    }
+    void TearDown() override { aplicacao_.reset(); }
+
+private:
+    int argc_ = 1;
+    char nome_[16] = "cli_tests";
+    char* argv_[2] = {nome_, nullptr};
+    std::unique_ptr<QCoreApplication> aplicacao_;
+};
+const auto* const aplicacao = ::testing::AddGlobalTestEnvironment(new Aplicacao);
+
+const char* const kSenha = "Senha-De-Teste-7731";
+
+struct Resultado {
+    int codigo = -1;
+    QString saida, erros;
+};
+
+Resultado Executa_Programa(const QStringList& argumentos) {
+    QProcess processo;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    // the child shares the test's engine lock folder
+    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK")) ambiente.insert("FIREBIRD_LOCK", qEnvironmentVariable("FIREBIRD_LOCK"));
+    ambiente.insert("ISC_PASSWORD", kSenha);
+    processo.setProcessEnvironment(ambiente);
+    processo.start(QStringLiteral(UNIFICACAO_CLI), argumentos);
+    EXPECT_TRUE(processo.waitForFinished(120000)) << processo.errorString().toStdString();
+    EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit);
+    Resultado r{processo.exitCode(), QString::fromUtf8(processo.readAllStandardOutput()),
+                QString::fromUtf8(processo.readAllStandardError())};
+    EXPECT_THAT(r.saida.toStdString() + r.erros.toStdString(), ::testing::Not(HasSubstr(kSenha)));
+    return r;
+}
+
+const QString kResumoVazio = QStringLiteral(
+    "Registros Importados\n"
+    "  Funcionários:       000000\n"
+    "  Clientes:           000000\n"
+    "  Fornecedores:       000000\n"
+    "  Produtos:           000000\n"
+    "  Produtos por Estab: 000000\n");
+
+TEST(Programa, uso_incorreto_sai_com_2_e_mostra_o_uso_na_saida_de_erros) {
+    const std::pair<QStringList, QString> casos[] = {
+        {{"--origem", "o.fdb", "--destino", "d.fdb", "--desconhecida"}, "Opção desconhecida: --desconhecida"},
+        {{"--destino", "d.fdb"}, "Falta a opção obrigatória --origem"},
+        {{"--origem", "o.fdb", "--destino", "d.fdb", "--verificar", "codigo"}, "Valor inválido para --verificar"},
+    };
+    for (const auto& [argumentos, mensagem] : casos) {
+        const Resultado r = Executa_Programa(argumentos);
+        EXPECT_EQ(r.codigo, 2) << mensagem.toStdString();
+        EXPECT_TRUE(r.erros.startsWith("unificacao-cli: " + mensagem)) << r.erros.toStdString();
+        EXPECT_THAT(r.erros.toStdString(), HasSubstr("\nUso: unificacao-cli --origem CAMINHO --destino CAMINHO"));
+        EXPECT_EQ(r.saida.toStdString(), "");
+    }
+}
+
+TEST(Programa, ajuda_vai_para_a_saida_padrao_e_sai_com_0) {
+    const Resultado r = Executa_Programa({"--help"});
+    EXPECT_EQ(r.codigo, 0);
+    EXPECT_EQ(r.saida.toStdString(), cli::Texto_Uso().toStdString());
+    EXPECT_EQ(r.erros.toStdString(), "");
+}
+
+class Execucao_Programa : public teste::BancosTeste {
+protected:
+    void SetUp() override {
+        BancosTeste::SetUp();
+        executa(*origem_,
+                "INSERT INTO SCA_EMPRESA (EMP_CODIGO, EMP_NOME) VALUES (1, 'LOJA CENTRO');"
+                "INSERT INTO SCA_FUNCIONARIO (FUN_CODIGO, FUN_NOME, FUN_APELIDO, FUN_SENHA, FUN_VENDEDOR, "
+                "FUN_OPERADOR_ECF) VALUES (1, 'JOÃO D''ÁVILA', 'JOÃO', 'X', 'S', 'N');"
+                "INSERT INTO SCA_FUNCIONARIO (FUN_CODIGO, FUN_NOME, FUN_APELIDO, FUN_SENHA, FUN_VENDEDOR, "
+                "FUN_OPERADOR_ECF) VALUES (2, 'MARIA', 'MARIA', 'X', 'S', 'N')");
+        executa(*destino_,
+                "INSERT INTO SCA_FUNCIONARIO (FUN_CODIGO, FUN_NOME, FUN_APELIDO, FUN_SENHA, FUN_VENDEDOR, "
+                "FUN_OPERADOR_ECF) VALUES (9, 'MARIA', 'Maria', 'X', 'S', 'N')");
+    }
+    // The program opens the files itself: the embedded engine lets one process hold a file.
+    Resultado executa_programa(const QStringList& extras) {
+        origem_->fecha();
+        destino_->fecha();
+        const Resultado r =
+            Executa_Programa(QStringList{"--origem", caminho_origem_, "--destino", caminho_destino_} + extras);
+        origem_->abre();
+        destino_->abre();
+        return r;
+    }
+};
+
+TEST_F(Execucao_Programa, execucao_concluida_sai_com_0_com_andamento_e_resumo) {
+    const Resultado r = executa_programa({"--estab-destino", "2"});
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    EXPECT_EQ(r.erros.toStdString(),
+              "Conectando ao Banco de Origem\n"
+              "Conectando ao Banco de Destino\n"
+              "Incluindo o Novo Estabelecimento no Banco de Destino\n"
+              "Funcionário: JOÃO D'ÁVILA\n"
+              "Funcionário: MARIA\n"
+              "Fim do Processamento...\n");
+    EXPECT_EQ(r.saida.toStdString(),
+              QString(kResumoVazio).replace("Funcionários:       000000", "Funcionários:       000001").toStdString());
+    EXPECT_EQ(texto(*destino_, "SELECT LIST(FUN_NOME || '/' || FUN_CODIGO_EMPRESA, ';') FROM SCA_FUNCIONARIO "
+                               "WHERE FUN_CODIGO = 1"),
+              "JOÃO D'ÁVILA/2");
+    EXPECT_EQ(texto(*destino_, "SELECT EMP_NOME FROM SCA_EMPRESA WHERE EMP_CODIGO = 2"), "2 - LOJA CENTRO");
+}
+
+TEST_F(Execucao_Programa, usuario_da_linha_de_comando_e_o_usuario_das_conexoes) {
+    // the tables belong to the user who created them: another user may not read them
+    const Resultado r = executa_programa({"--usuario", "OPERADOR"});
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_THAT(r.erros.toStdString(), HasSubstr("no permission for SELECT access to TABLE SCA_INSTALACAOGLOBAL"));
+}
+
+TEST_F(Execucao_Programa, falha_sai_com_1_e_a_mensagem_da_caixa_de_erro_na_saida_de_erros) {
+    executa(*destino_, "UPDATE SCA_INSTALACAOGLOBAL SET INS_ID_ATUALIZACAO_GDB = 2150");
+    const Resultado r = executa_programa({});
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_TRUE(r.erros.endsWith("Fim do Processamento...\n"
+                                 "Para executar esta rotina o banco de dados tem que estar na versão "
+                                 "Versão: 2.046.r004.b - SVN: 9554 com o ID 2143.\n"))
+        << r.erros.toStdString();
+    EXPECT_EQ(r.saida.toStdString(), kResumoVazio.toStdString());
+    EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM SCA_EMPRESA"), 0);
+    EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM SCA_FUNCIONARIO"), 1);
+}
+
+TEST_F(Execucao_Programa, interrupcao_para_no_primeiro_ponto_de_andamento_sem_gravar) {
+    // in process: the signal handler only asks, the run stops at its next progress point
+    QString saida, erros;
+    QTextStream fluxo_saida(&saida), fluxo_erros(&erros);
+    cli::Pede_Interrupcao();
+    const int codigo = cli::Executa_Linha_Comando({"--origem", caminho_origem_, "--destino", caminho_destino_},
+                                                  fluxo_saida, fluxo_erros, cli::Progresso::Linhas);
+    cli::Limpa_Interrupcao();
+    EXPECT_EQ(codigo, 1);
+    EXPECT_EQ(erros.toStdString(),
+              "Conectando ao Banco de Origem\n"
+              "Fim do Processamento...\n"
+              "Unificação interrompida a pedido do operador.\n");
+    EXPECT_EQ(saida.toStdString(), kResumoVazio.toStdString());
+    EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM SCA_FUNCIONARIO"), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The demonstration's sample
+
+class Amostra : public ::testing::Test {
+protected:
+    QString caminho(const char* nome) { return pasta_.filePath(nome); }
+    static QString semente(const char* nome) { return QStringLiteral(UNIFICACAO_AMOSTRA_DIR "/") + nome; }
+    QTemporaryDir pasta_;
+};
+
+TEST_F(Amostra, a_unificacao_da_amostra_mostra_cada_regra_dos_funcionarios) {
+    cli::Cria_Amostra(caminho("origem.fdb"), semente("origem.sql"), teste::Pasta_Esquema());
+    cli::Cria_Amostra(caminho("destino.fdb"), semente("destino.sql"), teste::Pasta_Esquema());
+    QString saida, erros;
+    QTextStream fluxo_saida(&saida), fluxo_erros(&erros);
+    EXPECT_EQ(cli::Executa_Linha_Comando({"--origem", caminho("origem.fdb"), "--destino", caminho("destino.fdb"),
+                                          "--estab-destino", "2"},
+                                         fluxo_saida, fluxo_erros, cli::Progresso::Linhas),
+              0)
+        << erros.toStdString();
+    EXPECT_THAT(saida.toStdString(), HasSubstr("Funcionários:       000004"));
+
+    db::Conexao destino("DESTINO");
+    destino.define_caminho(caminho("destino.fdb"));
+    destino.abre();
+    QStringList funcionarios;
+    destino.executa("SELECT FUN_CODIGO || ' ' || FUN_NOME || ' ' || FUN_APELIDO || ' ' || FUN_CODIGO_EMPRESA "
+                    "FROM SCA_FUNCIONARIO ORDER BY FUN_CODIGO",
+                    {}, [&](std::vector<db::Valor>& linha) { funcionarios << linha[0].texto(); });
+    EXPECT_EQ(funcionarios.join('\n').toStdString(), QStringList({
+                                "1 ADMINISTRADOR ADMIN 1",
+                                "5 MARIA CONCEIÇÃO SANTOS Maria 1",    // the origin's "MARIA": known
+                                "10 JOÃO D'ÁVILA JOÃO 2",              // accents and apostrophe intact
+                                "12 PAULO HENRIQUE LIMA PAULO 1",
+                                "13 ANTÔNIO CARLOS PEREIRA TONHO 2",   // code 12 was taken
+                                "20 FRANCISCA DE ASSUNÇÃO CHICA 2",
+                                "21 21-PAULO HENRIQUE LIMA PAULINHO 2",  // name was taken
+                            }).join('\n').toStdString());
+    destino.fecha();
+}
+
+TEST_F(Amostra, semente_com_erro_nao_deixa_banco_e_banco_existente_nao_e_sobrescrito) {
+    QFile ruim(caminho("ruim.sql"));
+    ASSERT_TRUE(ruim.open(QIODevice::WriteOnly));
+    ruim.write("INSERT INTO SCA_EMPRESA (EMP_CODIGO, EMP_NOME) VALUES (1, 'UM');\n"
+               "INSERT INTO SCA_NAO_EXISTE (X) VALUES (1);\n");
+    ruim.close();
+    try {
+        cli::Cria_Amostra(caminho("b.fdb"), ruim.fileName(), teste::Pasta_Esquema());
+        ADD_FAILURE() << "a semente com erro foi aceita";
+    } catch (const Erro& e) {
+        EXPECT_THAT(e.mensagem().toStdString(), HasSubstr("ruim.sql"));
+        EXPECT_THAT(e.mensagem().toStdString(), HasSubstr("SCA_NAO_EXISTE"));
+    }
+    EXPECT_FALSE(QFile::exists(caminho("b.fdb")));
+
+    cli::Cria_Amostra(caminho("b.fdb"), semente("destino.sql"), teste::Pasta_Esquema());
+    EXPECT_THROW(cli::Cria_Amostra(caminho("b.fdb"), semente("origem.sql"), teste::Pasta_Esquema()), Erro);
+    db::Conexao banco("B");
+    banco.define_caminho(caminho("b.fdb"));
+    banco.abre();
+    QString nome;
+    banco.executa("SELECT EMP_NOME FROM SCA_EMPRESA", {}, [&](std::vector<db::Valor>& l) { nome = l[0].texto(); });
+    EXPECT_EQ(nome, "MATRIZ");
+    banco.fecha();
+}
+
+}  // namespace
