@@ -1,0 +1,454 @@
+#include "app/uUnificacaoBase.h"
+
+#include "app/modelo_conjunto.h"
+#include "run/unificacao.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace unificacao::app {
+
+QString Titulo_Aplicacao() { return QStringLiteral("TARVEN - Unificação da Base de Dados"); }
+
+namespace {
+
+const QString kLegenda = QStringLiteral("Unificação da Base de Dados - TARVEN");
+const QString kVersao = QStringLiteral("Versão: 2.046.r004.b - SVN: 9554");
+constexpr int kLargura = 1285;
+constexpr int kAltura = 813;
+constexpr int kAlturaStatus = 19;
+
+const QString H1 = QStringLiteral(
+    "Por padrão o sistema todos os funcionários\ncadastrados.\n\nO usuário pode informar um número inicial\n"
+    "a ser considerado na seleção dos funcionários na origem.\n\nSe informar 50, o sistema irá selecionar apenas "
+    "os funcionários\ncom código igual ou superior a 50 para inclusão na base \nde destino.");
+const QString H2 = QStringLiteral(
+    "Marcando esta opção, após a unificação o sistema\nirá renumerar todo o cadastro automaticamente.");
+const QString H3 = QStringLiteral(
+    "Sempre irá verificar se o produto existe\nobservando o código de barras.\n\nSe não encontrar, e se esta "
+    "opção estiver marcada,\nverificar se o produto existe no destino \nobservando a descrição e a referência.");
+const QString H4 = QStringLiteral(
+    "Sempre irá verificar se o produto existe\nobservando o código de barras.\n\nSe não encontrar, e se esta "
+    "opção estiver marcada,\nverificar se o produto existe no destino \nobservando apenas a descrição.");
+const QString H5 = QStringLiteral(
+    "Marcando esta opção o sistema irá\ngerar um novo número, caso o produto não\nexista no destino, seguindo a "
+    "sequência numérica\ndo cadastro de produtos de destino.");
+const QString H6 = QStringLiteral(
+    "Se o código do produto na origem for superior ao valor\ninformado nesta configuração, gera um novo número,\n"
+    "observando a sequência numérica no destino.\n\nEsta opção pode ser utilizada quando existem\ncódigos muito "
+    "altos no banco de origem, que\npodem atrapalhar a sequência numérica no banco de destino");
+
+// Typed characters other than 0-9 are refused; pasted text gets through (the run cleans or
+// converts these texts itself), so shortcuts and control characters are left alone.
+class Filtro_Digitos : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override {
+        if (evento->type() == QEvent::KeyPress) {
+            const auto* tecla = static_cast<QKeyEvent*>(evento);
+            if (tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+                return QObject::eventFilter(alvo, evento);
+            for (QChar c : tecla->text())
+                if (c.isPrint() && (c < u'0' || c > u'9')) return true;
+        }
+        return QObject::eventFilter(alvo, evento);
+    }
+};
+
+QLabel* Rotulo(QWidget* pai, const char* nome, const QString& texto, int x, int y, int largura = 0) {
+    auto* rotulo = new QLabel(texto, pai);
+    rotulo->setObjectName(QString::fromLatin1(nome));
+    rotulo->adjustSize();
+    rotulo->move(x, y);
+    if (largura > 0) rotulo->resize(largura, rotulo->height());
+    return rotulo;
+}
+
+QLineEdit* Edicao(QWidget* pai, const char* nome, const QString& texto, const QRect& posicao) {
+    auto* edicao = new QLineEdit(texto, pai);
+    edicao->setObjectName(QString::fromLatin1(nome));
+    edicao->setGeometry(posicao);
+    return edicao;
+}
+
+QLineEdit* Edicao_Digitos(QWidget* pai, const char* nome, const QString& texto, const QRect& posicao,
+                          int maximo = 0) {
+    QLineEdit* edicao = Edicao(pai, nome, texto, posicao);
+    edicao->installEventFilter(new Filtro_Digitos(edicao));
+    if (maximo > 0) edicao->setMaxLength(maximo);
+    return edicao;
+}
+
+QCheckBox* Caixa(QWidget* pai, const char* nome, const QString& texto, const QRect& posicao, bool marcada,
+                 const QString& dica = {}) {
+    auto* caixa = new QCheckBox(texto, pai);
+    caixa->setObjectName(QString::fromLatin1(nome));
+    caixa->setGeometry(posicao);
+    // a wider font than the layout's must not cut the caption: grow to the right, within the parent
+    const int cabe = std::min(caixa->sizeHint().width(), pai->width() - posicao.left() - 2);
+    if (cabe > posicao.width()) caixa->resize(cabe, posicao.height());
+    caixa->setChecked(marcada);
+    caixa->setToolTip(dica);
+    return caixa;
+}
+
+QFrame* Regua(QWidget* pai, const char* nome, const QRect& posicao) {
+    auto* regua = new QFrame(pai);
+    regua->setObjectName(QString::fromLatin1(nome));
+    regua->setFrameShape(QFrame::HLine);
+    regua->setFrameShadow(QFrame::Sunken);
+    regua->setGeometry(posicao);
+    return regua;
+}
+
+QGroupBox* Grupo(QWidget* pai, const char* nome, const QString& titulo, const QRect& posicao) {
+    auto* grupo = new QGroupBox(titulo, pai);
+    grupo->setObjectName(QString::fromLatin1(nome));
+    grupo->setGeometry(posicao);
+    return grupo;
+}
+
+QTableView* Grade(QWidget* pai, const char* nome, const QRect& posicao) {
+    auto* grade = new QTableView(pai);
+    grade->setObjectName(QString::fromLatin1(nome));
+    grade->setGeometry(posicao);
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade->setShowGrid(true);
+    grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    grade->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grade->verticalHeader()->setDefaultSectionSize(grade->fontMetrics().height() + 4);
+    grade->verticalHeader()->setMinimumWidth(12);
+    return grade;
+}
+
+}  // namespace
+
+Tfrm_Unificacao_Base::Tfrm_Unificacao_Base(QWidget* pai)
+    : QWidget(pai, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frm_Unificacao_Base"));
+    setWindowTitle(kLegenda);
+    // The layout is measured for the classic 8-point sans of the desktop; where it is missing, a
+    // narrow sans keeps the captions inside their boxes.
+    QFont fonte(QStringLiteral("MS Sans Serif"));
+    fonte.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma"),
+                       QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans Condensed"),
+                       QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    fonte.setStyleHint(QFont::SansSerif);
+    fonte.setPixelSize(11);
+    setFont(fonte);
+    setFixedSize(kLargura, kAltura);
+
+    base_.define_operador(this);
+    cria_controles();
+    define_ordem_tabulacao();
+    liga_eventos();
+
+    if (const QScreen* tela = screen()) move(tela->availableGeometry().center() - rect().center());
+}
+
+Tfrm_Unificacao_Base::~Tfrm_Unificacao_Base() = default;
+
+void Tfrm_Unificacao_Base::cria_controles() {
+    dbg_Cliente = Grade(this, "dbg_Cliente", {8, 8, 961, 193});
+    dbg_Fornecedor = Grade(this, "dbg_Fornecedor", {8, 208, 961, 169});
+    dbg_Produto = Grade(this, "dbg_Produto", {8, 384, 961, 201});
+    DBGrid1 = Grade(this, "DBGrid1", {8, 592, 961, 196});
+    grades_ = {dbg_Cliente, dbg_Fornecedor, dbg_Produto, DBGrid1};
+    modelos_ = {new Modelo_Conjunto(base_.CDS_CLIENTE, {}, this), new Modelo_Conjunto(base_.CDS_FORNECEDOR, {}, this),
+                new Modelo_Conjunto(base_.CDS_ITEM, {}, this),
+                // the employees' passwords are never shown
+                new Modelo_Conjunto(base_.TBL_FUNCIONARIO, {QStringLiteral("FUN_SENHA")}, this)};
+    for (size_t i = 0; i < grades_.size(); ++i) grades_[i]->setModel(modelos_[i]);
+
+    Rotulo(this, "Label3", QStringLiteral("Caminho do Banco de ORIGEM"), 976, 7);
+    edt_Caminho_Origem = Edicao(this, "edt_Caminho_Origem", QStringLiteral("C:\\UNIFICACAO\\ORIGEM.FDB"),
+                                {976, 23, 302, 21});
+    Rotulo(this, "Label4", QStringLiteral("Caminho do Banco de DESTINO"), 976, 48);
+    edt_Caminho_Destino = Edicao(this, "edt_Caminho_Destino", QStringLiteral("C:\\UNIFICACAO\\DESTINO.FDB"),
+                                 {976, 64, 302, 21});
+
+    QGroupBox* g = gbx_Opcoes = Grupo(this, "gbx_Opcoes", QStringLiteral(" Opções "), {976, 90, 303, 232});
+    cb_Clientes = Caixa(g, "cb_Clientes", QStringLiteral("Clientes"), {16, 20, 97, 17}, true);
+    cb_ClientesDuplicados =
+        Caixa(g, "cb_ClientesDuplicados", QStringLiteral("Identificar Duplicados"), {32, 36, 129, 17}, false);
+    cb_Fornecedores = Caixa(g, "cb_Fornecedores", QStringLiteral("Fornecedores"), {16, 55, 97, 17}, true);
+    cb_Funcionarios = Caixa(g, "cb_Funcionarios", QStringLiteral("Funcionários"), {16, 75, 81, 17}, true);
+    Rotulo(g, "Label7", QStringLiteral("código inicial:"), 33, 90);
+    edtCodigoInicialFuncionario = Edicao_Digitos(g, "edtCodigoInicialFuncionario", {}, {101, 82, 40, 21}, 10);
+    edtCodigoInicialFuncionario->setToolTip(H1);
+    cb_Produtos = Caixa(g, "cb_Produtos", QStringLiteral("Produtos"), {160, 12, 97, 17}, true);
+    cb_Produtos_PrecoVenda =
+        Caixa(g, "cb_Produtos_PrecoVenda", QStringLiteral("Preço de Venda"), {176, 28, 97, 17}, true);
+    cb_Produtos_HistoricoCusto =
+        Caixa(g, "cb_Produtos_HistoricoCusto", QStringLiteral("Histórico do Custo"), {176, 44, 105, 17}, true);
+    cb_Produtos_TributacaoEstadual =
+        Caixa(g, "cb_Produtos_TributacaoEstadual", QStringLiteral("Tributação Estadual"), {176, 60, 115, 17}, true);
+    cb_Produtos_TributacaoFederal =
+        Caixa(g, "cb_Produtos_TributacaoFederal", QStringLiteral("Tributação Federal"), {176, 76, 115, 17}, true);
+    cb_Produtos_SaldoEstoque =
+        Caixa(g, "cb_Produtos_SaldoEstoque", QStringLiteral("Saldo em Estoque"), {176, 92, 115, 17}, true);
+    Regua(g, "bvl1", {2, 114, 300, 2});
+    cb_Produtos_SomenteAtivos = Caixa(g, "cb_Produtos_SomenteAtivos", QStringLiteral("Importar Somente Produtos Ativos"),
+                                      {16, 119, 193, 17}, true);
+    cb_Renumerar_Cadastro = Caixa(g, "cb_Renumerar_Cadastro", QStringLiteral("Renumerar todo o Cadastro Produtos"),
+                                  {16, 135, 193, 17}, false, H2);
+    cb_Verifica_Pela_DescricaoReferencia =
+        Caixa(g, "cb_Verifica_Pela_DescricaoReferencia",
+              QStringLiteral("Verificar se Produto Existe pela Descrição/Referência"), {16, 151, 273, 17}, true, H3);
+    cb_Verifica_Existe_Pela_Descricao =
+        Caixa(g, "cb_Verifica_Existe_Pela_Descricao", QStringLiteral("Verificar se Produto Existe pela Descrição"),
+              {16, 167, 273, 17}, false, H4);
+    cb_Segue_Sequencia_Destino =
+        Caixa(g, "cb_Segue_Sequencia_Destino", QStringLiteral("Seguir sequência numérica dos produtos de destino"),
+              {16, 183, 273, 17}, false, H5);
+    Rotulo(g, "Label6", QStringLiteral("Gerar um novo número se código for maior que "), 8, 208);
+    edt_Numeracao_Maxima = Edicao_Digitos(g, "edt_Numeracao_Maxima", QStringLiteral("0"), {234, 203, 62, 21}, 10);
+    edt_Numeracao_Maxima->setToolTip(H6);
+
+    Rotulo(this, "Label2", QStringLiteral("Código do Estabelecimento na Origem:"), 992, 349);
+    edt_Codigo_Estab_Origem = Edicao_Digitos(this, "edt_Codigo_Estab_Origem", QStringLiteral("1"), {1200, 345, 75, 21});
+    Rotulo(this, "Label5", QStringLiteral("Código da Empresa no Destino:"), 992, 389);
+    edt_Codigo_Empresa_Destino =
+        Edicao_Digitos(this, "edt_Codigo_Empresa_Destino", QStringLiteral("1"), {1200, 385, 75, 21});
+    Rotulo(this, "Label1", QStringLiteral("Código do Estabelecimento no Destino:"), 992, 413);
+    edt_Codigo_Estab_Destino =
+        Edicao_Digitos(this, "edt_Codigo_Estab_Destino", QStringLiteral("1"), {1200, 409, 75, 21});
+    Regua(this, "Bevel3", {985, 338, 290, 3});
+    Regua(this, "Bevel2", {986, 372, 290, 3});
+    Regua(this, "Bevel1", {986, 440, 290, 3});
+
+    btn_Unificar = new QPushButton(QStringLiteral("Unificar"), this);
+    btn_Unificar->setObjectName(QStringLiteral("btn_Unificar"));
+    btn_Unificar->setGeometry(983, 448, 294, 33);
+
+    g = GroupBox1 = Grupo(this, "GroupBox1", QStringLiteral(" Registros Importados "), {977, 488, 301, 96});
+    const QString zeros = QStringLiteral("000000");
+    Rotulo(g, "lbl5", QStringLiteral("Funcionários:"), 8, 23);
+    lbl_Funcionarios = Rotulo(g, "lbl_Funcionarios", zeros, 104, 23, 43);
+    Rotulo(g, "lbl1", QStringLiteral("Clientes:"), 8, 47);
+    lbl_Clientes = Rotulo(g, "lbl_Clientes", zeros, 104, 47, 43);
+    Rotulo(g, "lbl2", QStringLiteral("Fornecedores:"), 8, 71);
+    lbl_Fornecedores = Rotulo(g, "lbl_Fornecedores", zeros, 104, 71, 43);
+    Rotulo(g, "lbl3", QStringLiteral("Produtos:"), 155, 23);
+    lbl_Produtos = Rotulo(g, "lbl_Produtos", zeros, 251, 23, 43);
+    Rotulo(g, "lbl6", QStringLiteral("Produtos por Estab:"), 155, 47);
+    lbl_Produtos_Estab = Rotulo(g, "lbl_Produtos_Estab", zeros, 251, 47, 43);
+
+    mmo_Log = new QPlainTextEdit(this);
+    mmo_Log->setObjectName(QStringLiteral("mmo_Log"));
+    mmo_Log->setGeometry(976, 592, 304, 196);
+    mmo_Log->setReadOnly(true);
+    mmo_Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    stat_Msg = new QStatusBar(this);
+    stat_Msg->setObjectName(QStringLiteral("stat_Msg"));
+    stat_Msg->setSizeGripEnabled(false);
+    stat_Msg->setGeometry(0, kAltura - kAlturaStatus, kLargura, kAlturaStatus);
+    painel_status_ = new QLabel(stat_Msg);
+    painel_status_->setMinimumWidth(50);
+    stat_Msg->addWidget(painel_status_, 1);
+}
+
+void Tfrm_Unificacao_Base::define_ordem_tabulacao() {
+    // the group box's own controls take its place in the window's order
+    const std::initializer_list<QWidget*> ordem = {
+        btn_Unificar, dbg_Cliente, dbg_Fornecedor, dbg_Produto, edt_Codigo_Estab_Destino, edt_Codigo_Estab_Origem,
+        DBGrid1, edt_Caminho_Origem, edt_Caminho_Destino,
+        cb_Clientes, cb_Fornecedores, cb_Funcionarios, edtCodigoInicialFuncionario, cb_Produtos,
+        cb_Produtos_PrecoVenda, cb_Produtos_HistoricoCusto, cb_Produtos_TributacaoEstadual,
+        cb_Produtos_TributacaoFederal, cb_Produtos_SaldoEstoque, cb_Produtos_SomenteAtivos, cb_Renumerar_Cadastro,
+        cb_Verifica_Pela_DescricaoReferencia, cb_ClientesDuplicados, edt_Numeracao_Maxima, cb_Segue_Sequencia_Destino,
+        cb_Verifica_Existe_Pela_Descricao,
+        mmo_Log, edt_Codigo_Empresa_Destino};
+    QWidget* anterior = nullptr;
+    for (QWidget* controle : ordem) {
+        if (anterior) setTabOrder(anterior, controle);
+        anterior = controle;
+    }
+    btn_Unificar->setFocus();  // first in the order: it has the focus when the window opens
+}
+
+void Tfrm_Unificacao_Base::liga_eventos() {
+    // toggled rather than clicked: a box unchecked by another handler runs its own handler,
+    // which then finds it unchecked and does nothing
+    connect(cb_Produtos, &QCheckBox::toggled, this, &Tfrm_Unificacao_Base::cb_ProdutosClick);
+    connect(cb_Verifica_Pela_DescricaoReferencia, &QCheckBox::toggled, this,
+            &Tfrm_Unificacao_Base::cb_Verifica_Pela_DescricaoReferenciaClick);
+    connect(cb_Verifica_Existe_Pela_Descricao, &QCheckBox::toggled, this,
+            &Tfrm_Unificacao_Base::cb_Verifica_Existe_Pela_DescricaoClick);
+    connect(btn_Unificar, &QPushButton::clicked, this, &Tfrm_Unificacao_Base::btn_UnificarClick);
+}
+
+QString Tfrm_Unificacao_Base::Texto_Status() const { return painel_status_->text(); }
+
+// ---- event handlers
+
+void Tfrm_Unificacao_Base::showEvent(QShowEvent* evento) {
+    if (!versao_na_legenda_) {
+        versao_na_legenda_ = true;
+        setWindowTitle(windowTitle() + QStringLiteral(" - ") + kVersao);
+    }
+    QWidget::showEvent(evento);
+}
+
+void Tfrm_Unificacao_Base::closeEvent(QCloseEvent* evento) {
+    if (em_execucao_) {
+        // We are inside the run's own message processing: the run still works on the
+        // connections, so it is asked to stop and the window closes once it has returned.
+        fechamento_pedido_ = true;
+        evento->ignore();
+        return;
+    }
+    try {
+        Desconecta_Bancos(base_);
+    } catch (const std::exception& e) {
+        // the close is never refused; the operator still learns that the commit failed
+        QMessageBox caixa(QMessageBox::Critical, Titulo_Aplicacao(), Mensagem_Com_Ponto(QString::fromUtf8(e.what())),
+                          QMessageBox::Ok, this);
+        caixa.exec();
+    }
+    evento->accept();
+}
+
+void Tfrm_Unificacao_Base::cb_ProdutosClick() {
+    const bool marcada = cb_Produtos->isChecked();
+    for (QCheckBox* caixa : {cb_Produtos_PrecoVenda, cb_Produtos_HistoricoCusto, cb_Produtos_TributacaoEstadual,
+                             cb_Produtos_TributacaoFederal, cb_Produtos_SomenteAtivos}) {
+        if (!marcada) caixa->setChecked(false);
+        caixa->setEnabled(marcada);
+    }
+}
+
+void Tfrm_Unificacao_Base::cb_Verifica_Pela_DescricaoReferenciaClick() {
+    if (cb_Verifica_Pela_DescricaoReferencia->isChecked()) cb_Verifica_Existe_Pela_Descricao->setChecked(false);
+}
+
+void Tfrm_Unificacao_Base::cb_Verifica_Existe_Pela_DescricaoClick() {
+    if (cb_Verifica_Existe_Pela_Descricao->isChecked()) cb_Verifica_Pela_DescricaoReferencia->setChecked(false);
+}
+
+void Tfrm_Unificacao_Base::btn_UnificarClick() {
+    // the closing steps enable the button before their last message processing: a click there
+    // must not start a run inside the one that is ending
+    if (em_execucao_) return;
+    fechamento_pedido_ = false;
+    em_execucao_ = true;
+    Executa_Unificacao(base_, *this);
+    em_execucao_ = false;
+    Atualiza_Grades();
+    if (fechamento_pedido_) close();
+}
+
+// ---- options
+
+QString Tfrm_Unificacao_Base::Caminho_Origem() { return edt_Caminho_Origem->text(); }
+QString Tfrm_Unificacao_Base::Caminho_Destino() { return edt_Caminho_Destino->text(); }
+QString Tfrm_Unificacao_Base::Codigo_Estab_Origem() { return edt_Codigo_Estab_Origem->text(); }
+QString Tfrm_Unificacao_Base::Codigo_Estab_Destino() { return edt_Codigo_Estab_Destino->text(); }
+QString Tfrm_Unificacao_Base::Codigo_Empresa_Destino() { return edt_Codigo_Empresa_Destino->text(); }
+bool Tfrm_Unificacao_Base::Funcionarios() { return cb_Funcionarios->isChecked(); }
+QString Tfrm_Unificacao_Base::Codigo_Inicial_Funcionario() { return edtCodigoInicialFuncionario->text(); }
+void Tfrm_Unificacao_Base::Define_Codigo_Inicial_Funcionario(const QString& texto) {
+    edtCodigoInicialFuncionario->setText(texto);
+}
+bool Tfrm_Unificacao_Base::Clientes() { return cb_Clientes->isChecked(); }
+bool Tfrm_Unificacao_Base::Clientes_Duplicados() { return cb_ClientesDuplicados->isChecked(); }
+bool Tfrm_Unificacao_Base::Fornecedores() { return cb_Fornecedores->isChecked(); }
+bool Tfrm_Unificacao_Base::Produtos() { return cb_Produtos->isChecked(); }
+QString Tfrm_Unificacao_Base::Numeracao_Maxima() { return edt_Numeracao_Maxima->text(); }
+void Tfrm_Unificacao_Base::Define_Numeracao_Maxima(const QString& texto) { edt_Numeracao_Maxima->setText(texto); }
+bool Tfrm_Unificacao_Base::Produtos_Somente_Ativos() { return cb_Produtos_SomenteAtivos->isChecked(); }
+bool Tfrm_Unificacao_Base::Verifica_Pela_Descricao_Referencia() {
+    return cb_Verifica_Pela_DescricaoReferencia->isChecked();
+}
+bool Tfrm_Unificacao_Base::Verifica_Existe_Pela_Descricao() { return cb_Verifica_Existe_Pela_Descricao->isChecked(); }
+bool Tfrm_Unificacao_Base::Segue_Sequencia_Destino() { return cb_Segue_Sequencia_Destino->isChecked(); }
+bool Tfrm_Unificacao_Base::Produtos_Preco_Venda() { return cb_Produtos_PrecoVenda->isChecked(); }
+bool Tfrm_Unificacao_Base::Produtos_Historico_Custo() { return cb_Produtos_HistoricoCusto->isChecked(); }
+bool Tfrm_Unificacao_Base::Produtos_Tributacao_Federal() { return cb_Produtos_TributacaoFederal->isChecked(); }
+bool Tfrm_Unificacao_Base::Produtos_Tributacao_Estadual() { return cb_Produtos_TributacaoEstadual->isChecked(); }
+bool Tfrm_Unificacao_Base::Produtos_Saldo_Estoque() { return cb_Produtos_SaldoEstoque->isChecked(); }
+bool Tfrm_Unificacao_Base::Renumerar_Cadastro() { return cb_Renumerar_Cadastro->isChecked(); }
+
+QString Tfrm_Unificacao_Base::Arquivo_Duplicados() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Duplicados.txt"));
+}
+
+// ---- progress
+
+void Tfrm_Unificacao_Base::Inicio_Execucao() {
+    btn_Unificar->setEnabled(false);
+    mmo_Log->clear();
+}
+
+void Tfrm_Unificacao_Base::Fim_Execucao() { btn_Unificar->setEnabled(true); }
+
+void Tfrm_Unificacao_Base::Mostra_Status(const QString& texto) {
+    painel_status_->setText(texto);
+    stat_Msg->repaint();
+}
+
+void Tfrm_Unificacao_Base::Processa_Mensagens() {
+    // the grids first, so that what gets painted is what the run holds now
+    Atualiza_Grades();
+    QCoreApplication::processEvents();
+}
+
+void Tfrm_Unificacao_Base::Atualiza_Grades() {
+    for (size_t i = 0; i < modelos_.size(); ++i) {
+        Modelo_Conjunto* modelo = modelos_[i];
+        const int anterior = modelo->linha_atual();
+        const bool relida = modelo->atualiza();
+        if ((relida || modelo->linha_atual() != anterior) && modelo->linha_atual() >= 0)
+            grades_[i]->scrollTo(modelo->index(modelo->linha_atual(), 0));
+    }
+}
+
+void Tfrm_Unificacao_Base::Mostra_Contador(Contador contador, const QString& texto) {
+    QLabel* rotulo = nullptr;
+    switch (contador) {
+        case Contador::Funcionarios: rotulo = lbl_Funcionarios; break;
+        case Contador::Clientes: rotulo = lbl_Clientes; break;
+        case Contador::Fornecedores: rotulo = lbl_Fornecedores; break;
+        case Contador::Produtos: rotulo = lbl_Produtos; break;
+        case Contador::Produtos_Estab: rotulo = lbl_Produtos_Estab; break;
+    }
+    rotulo->setText(texto);
+}
+
+void Tfrm_Unificacao_Base::Registra_Log(const QString& linha) { mmo_Log->appendPlainText(linha); }
+
+void Tfrm_Unificacao_Base::Mostra_Mensagem(const QString& texto) {
+    Atualiza_Grades();
+    QMessageBox caixa(QMessageBox::NoIcon, Titulo_Aplicacao(), texto, QMessageBox::Ok, this);
+    caixa.exec();
+}
+
+void Tfrm_Unificacao_Base::Mostra_Erro(const QString& texto) {
+    // the window is on its way out: the operator asked for that, not for the run's last word
+    if (fechamento_pedido_) return;
+    Atualiza_Grades();
+    QMessageBox caixa(QMessageBox::Critical, Titulo_Aplicacao(), texto, QMessageBox::Ok, this);
+    caixa.exec();
+}
+
+}  // namespace unificacao::app

@@ -1,0 +1,145 @@
+#pragma once
+// The program's one window: the database paths, the codes and options of a run, the Unificar
+// button, the counters, the run log, the status bar and the grids of what the run writes. It
+// owns the run's state for the program's lifetime and is the run's operator.
+
+#include "run/base_unificacao.h"
+#include "run/operador.h"
+
+#include <QWidget>
+#include <array>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTableView;
+
+namespace unificacao::app {
+
+class Modelo_Conjunto;
+
+// Application title: the caption of every error box.
+QString Titulo_Aplicacao();
+
+class Tfrm_Unificacao_Base : public QWidget, public Operador {
+    Q_OBJECT
+
+public:
+    explicit Tfrm_Unificacao_Base(QWidget* pai = nullptr);
+    ~Tfrm_Unificacao_Base() override;
+
+    Base_Unificacao& base() { return base_; }
+    QString Texto_Status() const;
+    bool Em_Execucao() const { return em_execucao_; }
+
+    // Operador: options read from the controls at the moment the run asks.
+    QString Caminho_Origem() override;
+    QString Caminho_Destino() override;
+    QString Codigo_Estab_Origem() override;
+    QString Codigo_Estab_Destino() override;
+    QString Codigo_Empresa_Destino() override;
+    bool Funcionarios() override;
+    QString Codigo_Inicial_Funcionario() override;
+    void Define_Codigo_Inicial_Funcionario(const QString& texto) override;
+    bool Clientes() override;
+    bool Clientes_Duplicados() override;
+    bool Fornecedores() override;
+    bool Produtos() override;
+    QString Numeracao_Maxima() override;
+    void Define_Numeracao_Maxima(const QString& texto) override;
+    bool Produtos_Somente_Ativos() override;
+    bool Verifica_Pela_Descricao_Referencia() override;
+    bool Verifica_Existe_Pela_Descricao() override;
+    bool Segue_Sequencia_Destino() override;
+    bool Produtos_Preco_Venda() override;
+    bool Produtos_Historico_Custo() override;
+    bool Produtos_Tributacao_Federal() override;
+    bool Produtos_Tributacao_Estadual() override;
+    bool Produtos_Saldo_Estoque() override;
+    bool Renumerar_Cadastro() override;
+    QString Arquivo_Duplicados() override;
+
+    // Operador: progress.
+    void Inicio_Execucao() override;
+    void Fim_Execucao() override;
+    void Mostra_Status(const QString& texto) override;
+    void Processa_Mensagens() override;
+    void Mostra_Contador(Contador contador, const QString& texto) override;
+    void Registra_Log(const QString& linha) override;
+    void Mostra_Mensagem(const QString& texto) override;
+    void Mostra_Erro(const QString& texto) override;
+    bool Fechamento_Pedido() override { return fechamento_pedido_; }
+
+protected:
+    void showEvent(QShowEvent* evento) override;    // FormShow
+    void closeEvent(QCloseEvent* evento) override;  // FormCloseQuery
+
+private:
+    void cria_controles();
+    void define_ordem_tabulacao();
+    void liga_eventos();
+    void Atualiza_Grades();
+
+    void cb_ProdutosClick();
+    void cb_Verifica_Pela_DescricaoReferenciaClick();
+    void cb_Verifica_Existe_Pela_DescricaoClick();
+    void btn_UnificarClick();
+
+    Base_Unificacao base_;
+    bool versao_na_legenda_ = false;
+    bool em_execucao_ = false;
+    bool fechamento_pedido_ = false;
+
+    // Controls, owned by the window through Qt's parent chain.
+    QTableView* dbg_Cliente = nullptr;
+    QTableView* dbg_Fornecedor = nullptr;
+    QTableView* dbg_Produto = nullptr;
+    QTableView* DBGrid1 = nullptr;
+    std::array<Modelo_Conjunto*, 4> modelos_{};
+    std::array<QTableView*, 4> grades_{};
+
+    QLineEdit* edt_Caminho_Origem = nullptr;
+    QLineEdit* edt_Caminho_Destino = nullptr;
+
+    QGroupBox* gbx_Opcoes = nullptr;
+    QCheckBox* cb_Clientes = nullptr;
+    QCheckBox* cb_ClientesDuplicados = nullptr;
+    QCheckBox* cb_Fornecedores = nullptr;
+    QCheckBox* cb_Funcionarios = nullptr;
+    QLineEdit* edtCodigoInicialFuncionario = nullptr;
+    QCheckBox* cb_Produtos = nullptr;
+    QCheckBox* cb_Produtos_PrecoVenda = nullptr;
+    QCheckBox* cb_Produtos_HistoricoCusto = nullptr;
+    QCheckBox* cb_Produtos_TributacaoEstadual = nullptr;
+    QCheckBox* cb_Produtos_TributacaoFederal = nullptr;
+    QCheckBox* cb_Produtos_SaldoEstoque = nullptr;
+    QCheckBox* cb_Produtos_SomenteAtivos = nullptr;
+    QCheckBox* cb_Renumerar_Cadastro = nullptr;
+    QCheckBox* cb_Verifica_Pela_DescricaoReferencia = nullptr;
+    QCheckBox* cb_Verifica_Existe_Pela_Descricao = nullptr;
+    QCheckBox* cb_Segue_Sequencia_Destino = nullptr;
+    QLineEdit* edt_Numeracao_Maxima = nullptr;
+
+    QLineEdit* edt_Codigo_Estab_Origem = nullptr;
+    QLineEdit* edt_Codigo_Empresa_Destino = nullptr;
+    QLineEdit* edt_Codigo_Estab_Destino = nullptr;
+    QPushButton* btn_Unificar = nullptr;
+
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* lbl_Funcionarios = nullptr;
+    QLabel* lbl_Clientes = nullptr;
+    QLabel* lbl_Fornecedores = nullptr;
+    QLabel* lbl_Produtos = nullptr;
+    QLabel* lbl_Produtos_Estab = nullptr;
+
+    QPlainTextEdit* mmo_Log = nullptr;
+    QStatusBar* stat_Msg = nullptr;
+    QLabel* painel_status_ = nullptr;
+};
+
+}  // namespace unificacao::app

@@ -1,0 +1,79 @@
+#pragma once
+// Helpers of the window tests: finding a control by its name, answering the message boxes a
+// run opens, and a window that records its status texts and can be closed mid-run.
+
+#include "app/uUnificacaoBase.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <vector>
+
+namespace unificacao::teste {
+
+template <class T>
+T* Controle(QWidget& janela, const char* nome) {
+    T* controle = janela.findChild<T*>(QString::fromLatin1(nome));
+    if (!controle) throw std::runtime_error(std::string("controle ausente: ") + nome);
+    return controle;
+}
+
+// Every message box that opens while this lives is recorded and answered with OK, so a test
+// never hangs on a modal box.
+class Caixas_Modais {
+public:
+    struct Caixa {
+        QString titulo, texto;
+        QMessageBox::Icon icone;
+        QMessageBox::StandardButtons botoes;
+    };
+
+    Caixas_Modais() {
+        relogio_.setInterval(5);
+        QObject::connect(&relogio_, &QTimer::timeout, [this] { responde(); });
+        relogio_.start();
+    }
+
+    std::vector<Caixa> vistas;
+
+private:
+    void responde() {
+        for (QWidget* janela : QApplication::topLevelWidgets()) {
+            auto* caixa = qobject_cast<QMessageBox*>(janela);
+            if (!caixa || !caixa->isVisible()) continue;
+            vistas.push_back({caixa->windowTitle(), caixa->text(), caixa->icon(), caixa->standardButtons()});
+            if (QAbstractButton* ok = caixa->button(QMessageBox::Ok))
+                ok->click();
+            else
+                caixa->reject();
+        }
+    }
+
+    QTimer relogio_;
+};
+
+class Janela_Teste : public app::Tfrm_Unificacao_Base {
+public:
+    QStringList status;
+    // When the status bar shows this text, the window is asked to close through the event
+    // loop, as the operator's click on the close button would arrive.
+    QString fechar_em;
+
+    void Mostra_Status(const QString& texto) override {
+        status << texto;
+        Tfrm_Unificacao_Base::Mostra_Status(texto);
+    }
+    void Processa_Mensagens() override {
+        if (!fechar_em.isEmpty() && Texto_Status() == fechar_em) {
+            fechar_em.clear();
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+        Tfrm_Unificacao_Base::Processa_Mensagens();
+    }
+};
+
+}  // namespace unificacao::teste

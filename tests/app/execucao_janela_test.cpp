@@ -1,0 +1,100 @@
+#include "apoio_janela.h"
+#include "bancos_teste.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+
+using namespace unificacao;
+using namespace unificacao::teste;
+
+namespace {
+
+// A run driven through the window, against two test databases.
+class ExecucaoJanela : public BancosTeste {
+protected:
+    void SetUp() override {
+        BancosTeste::SetUp();
+        executa(*origem_,
+                "INSERT INTO SCA_EMPRESA (EMP_CODIGO, EMP_CODIGO_EMPRESAMASTER, EMP_NOME) VALUES (1, 1, 'LOJA CENTRO')");
+        // the window opens its own connections
+        origem_->fecha();
+        destino_->fecha();
+
+        Controle<QLineEdit>(janela, "edt_Caminho_Origem")->setText(caminho_origem_);
+        Controle<QLineEdit>(janela, "edt_Caminho_Destino")->setText(caminho_destino_);
+        for (const char* fase : {"cb_Funcionarios", "cb_Clientes", "cb_Fornecedores", "cb_Produtos"})
+            Controle<QCheckBox>(janela, fase)->setChecked(false);
+        janela.show();
+    }
+    void unifica() { QTest::mouseClick(Controle<QPushButton>(janela, "btn_Unificar"), Qt::LeftButton); }
+    qint64 estabelecimentos_no_destino() {
+        destino_->abre();
+        return numero(*destino_, "SELECT COUNT(*) FROM SCA_EMPRESA WHERE EMP_CODIGO = 1");
+    }
+
+    Janela_Teste janela;
+    Caixas_Modais caixas;
+};
+
+TEST_F(ExecucaoJanela, sem_fases_registra_o_estabelecimento_e_termina_com_o_botao_liberado) {
+    janela.Mostra_Contador(Contador::Clientes, "000042");  // left by an earlier run
+    Controle<QPlainTextEdit>(janela, "mmo_Log")->setPlainText("log anterior");
+
+    unifica();
+
+    EXPECT_TRUE(caixas.vistas.empty()) << caixas.vistas.front().texto.toStdString();
+    EXPECT_EQ(janela.status, QStringList({"Conectando ao Banco de Origem", "Conectando ao Banco de Destino",
+                                          "Incluindo o Novo Estabelecimento no Banco de Destino",
+                                          "Fim do Processamento..."}));
+    EXPECT_EQ(janela.Texto_Status(), "Fim do Processamento...");
+    EXPECT_TRUE(Controle<QPushButton>(janela, "btn_Unificar")->isEnabled());
+    EXPECT_EQ(Controle<QPlainTextEdit>(janela, "mmo_Log")->toPlainText(), "");
+    EXPECT_EQ(Controle<QLabel>(janela, "lbl_Clientes")->text(), "000042");
+    EXPECT_FALSE(janela.base().DB_ORIGEM.aberta());
+    EXPECT_FALSE(janela.base().DB_DESTINO.aberta());
+    EXPECT_EQ(estabelecimentos_no_destino(), 1);
+    EXPECT_EQ(texto(*destino_, "SELECT EMP_NOME FROM SCA_EMPRESA WHERE EMP_CODIGO = 1"), "1 - LOJA CENTRO");
+
+    // the employee grid went with the closed table, and never shows the password column
+    auto* funcionarios = Controle<QTableView>(janela, "DBGrid1")->model();
+    EXPECT_EQ(funcionarios->rowCount(), 0);
+    QStringList titulos;
+    for (int i = 0; i < funcionarios->columnCount(); ++i)
+        titulos << funcionarios->headerData(i, Qt::Horizontal).toString();
+    EXPECT_TRUE(titulos.contains("FUN_APELIDO"));
+    EXPECT_FALSE(titulos.contains("FUN_SENHA"));
+}
+
+TEST_F(ExecucaoJanela, fechar_durante_a_execucao_interrompe_executa_o_encerramento_e_so_depois_fecha) {
+    janela.fechar_em = "Incluindo o Novo Estabelecimento no Banco de Destino";
+
+    unifica();
+
+    EXPECT_TRUE(janela.Fechamento_Pedido());
+    EXPECT_FALSE(janela.isVisible());
+    EXPECT_TRUE(caixas.vistas.empty()) << caixas.vistas.front().texto.toStdString();
+    EXPECT_EQ(janela.status.last(), "Fim do Processamento...");
+    EXPECT_FALSE(janela.base().DB_ORIGEM.aberta());
+    EXPECT_FALSE(janela.base().DB_DESTINO.aberta());
+    // the run stopped before registering the establishment
+    EXPECT_EQ(estabelecimentos_no_destino(), 0);
+}
+
+TEST_F(ExecucaoJanela, fechar_sem_execucao_desconecta_os_bancos_e_fecha) {
+    janela.base().DB_DESTINO.define_caminho(caminho_destino_);
+    janela.base().DB_DESTINO.abre();
+    janela.base().DB_ORIGEM.define_caminho(caminho_origem_);
+    janela.base().DB_ORIGEM.abre();
+
+    EXPECT_TRUE(janela.close());
+
+    EXPECT_FALSE(janela.isVisible());
+    EXPECT_FALSE(janela.base().DB_DESTINO.aberta());
+    EXPECT_FALSE(janela.base().DB_ORIGEM.aberta());
+}
+
+}  // namespace
