@@ -4,8 +4,10 @@
 #include "util/erro.h"
 #include "util/texto.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace unificacao::db {
@@ -120,7 +122,7 @@ Valor Le_Um(const char*& p) {
     }
 }
 
-void Decodifica(const std::string& s, size_t colunas, std::vector<Valor>& valores) {
+void Decodifica(std::string_view s, size_t colunas, std::vector<Valor>& valores) {
     valores.resize(colunas);
     const char* p = s.data();
     for (size_t i = 0; i < colunas; ++i) valores[i] = Le_Um(p);
@@ -165,6 +167,20 @@ void Poe_Componente(std::string& chave, const Valor& v, TipoColuna tipo) {
     chave.push_back('\x1f');
 }
 
+// Size as a record set keeps it: characters of a text, digits of a NUMERIC. The database
+// describes a NUMERIC by its storage (2, 4 or 8 bytes), which holds up to 4, 9 or 18 digits;
+// taken as digits, the bytes would refuse every value from 100 up in a NUMERIC(4,2).
+int Tamanho_Da_Coluna(const fb::Layout::Campo& s) {
+    if (Tipo_Da_Coluna(s.tipo, s.subtipo, s.escala) != TipoColuna::Numerico) return static_cast<int>(s.comprimento);
+    switch (s.comprimento) {
+        case 2: return 4;
+        case 4: return 9;
+        default: return 18;
+    }
+}
+
+std::uint64_t Hash_Chave(const std::string& chave) { return std::hash<std::string>{}(chave); }
+
 [[noreturn]] void Fora_Da_Faixa(const Valor& v, const ColunaConjunto& c) {
     throw Erro(QStringLiteral("Valor %1 não cabe na coluna %2").arg(v.texto(), c.nome));
 }
@@ -207,6 +223,41 @@ Valor Converte_Para_Coluna(const Valor& v, const ColunaConjunto& c) {
         case TipoColuna::DataHora: return Valor(v.data_hora());
     }
     return v;
+}
+
+std::string_view Linhas_Codificadas::operator[](size_t i) const {
+    const Ref& r = refs_[i];
+    return {blocos_[r.bloco].get() + r.inicio, r.tamanho};
+}
+
+Linhas_Codificadas::Ref Linhas_Codificadas::guarda(std::string_view linha) {
+    // blocks grow from 4 KB to 1 MB, so that a one-row query takes little and a long cursor
+    // never copies what it already holds
+    constexpr size_t kMenor = 4096, kMaior = size_t{1} << 20;
+    if (linha.size() > livre_) {
+        const size_t tamanho = std::max(linha.size(), std::clamp(capacidade_ultimo_ * 2, kMenor, kMaior));
+        blocos_.push_back(std::make_unique_for_overwrite<char[]>(tamanho));
+        capacidade_ultimo_ = livre_ = tamanho;
+    }
+    const Ref r{static_cast<std::uint32_t>(blocos_.size() - 1), static_cast<std::uint32_t>(capacidade_ultimo_ - livre_),
+                static_cast<std::uint32_t>(linha.size())};
+    if (!linha.empty()) std::memcpy(blocos_.back().get() + r.inicio, linha.data(), linha.size());
+    livre_ -= linha.size();
+    return r;
+}
+
+void Linhas_Codificadas::push_back(std::string_view linha) { refs_.push_back(guarda(linha)); }
+
+void Linhas_Codificadas::substitui(size_t i, std::string_view linha) { refs_[i] = guarda(linha); }
+
+void Linhas_Codificadas::erase(size_t i) { refs_.erase(refs_.begin() + static_cast<std::ptrdiff_t>(i)); }
+
+void Linhas_Codificadas::clear() {
+    refs_.clear();
+    refs_.shrink_to_fit();
+    blocos_.clear();
+    blocos_.shrink_to_fit();
+    capacidade_ultimo_ = livre_ = 0;
 }
 
 ConjuntoMemoria::ConjuntoMemoria(QString nome) : nome_(std::move(nome)) {}
@@ -265,7 +316,7 @@ Valor ConjuntoMemoria::valor(int linha, int coluna) const {
 
 std::vector<Valor> ConjuntoMemoria::linha(int linha) const { return decodifica(linhas_[static_cast<size_t>(linha)]); }
 
-std::vector<Valor> ConjuntoMemoria::decodifica(const std::string& codificada) const {
+std::vector<Valor> ConjuntoMemoria::decodifica(std::string_view codificada) const {
     std::vector<Valor> valores;
     Decodifica(codificada, colunas_.size(), valores);
     return valores;
@@ -280,7 +331,6 @@ void ConjuntoMemoria::define_colunas(std::vector<ColunaConjunto> colunas) {
 
 void ConjuntoMemoria::esvazia() {
     linhas_.clear();
-    linhas_.shrink_to_fit();
     estado_ = Estado::Navegando;
     buffer_.clear();
     posicao_ = 0;
@@ -314,7 +364,7 @@ void ConjuntoMemoria::carrega(Conexao& conexao, const QString& sql, const std::v
                                     conexao.nome(), nome));
             const auto& s = saida[static_cast<size_t>(achada)];
             mapa.push_back(achada);
-            colunas.push_back({nome, Tipo_Da_Coluna(s.tipo, s.subtipo, s.escala), static_cast<int>(s.comprimento),
+            colunas.push_back({nome, Tipo_Da_Coluna(s.tipo, s.subtipo, s.escala), Tamanho_Da_Coluna(s),
                                -s.escala, f.obrigatoria,
                                QString::fromLatin1(fixa->tabela.data(), static_cast<qsizetype>(fixa->tabela.size()))});
         }
@@ -322,7 +372,7 @@ void ConjuntoMemoria::carrega(Conexao& conexao, const QString& sql, const std::v
         for (size_t i = 0; i < saida.size(); ++i) {
             const auto& s = saida[i];
             mapa.push_back(static_cast<int>(i));
-            colunas.push_back({s.nome, Tipo_Da_Coluna(s.tipo, s.subtipo, s.escala), static_cast<int>(s.comprimento),
+            colunas.push_back({s.nome, Tipo_Da_Coluna(s.tipo, s.subtipo, s.escala), Tamanho_Da_Coluna(s),
                                -s.escala, false, s.relacao});
         }
     }
@@ -368,7 +418,8 @@ ConjuntoMemoria::Indice& ConjuntoMemoria::indice(const QString& colunas) {
         }
         novo->colunas.push_back(i);
     }
-    for (int linha = 0; linha < quantidade(); ++linha) novo->primeira_linha.emplace(chave_da_linha(*novo, linha), linha);
+    novo->linhas.reserve(static_cast<size_t>(quantidade()));
+    for (int linha = 0; linha < quantidade(); ++linha) novo->linhas.emplace(Hash_Chave(chave_da_linha(*novo, linha)), linha);
     indice = std::move(novo);
     return *indice;
 }
@@ -376,7 +427,7 @@ ConjuntoMemoria::Indice& ConjuntoMemoria::indice(const QString& colunas) {
 void ConjuntoMemoria::invalida_indices() { indices_.clear(); }
 
 void ConjuntoMemoria::indexa(int linha) {
-    for (auto& [nome, indice] : indices_) indice->primeira_linha.emplace(chave_da_linha(*indice, linha), linha);
+    for (auto& [nome, indice] : indices_) indice->linhas.emplace(Hash_Chave(chave_da_linha(*indice, linha)), linha);
 }
 
 bool ConjuntoMemoria::localiza(const QString& colunas, const std::vector<Valor>& valores) {
@@ -384,9 +435,13 @@ bool ConjuntoMemoria::localiza(const QString& colunas, const std::vector<Valor>&
     Indice& i = indice(colunas);
     if (valores.size() != i.colunas.size())
         throw Erro(QStringLiteral("%1: localizar %2 com %3 valor(es)").arg(nome_, colunas).arg(valores.size()));
-    const auto achado = i.primeira_linha.find(chave(i.colunas, valores));
-    if (achado == i.primeira_linha.end()) return false;
-    posiciona(achado->second);
+    const std::string procurada = chave(i.colunas, valores);
+    const auto [inicio, fim] = i.linhas.equal_range(Hash_Chave(procurada));
+    int primeira = -1;
+    for (auto it = inicio; it != fim; ++it)
+        if ((primeira < 0 || it->second < primeira) && chave_da_linha(i, it->second) == procurada) primeira = it->second;
+    if (primeira < 0) return false;
+    posiciona(primeira);
     return true;
 }
 
@@ -433,12 +488,12 @@ int ConjuntoMemoria::grava_na_memoria() {
     Codifica(buffer_, codificada);
     int linha;
     if (estado_ == Estado::Inserindo) {
-        linhas_.push_back(std::move(codificada));
+        linhas_.push_back(codificada);
         linha = quantidade() - 1;
         indexa(linha);
     } else {
         linha = posicao_;
-        linhas_[static_cast<size_t>(linha)] = std::move(codificada);
+        linhas_.substitui(static_cast<size_t>(linha), codificada);
         invalida_indices();
     }
     cancela();
@@ -450,7 +505,7 @@ int ConjuntoMemoria::grava_na_memoria() {
 }
 
 void ConjuntoMemoria::remove_linha(int linha) {
-    linhas_.erase(linhas_.begin() + linha);
+    linhas_.erase(static_cast<size_t>(linha));
     invalida_indices();
     atual_decodificada_ = -1;
     vista_linha_ = -1;
@@ -459,7 +514,7 @@ void ConjuntoMemoria::remove_linha(int linha) {
 }
 
 void ConjuntoMemoria::restaura_linha(int linha, const std::string& original) {
-    linhas_[static_cast<size_t>(linha)] = original;
+    linhas_.substitui(static_cast<size_t>(linha), original);
     invalida_indices();
     atual_decodificada_ = -1;
     vista_linha_ = -1;

@@ -7,12 +7,40 @@
 #include "db/valor.h"
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace unificacao::db {
+
+// The encoded rows of a record set, back to back in blocks: a row costs its own bytes and twelve
+// more, without an allocation of its own. Origin cursors and lookup tables hold hundreds of
+// thousands of rows.
+class Linhas_Codificadas {
+public:
+    size_t size() const { return refs_.size(); }
+    bool empty() const { return refs_.empty(); }
+    std::string_view operator[](size_t i) const;
+    void push_back(std::string_view linha);
+    // The new bytes go to the end; the old ones stay unused until clear().
+    void substitui(size_t i, std::string_view linha);
+    void erase(size_t i);
+    void clear();
+
+private:
+    struct Ref {
+        std::uint32_t bloco = 0, inicio = 0, tamanho = 0;
+    };
+    Ref guarda(std::string_view linha);
+
+    std::vector<std::unique_ptr<char[]>> blocos_;
+    size_t capacidade_ultimo_ = 0;  // bytes of the last block
+    size_t livre_ = 0;              // bytes still free at its end
+    std::vector<Ref> refs_;
+};
 
 struct ColunaConjunto {
     QString nome;
@@ -81,17 +109,19 @@ protected:
     int grava_na_memoria();
     void remove_linha(int linha);
     void restaura_linha(int linha, const std::string& original);
-    const std::string& linha_codificada(int linha) const { return linhas_[static_cast<size_t>(linha)]; }
-    std::vector<Valor> decodifica(const std::string& codificada) const;
+    std::string linha_codificada(int linha) const { return std::string(linhas_[static_cast<size_t>(linha)]); }
+    std::vector<Valor> decodifica(std::string_view codificada) const;
 
     Estado estado() const { return estado_; }
     const std::vector<Valor>& buffer() const { return buffer_; }
     const std::vector<bool>& definidas() const { return definidas_; }
 
 private:
+    // Rows by the hash of their key; a candidate's key is rebuilt from its row to confirm it, so
+    // an index costs a few words per row instead of a copy of every key.
     struct Indice {
         std::vector<int> colunas;
-        std::unordered_map<std::string, int> primeira_linha;
+        std::unordered_multimap<std::uint64_t, int> linhas;
     };
 
     void carrega_atual() const;
@@ -105,7 +135,7 @@ private:
     bool ativo_ = false;
     std::vector<ColunaConjunto> colunas_;
     std::unordered_map<QString, int> por_nome_;
-    std::vector<std::string> linhas_;
+    Linhas_Codificadas linhas_;
     int posicao_ = 0;
     bool fim_ = true;
     Estado estado_ = Estado::Navegando;

@@ -137,7 +137,8 @@ const Layout& Comando::entrada_para(const std::vector<Valor>& parametros) {
                 }
                 const unsigned bytes = static_cast<unsigned>(v.texto().size());
                 unsigned comprimento = E_Texto(base[i].tipo) ? base[i].comprimento : 0;
-                if (bytes > comprimento) comprimento = (bytes + 255) / 256 * 256;
+                // a longer value travels at its own length, so the database refuses it naming both
+                if (bytes > comprimento) comprimento = bytes;
                 comprimentos[i] = comprimento;
                 forma += 't' + std::to_string(comprimento);
                 break;

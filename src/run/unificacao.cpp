@@ -1,6 +1,8 @@
 #include "run/unificacao.h"
 
+#include "people/clientes.h"
 #include "people/estabelecimento.h"
+#include "people/fornecedores.h"
 #include "people/funcionarios.h"
 #include "util/texto.h"
 
@@ -46,6 +48,8 @@ void Executa_Passos(Base_Unificacao& base, Operador& operador) {
     Registra_Estabelecimento(base);
 
     if (operador.Funcionarios()) Inclui_Funcionarios(base);
+    if (operador.Clientes()) Inclui_Clientes(base);
+    if (operador.Fornecedores()) Inclui_Fornecedores(base);
 }
 
 }  // namespace

@@ -1,0 +1,456 @@
+// Client merge throughput against the database's own floor.
+//
+// Builds an origin with N clients (two addresses and two contacts each, a few hundred cities and
+// districts, categories, types, tax types and regions) and a destination that already holds N
+// other clients with their postal addresses, addresses, contacts and company links, both with
+// forced writes on. One origin client in ten has the CNPJ of a destination client and is skipped.
+// The destination's clients are coded from 99001 up, outside the merge numbering, so that the
+// codes below 99000 are free for the merged clients; origin clients from 99000 up are never read. Runs the client phase through the engine, then, on the same destination,
+// inserts as many rows as the merge wrote through one prepared statement with as many
+// commit-retainings as the merge made: the floor. With forced writes every page a commit dirtied
+// is one synchronous write, so two floors are measured: rows without keys, and rows with a
+// generator key, a primary key and an owner index like most rows of the merge.
+//
+//   bench_clientes [--n N] [--dobro] [--sem-piso] [--pasta DIR]
+//
+// --dobro runs N and then 2N on fresh databases and prints time(2N)/time(N); --sem-piso leaves the
+// floors out (for a memory reading at large N). The embedded engine keeps its lock files in
+// FIREBIRD_LOCK (default /tmp/firebird).
+
+#include "db/conexao.h"
+#include "db/esquema.h"
+#include "people/clientes.h"
+#include "run/base_unificacao.h"
+#include "util/erro.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace unificacao;
+
+namespace {
+
+// Runs the client phase with every other option off and reports nothing.
+class Operador_Silencioso : public Operador {
+public:
+    QString Caminho_Origem() override { return {}; }
+    QString Caminho_Destino() override { return {}; }
+    QString Codigo_Estab_Origem() override { return QStringLiteral("1"); }
+    QString Codigo_Estab_Destino() override { return QStringLiteral("1"); }
+    QString Codigo_Empresa_Destino() override { return QStringLiteral("1"); }
+    bool Funcionarios() override { return false; }
+    QString Codigo_Inicial_Funcionario() override { return {}; }
+    void Define_Codigo_Inicial_Funcionario(const QString&) override {}
+    bool Clientes() override { return true; }
+    bool Clientes_Duplicados() override { return false; }
+    bool Fornecedores() override { return false; }
+    bool Produtos() override { return false; }
+    QString Numeracao_Maxima() override { return QStringLiteral("0"); }
+    void Define_Numeracao_Maxima(const QString&) override {}
+    bool Produtos_Somente_Ativos() override { return true; }
+    bool Verifica_Pela_Descricao_Referencia() override { return true; }
+    bool Verifica_Existe_Pela_Descricao() override { return false; }
+    bool Segue_Sequencia_Destino() override { return false; }
+    bool Produtos_Preco_Venda() override { return false; }
+    bool Produtos_Historico_Custo() override { return false; }
+    bool Produtos_Tributacao_Federal() override { return false; }
+    bool Produtos_Tributacao_Estadual() override { return false; }
+    bool Produtos_Saldo_Estoque() override { return false; }
+    bool Renumerar_Cadastro() override { return false; }
+    QString Arquivo_Duplicados() override { return {}; }
+    void Inicio_Execucao() override {}
+    void Fim_Execucao() override {}
+    void Mostra_Status(const QString&) override {}
+    void Processa_Mensagens() override {}
+    void Mostra_Contador(Contador, const QString&) override {}
+    void Registra_Log(const QString&) override {}
+    void Mostra_Mensagem(const QString&) override {}
+    void Mostra_Erro(const QString&) override {}
+};
+
+double Memoria_Pico_MB() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return static_cast<double>(uso.ru_maxrss) / 1024.0;
+}
+
+QDateTime Data(int ano, int mes, int dia, int h = 0, int m = 0, int s = 0) {
+    return db::Data_Hora(QDate(ano, mes, dia), QTime(h, m, s));
+}
+
+// Rows through one cached INSERT per table, committed every few thousand rows.
+class Carga {
+public:
+    explicit Carga(db::Conexao& conexao) : conexao_(conexao) {}
+    ~Carga() = default;
+    void insere(const QString& tabela, const QStringList& colunas, const std::vector<db::Valor>& valores) {
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(tabela, colunas.join(QStringLiteral(", ")),
+                                     QStringList(colunas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+        conexao_.executa(sql, valores);
+        if (++linhas_ % 5000 == 0) conexao_.commit_retaining();
+    }
+    void termina() { conexao_.commit(); }
+
+private:
+    db::Conexao& conexao_;
+    qint64 linhas_ = 0;
+};
+
+const QStringList kUfs = {"MG", "SP", "RJ", "ES", "BA", "GO", "PR", "SC", "RS", "DF"};
+constexpr int kCidades = 300, kBairros = 400, kCategorias = 12, kTipos = 6, kTributarios = 4, kRegioes = 8,
+              kVendedores = 20;
+
+void Classificacao(Carga& carga, int categorias, int cidades, int bairros) {
+    const QDateTime dt = Data(2015, 1, 1), hr = Data(1899, 12, 30, 8);
+    for (int i = 1; i <= categorias; ++i)
+        carga.insere("SCA_CATEGORIACLIENTE",
+                     {"CCL_PK_CATEGORIACLIENTE", "CCL_DESCRICAO", "CCL_CODIGO_USUARIO_INC", "CCL_DT_INCLUSAO",
+                      "CCL_HR_INCLUSAO"},
+                     {i, QStringLiteral("CATEGORIA %1").arg(i), 0, dt, hr});
+    for (int i = 1; i <= kTipos; ++i)
+        carga.insere("SCA_TIPO", {"TIP_PK_TIPO", "TIP_TIPO", "TIP_DESCRICAO"},
+                     {i, "CLI", QStringLiteral("TIPO CLIENTE %1").arg(i)});
+    for (int i = 1; i <= kTributarios; ++i)
+        carga.insere("SCA_TIPOTRIBUTARIO", {"TTR_PK_TIPO", "TTR_DESCRICAO"},
+                     {i, QStringLiteral("TRIBUTACAO %1").arg(i)});
+    for (int i = 1; i <= kRegioes; ++i)
+        carga.insere("SCA_REGIAO",
+                     {"REG_PK_REGIAO", "REG_DESCRICAO", "REG_CODIGO_USUARIO_INC", "REG_DT_INCLUSAO", "REG_HR_INCLUSAO"},
+                     {i, QStringLiteral("REGIAO %1").arg(i), 0, dt, hr});
+    for (int i = 1; i <= kVendedores; ++i)
+        carga.insere("SCA_FUNCIONARIO",
+                     {"FUN_CODIGO", "FUN_NOME", "FUN_APELIDO", "FUN_SENHA", "FUN_VENDEDOR", "FUN_OPERADOR_ECF"},
+                     {i, QStringLiteral("VENDEDOR %1").arg(i), QStringLiteral("VEND%1").arg(i, 2, 10, QChar('0')), "X",
+                      "S", "N"});
+    const char* tipos[][2] = {{"TEL", "TELEFONE"}, {"EML", "E-MAIL"}, {"CEL", "CELULAR"}};
+    for (int i = 0; i < 3; ++i)
+        carga.insere("SCA_TIPOCONTATO", {"TCO_PK_TIPOCONTATO", "TCO_CODIGO", "TCO_DESCRICAO"},
+                     {i + 1, tipos[i][0], tipos[i][1]});
+    for (int i = 1; i <= cidades; ++i)
+        carga.insere("SCA_CIDADE", {"CID_PK_CIDADE", "CID_NOME", "CID_CODIGO_USUARIO_INC", "CID_DT_INCLUSAO",
+                                    "CID_HR_INCLUSAO"},
+                     {i, QStringLiteral("CIDADE %1").arg(i, 3, 10, QChar('0')), 0, dt, hr});
+    for (int i = 1; i <= bairros; ++i)
+        carga.insere("SCA_BAIRRO", {"BAI_PK_BAIRRO", "BAI_NOME", "BAI_CODIGO_TIPO_BAIRRO", "BAI_CODIGO_USUARIO_INC",
+                                    "BAI_DT_INCLUSAO", "BAI_HR_INCLUSAO"},
+                     {i, QStringLiteral("BAIRRO %1").arg(i, 3, 10, QChar('0')), 1, 0, dt, hr});
+}
+
+const QStringList kColunasCliente = {
+    "CLI_CODIGO", "CLI_NOME", "CLI_CNPJ_CIC", "CLI_CODIGO_CATEGORIA", "CLI_CODIGO_TIPO", "CLI_CODIGO_TIPOTRIBUTARIO",
+    "CLI_CODIGO_REGIAO", "CLI_CODIGO_VENDEDOR", "CLI_CODIGO_USUARIO_INC", "CLI_CODIGO_USUARIO", "CLI_GRAU_INSTRUCAO",
+    "CLI_DT_INCLUSAO", "CLI_HR_INCLUSAO", "CLI_TIPO", "CLI_STATUS", "CLI_SEXO", "CLI_EMITE_NOTA", "CLI_CORRENTISTA",
+    "CLI_RG", "CLI_INSCRICAO_ESTADUAL", "CLI_APELIDO", "CLI_NOME_RESPONSAVEL", "CLI_REFERENCIA_ENTREGA",
+    "CLI_MENSAGEM", "CLI_VLR_LIMITE", "CLI_PERC_DESCONTO", "CLI_DT_NASCIMENTO_FUNDACAO", "CLI_DT_ULTIMA_COMPRA",
+    "CLI_VENDA_PRAZO_PADRAO", "CLI_INDICADOR_IE"};
+
+void Cliente(Carga& carga, int codigo, const QString& nome, qint64 cnpj, int usuario) {
+    carga.insere("SCA_CLIENTE", kColunasCliente,
+                 {codigo, nome, QString::number(cnpj), 1 + codigo % kCategorias, 1 + codigo % kTipos,
+                  codigo % 5 ? db::Valor(1 + codigo % kTributarios) : db::Valor(),
+                  codigo % 3 ? db::Valor(1 + codigo % kRegioes) : db::Valor(),
+                  codigo % 4 ? db::Valor(1 + codigo % kVendedores) : db::Valor(), usuario, usuario, 1,
+                  Data(2010 + codigo % 10, 1 + codigo % 12, 1 + codigo % 28), Data(1899, 12, 30, codigo % 24, 30),
+                  codigo % 2 ? "F" : "J", "A", codigo % 2 ? "M" : "F", "S", "N",
+                  QString::number(1000000 + codigo), QString::number(2000000 + codigo),
+                  QStringLiteral("APELIDO %1").arg(codigo), QStringLiteral("RESPONSAVEL %1").arg(codigo),
+                  QStringLiteral("PROXIMO AO NUMERO %1").arg(codigo),
+                  QStringLiteral("Cliente importado da filial, codigo %1").arg(codigo),
+                  db::Decimal{150000 + codigo, 2}, db::Decimal{250, 2}, Data(1970 + codigo % 40, 1 + codigo % 12, 1),
+                  Data(2023, 1 + codigo % 12, 1 + codigo % 28), 30, 1});
+}
+
+void Endereco_Correio(Carga& carga, int chave, const QString& rua, int bairro, int cidade, const QString& uf,
+                      const QString& cep) {
+    carga.insere("SCA_ENDERECOCORREIO",
+                 {"ECO_PK_ENDERECOCORREIO", "ECO_ENDERECO", "ECO_CODIGO_BAIRRO", "ECO_CODIGO_CIDADE", "ECO_CODIGO_UF",
+                  "ECO_CODIGO_PAIS", "ECO_CODIGO_TIPO_ENDERECO", "ECO_CEP", "ECO_DT_INCLUSAO", "ECO_HR_INCLUSAO"},
+                 {chave, rua, bairro, cidade, uf, 1, 1, cep, Data(2015, 1, 1), Data(1899, 12, 30, 8)});
+}
+
+void Endereco_Cliente(Carga& carga, int chave, int cliente, int correio, const char* tipo, const QString& numero) {
+    carga.insere("SCA_ENDERECOCLIENTE",
+                 {"ECL_PK_ENDERECOCLIENTE", "ECL_CODIGO_CLIENTE", "ECL_CODIGO_END_CORREIO", "ECL_CODIGO_TIPO",
+                  "ECL_NUMERO", "ECL_CODIGO_USUARIO_INC", "ECL_DT_INCLUSAO", "ECL_HR_INCLUSAO"},
+                 {chave, cliente, correio, tipo, numero, 0, Data(2015, 1, 1), Data(1899, 12, 30, 8)});
+}
+
+void Contato_Cliente(Carga& carga, int chave, int cliente, int tipo, const QString& nome) {
+    carga.insere("SCA_CONTATOCLIENTE",
+                 {"CCI_PK_CONTATOCLIENTE", "CCI_CODIGO_CLIENTE", "CCI_CODIGO_TIPO_CONTATO", "CCI_NOME",
+                  "CCI_CODIGO_USUARIO_INC", "CCI_DT_INCLUSAO", "CCI_HR_INCLUSAO"},
+                 {chave, cliente, tipo, nome, 0, Data(2015, 1, 1), Data(1899, 12, 30, 8)});
+}
+
+QString Cep(int k) { return QStringLiteral("%1").arg(30000000 + (k * 37) % 9000000); }
+
+void Popula_Origem(db::Conexao& conexao, int n) {
+    Carga carga(conexao);
+    Classificacao(carga, kCategorias, kCidades, kBairros);
+    for (int i = 1; i <= n; ++i) {
+        const qint64 cnpj = (i % 10 == 0 ? 22000000000000LL : 11000000000000LL) + i;
+        Cliente(carga, i, QStringLiteral("CLIENTE ORIGEM %1").arg(i, 7, 10, QChar('0')), cnpj, 0);
+        for (int k = 0; k < 2; ++k) {
+            const int chave = 2 * i - 1 + k;
+            Endereco_Correio(carga, chave, QStringLiteral("RUA DA FILIAL %1").arg(chave), 1 + (chave * 7) % kBairros,
+                             1 + (chave * 13) % kCidades, kUfs[chave % kUfs.size()], Cep(chave));
+            Endereco_Cliente(carga, chave, i, chave, k ? "ENT" : "COB", QString::number(1 + chave % 900));
+        }
+        Contato_Cliente(carga, 2 * i - 1, i, 1, QStringLiteral("(31) 3%1").arg(i, 7, 10, QChar('0')));
+        Contato_Cliente(carga, 2 * i, i, 2, QStringLiteral("cliente%1@exemplo.com.br").arg(i));
+    }
+    carga.termina();
+}
+
+// The same classification in part (so that some is found and some created), N other clients.
+void Popula_Destino(db::Conexao& conexao, int n) {
+    Carga carga(conexao);
+    Classificacao(carga, kCategorias / 2, kCidades * 2 / 3, kBairros * 3 / 4);
+    for (int i = 0; i < 5; ++i)
+        carga.insere("SCA_UNIDADEFEDERATIVA",
+                     {"UFE_CODIGO", "UFE_DESCRICAO", "UFE_CODIGO_USUARIO_INC", "UFE_DT_INCLUSAO", "UFE_HR_INCLUSAO"},
+                     {kUfs[i], kUfs[i], 0, Data(2015, 1, 1), Data(1899, 12, 30)});
+    for (int i = 1; i <= n; ++i) {
+        const int codigo = 99000 + i;
+        Cliente(carga, codigo, QStringLiteral("CLIENTE DESTINO %1").arg(i, 7, 10, QChar('0')), 22000000000000LL + i, 3);
+        Endereco_Correio(carga, i, QStringLiteral("RUA DA MATRIZ %1").arg(i), 1 + (i * 7) % 300, 1 + (i * 13) % 200,
+                         kUfs[i % 5], Cep(i));
+        Endereco_Cliente(carga, i, codigo, i, "COB", QString::number(1 + i % 900));
+        Contato_Cliente(carga, i, codigo, 1, QStringLiteral("(31) 2%1").arg(i, 7, 10, QChar('0')));
+        carga.insere("SCA_CLIENTEEMPRESAMASTER",
+                     {"CEM_PK_CLIEMPRESAMASTER", "CEM_CODIGO_CLIENTE", "CEM_CODIGO_EMPRESAMASTER"}, {i, codigo, 1});
+    }
+    // the generators continue after the keys already used
+    for (const char* gerador : {"GEN_ECO_PK_ENDERECOCORREIO", "GEN_ECL_PK_ENDERECOCLIENTE",
+                                "GEN_CCI_PK_CONTATOCLIENTE", "GEN_CEM_EMPRESAMASTER"})
+        conexao.executa(QStringLiteral("SET GENERATOR %1 TO %2").arg(gerador).arg(n), {});
+    conexao.executa(QStringLiteral("SET GENERATOR GEN_BAI_PK_BAIRRO TO %1").arg(kBairros), {});
+    conexao.executa(QStringLiteral("SET GENERATOR GEN_CID_PK_CIDADE TO %1").arg(kCidades), {});
+    conexao.executa(QStringLiteral("SET GENERATOR GEN_TTR_PK_TIPOTRIBUTARIO TO %1").arg(kTributarios), {});
+    conexao.executa(QStringLiteral("SET GENERATOR GEN_REG_PK_REGIAO TO %1").arg(kRegioes), {});
+    carga.termina();
+}
+
+// Rows of the destination tables the client phase writes, and the commits those rows took: one
+// per client, per address, per contact and per district, city, state and postal address created
+// (categories, types, tax types, regions and company links ride on the client's commit).
+struct Contagem {
+    qint64 linhas = 0;
+    qint64 commits = 0;
+};
+
+Contagem Conta(db::Conexao& conexao) {
+    auto conta = [&](const char* tabela) {
+        qint64 n = 0;
+        conexao.executa(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela), {},
+                        [&](std::vector<db::Valor>& linha) { n = linha[0].inteiro64(); });
+        return n;
+    };
+    Contagem c;
+    for (const char* tabela : {"SCA_CLIENTE", "SCA_ENDERECOCLIENTE", "SCA_CONTATOCLIENTE", "SCA_BAIRRO", "SCA_CIDADE",
+                               "SCA_UNIDADEFEDERATIVA", "SCA_ENDERECOCORREIO"}) {
+        const qint64 n = conta(tabela);
+        c.linhas += n;
+        c.commits += n;
+    }
+    for (const char* tabela : {"SCA_CATEGORIACLIENTE", "SCA_TIPO", "SCA_TIPOTRIBUTARIO", "SCA_REGIAO",
+                               "SCA_CLIENTEEMPRESAMASTER"})
+        c.linhas += conta(tabela);
+    return c;
+}
+
+struct Medida {
+    int n = 0;
+    qint64 clientes = 0, linhas = 0, commits = 0;
+    double carga = 0, fusao = 0, cpu_fusao = 0, piso_simples = 0, piso = 0;
+    double memoria = 0;  // peak of this process so far, in MB
+};
+
+double Cpu_Segundos() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    auto s = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return s(uso.ru_utime) + s(uso.ru_stime);
+}
+
+double Segundos(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
+
+// The floor: as many rows as the merge wrote, through one prepared statement, with as many
+// commit-retainings spread evenly over them. The plain floor is a table without keys; the keyed
+// floor is shaped like the address and contact rows the merge writes most, with a key drawn from
+// a generator, a primary key and an index on the owner, each a page the commit must write.
+double Piso(db::Conexao& conexao, bool com_chaves, const Medida& m) {
+    const QString tabela = com_chaves ? QStringLiteral("BENCH_PISO_CHAVES") : QStringLiteral("BENCH_PISO_SIMPLES");
+    QStringList ddl = {QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL%2, DONO INTEGER, TIPO SMALLINT, "
+                                      "NOME VARCHAR(60), USUARIO INTEGER, DT_INCLUSAO TIMESTAMP, HR_INCLUSAO TIMESTAMP)")
+                           .arg(tabela, com_chaves ? QStringLiteral(" PRIMARY KEY") : QString())};
+    if (com_chaves)
+        ddl << QStringLiteral("CREATE INDEX IDX_%1 ON %1 (DONO)").arg(tabela)
+            << QStringLiteral("CREATE GENERATOR GEN_%1").arg(tabela);
+    for (const QString& comando : ddl) {
+        conexao.executa(comando, {});
+        conexao.commit_retaining();
+    }
+    const QString insere = QStringLiteral("INSERT INTO %1 VALUES (%2, ?, ?, ?, ?, ?, ?)")
+                               .arg(tabela, com_chaves ? QStringLiteral("GEN_ID(GEN_%1, 1)").arg(tabela)
+                                                       : QStringLiteral("?"));
+    const QDateTime dt = Data(2024, 1, 1), hr = Data(1899, 12, 30, 12);
+    QElapsedTimer relogio;
+    relogio.start();
+    qint64 feitos = 0;
+    for (qint64 i = 0; i < m.linhas; ++i) {
+        std::vector<db::Valor> valores;
+        if (!com_chaves) valores.emplace_back(static_cast<std::int64_t>(i));
+        valores.emplace_back(static_cast<std::int64_t>(m.n + i / 5));
+        valores.emplace_back(1);
+        valores.emplace_back(QStringLiteral("LINHA DO PISO %1").arg(i));
+        valores.emplace_back(0);
+        valores.emplace_back(dt);
+        valores.emplace_back(hr);
+        conexao.executa(insere, valores);
+        const qint64 devidos = (i + 1) * m.commits / std::max<qint64>(m.linhas, 1);
+        for (; feitos < devidos; ++feitos) conexao.commit_retaining();
+    }
+    for (; feitos < m.commits; ++feitos) conexao.commit_retaining();
+    return Segundos(relogio);
+}
+
+void Cria_Bases(const QString& pasta, int n) {
+    const QString origem = QDir(pasta).filePath("origem.fdb"), destino = QDir(pasta).filePath("destino.fdb");
+    for (const QString& caminho : {origem, destino}) db::Cria_Banco_Com_Esquema(caminho, UNIFICACAO_SCHEMA_DIR, true);
+    db::Conexao o(QStringLiteral("CARGA_ORIGEM")), d(QStringLiteral("CARGA_DESTINO"));
+    o.define_caminho(origem);
+    o.abre();
+    Popula_Origem(o, n);
+    o.fecha();
+    d.define_caminho(destino);
+    d.abre();
+    Popula_Destino(d, n);
+    d.fecha();
+}
+
+Medida Mede(int n, const QString& pasta_base, bool com_piso) {
+    QTemporaryDir pasta(QDir(pasta_base).filePath(QStringLiteral("bench_clientes-XXXXXX")));
+    if (!pasta.isValid()) throw Erro(QStringLiteral("Não foi possível criar a pasta em %1").arg(pasta_base));
+    const QString origem = pasta.filePath("origem.fdb"), destino = pasta.filePath("destino.fdb");
+    Medida m;
+    m.n = n;
+
+    QElapsedTimer relogio;
+    relogio.start();
+    // built by a child process, so that the peak memory read here is the merge's own
+    QProcess carga;
+    carga.setProcessChannelMode(QProcess::ForwardedChannels);
+    carga.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--carga"), pasta.path(), QStringLiteral("--n"), QString::number(n)});
+    if (!carga.waitForFinished(-1) || carga.exitStatus() != QProcess::NormalExit || carga.exitCode() != 0)
+        throw Erro(QStringLiteral("A carga das bases falhou"));
+    m.carga = Segundos(relogio);
+
+    {
+        Base_Unificacao base;
+        Operador_Silencioso operador;
+        base.define_operador(&operador);
+        base.DB_ORIGEM.define_caminho(origem);
+        base.DB_ORIGEM.abre();
+        base.DB_DESTINO.define_caminho(destino);
+        base.DB_DESTINO.abre();
+        base.contexto.Codigo_Estab_Origem = base.contexto.Codigo_Estab_Destino = base.contexto.Codigo_Empresa_Destino = 1;
+        const Contagem antes = Conta(base.DB_DESTINO);
+
+        const double cpu = Cpu_Segundos();
+        relogio.restart();
+        // as the run opens them before its phases
+        for (db::TabelaPesquisa* tabela : {&base.TBL_FUNCIONARIO, &base.TBL_CATEGORIA, &base.TBL_TIPOTRIBUTARIO,
+                                           &base.TBL_TIPO, &base.TBL_REGIAO})
+            tabela->restringe(QString());
+        Inclui_Clientes(base);
+        base.DB_DESTINO.commit_retaining();
+        m.fusao = Segundos(relogio);
+        m.cpu_fusao = Cpu_Segundos() - cpu;
+
+        const Contagem depois = Conta(base.DB_DESTINO);
+        m.clientes = base.contexto.Clientes;
+        m.linhas = depois.linhas - antes.linhas;
+        m.commits = depois.commits - antes.commits;
+
+        if (com_piso) {
+            m.piso_simples = Piso(base.DB_DESTINO, false, m);
+            m.piso = Piso(base.DB_DESTINO, true, m);
+        }
+
+        base.DB_DESTINO.fecha();
+        base.DB_ORIGEM.fecha();
+    }
+    m.memoria = Memoria_Pico_MB();
+    return m;
+}
+
+void Mostra(const Medida& m) {
+    std::printf("N = %d\n", m.n);
+    std::printf("  carga das bases ............ %.1f s\n", m.carga);
+    std::printf("  clientes incluídos ......... %lld\n", static_cast<long long>(m.clientes));
+    std::printf("  linhas gravadas / commits .. %lld / %lld\n", static_cast<long long>(m.linhas),
+                static_cast<long long>(m.commits));
+    std::printf("  fusão ...................... %.2f s  (%.0f clientes/s)\n", m.fusao,
+                static_cast<double>(m.clientes) / m.fusao);
+    std::printf("  CPU da fusão ............... %.2f s\n", m.cpu_fusao);
+    std::printf("  memória de pico ............ %.1f MB\n", m.memoria);
+    if (m.piso <= 0) return;
+    std::printf("  piso sem chaves ............ %.2f s  (piso / fusão %.3f)\n", m.piso_simples,
+                m.piso_simples / m.fusao);
+    std::printf("  piso com chaves ............ %.2f s  (piso / fusão %.3f)\n", m.piso, m.piso / m.fusao);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    int n = 20000;
+    bool dobro = false, com_piso = true;
+    QString pasta = QDir::tempPath(), carga;
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == "--n" && i + 1 < args.size())
+            n = args[++i].toInt();
+        else if (args[i] == "--dobro")
+            dobro = true;
+        else if (args[i] == "--sem-piso")
+            com_piso = false;
+        else if (args[i] == "--pasta" && i + 1 < args.size())
+            pasta = args[++i];
+        else if (args[i] == "--carga" && i + 1 < args.size())
+            carga = args[++i];
+        else {
+            std::fprintf(stderr, "uso: bench_clientes [--n N] [--dobro] [--sem-piso] [--pasta DIR]\n");
+            return 2;
+        }
+    }
+    if (n <= 0) {
+        std::fprintf(stderr, "--n precisa ser positivo\n");
+        return 2;
+    }
+    try {
+        if (!carga.isEmpty()) {
+            Cria_Bases(carga, n);
+            return 0;
+        }
+        const Medida m = Mede(n, pasta, com_piso);
+        Mostra(m);
+        if (dobro) {
+            const Medida m2 = Mede(2 * n, pasta, com_piso);
+            Mostra(m2);
+            std::printf("tempo(2N) / tempo(N) ......... %.3f\n", m2.fusao / m.fusao);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "falha: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Classification lookups: a client's salesman, category, type, tax type and region (a
+// supplier's type and tax type) translated into the destination's record with the same
+// description, created when the destination lacks it (never for the salesman).
+
+#include "run/base_unificacao.h"
+
+#include <QDateTime>
+#include <optional>
+
+namespace unificacao {
+
+// Inclusion stamp of the lookup records the tool creates itself: today at midnight, and the
+// time of day on the zero date 30.12.1899.
+struct Carimbo_Inclusao {
+    QDateTime data;
+    QDateTime hora;
+};
+Carimbo_Inclusao Carimbo_Agora();
+
+// The two kinds of record SCA_TIPO holds apart in TIP_TIPO.
+enum class Tipo_Cadastro { Cliente, Fornecedor };
+// "CLI" or "FOR".
+QString Sigla_Tipo(Tipo_Cadastro tipo);
+
+// FUN_CODIGO of the destination employee with this nickname; none when no employee bears it,
+// and then the client's salesman stays unset.
+std::optional<std::int32_t> Localiza_Vendedor(Base_Unificacao& base, const QString& apelido);
+
+// CCL_PK_CATEGORIACLIENTE of the category with this description (letter case aside, as read);
+// a missing one is created with the next MAX-plus-one key.
+std::int32_t Localiza_Categoria_Cliente(Base_Unificacao& base, const QString& descricao);
+
+// TIP_PK_TIPO of the type of this kind and description, created with the next MAX-plus-one key
+// when missing. Client types are searched in memory with the description as read; supplier
+// types by restricting TBL_TIPO with the database's equality on the trimmed description.
+std::int32_t Localiza_Tipo(Base_Unificacao& base, Tipo_Cadastro tipo, const QString& descricao);
+
+// TTR_PK_TIPO of the tax type with this description (letter case aside, as read); a missing
+// one takes its key from GEN_TTR_PK_TIPOTRIBUTARIO. Shared by clients and suppliers.
+std::int32_t Localiza_Tipo_Tributario(Base_Unificacao& base, const QString& descricao);
+
+// REG_PK_REGIAO of the region whose description equals the trimmed one in the database;
+// TBL_REGIAO stays restricted to that condition. A missing region takes its key from
+// GEN_REG_PK_REGIAO.
+std::int32_t Localiza_Regiao(Base_Unificacao& base, const QString& descricao);
+
+}  // namespace unificacao

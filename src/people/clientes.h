@@ -1,0 +1,16 @@
+#pragma once
+// Client merge: every origin client below code 99000 that the destination does not have yet
+// (same CNPJ/CPF or, without one, same name) becomes a new destination client with its
+// classification, addresses, contacts and company link. Optionally lists the skipped clients
+// in the duplicates report.
+
+#include "run/base_unificacao.h"
+
+namespace unificacao {
+
+void Inclui_Clientes(Base_Unificacao& base);
+
+// The 98 origin columns a new client takes unchanged.
+extern const char* const kColunasCopiadasCliente[98];
+
+}  // namespace unificacao

@@ -1,0 +1,20 @@
+#pragma once
+// Postal address registry: the text of an origin address (street, district, city, state, CEP)
+// turned into the key of a destination postal address, creating whatever the destination lacks.
+
+#include "run/base_unificacao.h"
+
+namespace unificacao {
+
+// ECO_PK_ENDERECOCORREIO of the destination postal address with this street, district, city and
+// CEP (the state does not tell postal addresses apart), found or created. Street, district and
+// city are trimmed, upper-cased a-z only and have apostrophes blanked; blanks become "." and a
+// blank state "MG". Every record created is committed at once.
+std::int32_t Registra_Endereco_Correio(Base_Unificacao& base, const QString& endereco, const QString& bairro,
+                                       const QString& cidade, const QString& uf, const QString& cep);
+
+// The street name of an address line: the text before the first comma, or before the "N" of
+// a "Nº", or the line without its house number. Never fails.
+QString Extrai_Logradouro(const QString& linha);
+
+}  // namespace unificacao

@@ -1,0 +1,273 @@
+#include "bancos_teste.h"
+#include "pessoas_dados.h"
+
+#include "db/conjuntos.h"
+#include "people/clientes.h"
+#include "people/colunas.h"
+#include "run/unificacao.h"
+#include "util/erro.h"
+
+#include <QFile>
+#include <gmock/gmock.h>
+#include <set>
+
+using namespace unificacao;
+using namespace unificacao::teste;
+using ::testing::ElementsAre;
+
+namespace {
+
+class Clientes : public FaseTeste {
+protected:
+    void SetUp() override {
+        FaseTeste::SetUp();
+        Insere(*origem_, "SCA_CATEGORIACLIENTE",
+               {{"CCL_PK_CATEGORIACLIENTE", 1}, {"CCL_DESCRICAO", "VAREJO"}, {"CCL_CODIGO_USUARIO_INC", 0},
+                {"CCL_DT_INCLUSAO", Data(2020, 1, 1)}, {"CCL_HR_INCLUSAO", Data(1899, 12, 30)}});
+        Insere(*origem_, "SCA_TIPO", {{"TIP_PK_TIPO", 1}, {"TIP_TIPO", "CLI"}, {"TIP_DESCRICAO", "PESSOA FISICA"}});
+        for (db::Conexao* c : {origem_.get(), destino_.get()}) Insere_Tipo_Contato(*c, 1, "TEL", "TELEFONE");
+        operador_.arquivo_duplicados = pasta_->filePath("Duplicados.txt");
+    }
+    QString destino(const QString& sql) {
+        base_.DB_DESTINO.commit_retaining();
+        return texto(*destino_, sql);
+    }
+    QString erro_de(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const Erro& e) {
+            return e.mensagem();
+        }
+        return "(nenhum erro)";
+    }
+    QByteArray relatorio() {
+        QFile f(operador_.arquivo_duplicados);
+        if (!f.open(QIODevice::ReadOnly)) return "(sem arquivo)";
+        return f.readAll();
+    }
+    QString clientes_no_destino() {
+        return destino("SELECT LIST(CLI_CODIGO || ':' || CLI_NOME, ' ') FROM (SELECT * FROM SCA_CLIENTE ORDER BY CLI_CODIGO)");
+    }
+};
+
+TEST_F(Clientes, presente_pelo_cnpj_ou_sem_ele_pelo_nome_aparado) {
+    Insere_Cliente(*destino_, 10, "ANA", {{"CLI_CNPJ_CIC", "111"}});
+    Insere_Cliente(*destino_, 11, "BETO");
+    Insere_Cliente(*origem_, 1, "ANA", {{"CLI_CNPJ_CIC", "222"}});             // new CNPJ: added despite the name
+    Insere_Cliente(*origem_, 2, "CONCEIÇÃO", {{"CLI_CNPJ_CIC", " 111 "}});     // found by CNPJ, blanks aside
+    Insere_Cliente(*origem_, 3, "  BETO ");                                   // no CNPJ: found by trimmed name
+    Insere_Cliente(*origem_, 4, "   ");                                       // blank name: passed over
+    Insere_Cliente(*origem_, 5, "DIANA", {{"CLI_CNPJ_CIC", "333"}});
+    Insere_Cliente(*origem_, 6, "DANI", {{"CLI_CNPJ_CIC", "333"}});           // read first, so DIANA finds it
+    Insere_Cliente(*origem_, 99000, "ZECA");                                  // outside the merge
+    operador_.clientes_duplicados = true;
+
+    Inclui_Clientes(base_);
+    EXPECT_EQ(clientes_no_destino(), "10:ANA 11:BETO 12:ANA 13:DANI");
+    EXPECT_EQ(operador_.contadores[Contador::Clientes], "000002");
+    EXPECT_EQ(relatorio(), QByteArray("Cliente: 3-  BETO   -  Ignorado pelo NOME\r\n"
+                                      "Cliente: 2-CONCEI\xC7\xC3O  -  Ignorado pelo CNPJ\r\n"
+                                      "Cliente: 5-DIANA  -  Ignorado pelo CNPJ\r\n"));
+    EXPECT_TRUE(operador_.status.contains("Cliente:    "));  // the blank name is shown, then passed over
+    EXPECT_FALSE(base_.Txt.aberto());
+
+    // a second run finds every client it added
+    base_.contexto.Clientes = 0;
+    Inclui_Clientes(base_);
+    EXPECT_EQ(clientes_no_destino(), "10:ANA 11:BETO 12:ANA 13:DANI");
+    EXPECT_EQ(base_.contexto.Clientes, 0);
+    EXPECT_EQ(relatorio().count("Ignorado pelo CNPJ"), 4);
+}
+
+TEST_F(Clientes, relatorio_vazio_quando_nada_e_ignorado_e_intocado_sem_a_opcao) {
+    Insere_Cliente(*origem_, 1, "ANA");
+    {
+        QFile antigo(operador_.arquivo_duplicados);
+        ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+        antigo.write("relatorio anterior\r\n");
+    }
+    Inclui_Clientes(base_);  // option unset
+    EXPECT_EQ(relatorio(), QByteArray("relatorio anterior\r\n"));
+
+    executa(*origem_, "DELETE FROM SCA_CLIENTE");
+    operador_.clientes_duplicados = true;
+    Inclui_Clientes(base_);  // no origin client at all
+    EXPECT_EQ(relatorio(), QByteArray());
+}
+
+TEST_F(Clientes, codigos_seguem_o_maior_abaixo_de_99000) {
+    for (int codigo : {99000, 99500}) Insere_Cliente(*destino_, codigo, QStringLiteral("RESERVADO %1").arg(codigo));
+    Insere_Cliente(*origem_, 7, "CAIO");
+    Insere_Cliente(*origem_, 8, "BRUNA");
+    Insere_Cliente(*origem_, 9, "ALICE");
+    Inclui_Clientes(base_);
+    EXPECT_EQ(clientes_no_destino(), "1:ALICE 2:BRUNA 3:CAIO 99000:RESERVADO 99000 99500:RESERVADO 99500");
+}
+
+TEST_F(Clientes, numeracao_esgotada_encerra_antes_de_gravar_o_cliente) {
+    Insere_Cliente(*destino_, 98998, "PENULTIMO");
+    Insere_Cliente(*origem_, 1, "ALICE");
+    Insere_Cliente(*origem_, 2, "BRUNA");
+    EXPECT_EQ(erro_de([&] { Inclui_Clientes(base_); }),
+              "Não há mais códigos de cliente livres abaixo de 99000 no banco de destino: o cliente BRUNA não foi "
+              "incluído");
+    EXPECT_EQ(clientes_no_destino(), "98998:PENULTIMO 98999:ALICE");
+}
+
+TEST_F(Clientes, usuario_padrao_do_primeiro_cliente_do_destino_que_tem_um) {
+    Insere_Cliente(*origem_, 1, "ALICE", {{"CLI_CODIGO_USUARIO", 55}, {"CLI_CODIGO_USUARIO_INC", 56}});
+    Inclui_Clientes(base_);
+    EXPECT_EQ(destino("SELECT CLI_CODIGO_USUARIO_INC || '/' || CLI_CODIGO_USUARIO FROM SCA_CLIENTE"), "0/0");
+
+    executa(*destino_, "UPDATE SCA_CLIENTE SET CLI_CODIGO_USUARIO = 7");
+    Insere_Cliente(*origem_, 2, "BRUNA");
+    Inclui_Clientes(base_);
+    EXPECT_EQ(destino("SELECT CLI_CODIGO_USUARIO_INC || '/' || CLI_CODIGO_USUARIO FROM SCA_CLIENTE WHERE CLI_CODIGO = 2"),
+              "7/7");
+}
+
+TEST_F(Clientes, vendedor_desconhecido_no_destino_fica_sem_vendedor) {
+    Insere_Funcionario(*origem_, 1, "PEDRO");
+    Insere_Funcionario(*origem_, 2, "JOAO");
+    Insere_Funcionario(*destino_, 30, "pedro");
+    Insere_Cliente(*origem_, 1, "ALICE", {{"CLI_CODIGO_VENDEDOR", 1}});
+    Insere_Cliente(*origem_, 2, "BRUNA", {{"CLI_CODIGO_VENDEDOR", 2}});  // JOAO was never merged
+    Insere_Cliente(*origem_, 3, "CAIO", {{"CLI_CODIGO_VENDEDOR", 0}});
+    Inclui_Clientes(base_);
+    EXPECT_EQ(destino("SELECT LIST(CLI_NOME || '=' || COALESCE(CLI_CODIGO_VENDEDOR, '-'), ' ') FROM "
+                      "(SELECT * FROM SCA_CLIENTE ORDER BY CLI_CODIGO)"),
+              "ALICE=30 BRUNA=- CAIO=-");
+}
+
+// A value for every kind of client column, distinct per column.
+db::Valor Valor_De_Teste(const db::ColunaFixa& c, int i) {
+    using db::TipoColuna;
+    switch (c.tipo) {
+        case TipoColuna::TextoFixo: return QString("ABCDE").left(c.tamanho);
+        case TipoColuna::Texto: return QStringLiteral("T%1").arg(i).left(c.tamanho);
+        case TipoColuna::SmallInt:
+        case TipoColuna::Inteiro: return 100 + i;
+        // the largest whole part the precision allows
+        case TipoColuna::Numerico: {
+            std::int64_t v = 1;
+            for (int d = 0; d < c.tamanho; ++d) v *= 10;
+            return db::Decimal{v - 1000 + i, c.escala};
+        }
+        case TipoColuna::DataHora: return Data(2000 + i % 20, 1 + i % 12, 1 + i % 28, i % 24, i % 60, 7);
+        default: return db::Valor();
+    }
+}
+
+TEST_F(Clientes, cada_coluna_copiada_deixada_vazia_ou_traduzida) {
+    Insere_Funcionario(*origem_, 4, "PEDRO");
+    Insere_Funcionario(*destino_, 30, "PEDRO");
+    Insere(*origem_, "SCA_TIPOTRIBUTARIO", {{"TTR_PK_TIPO", 6}, {"TTR_DESCRICAO", "SIMPLES"}});
+    Insere(*origem_, "SCA_REGIAO",
+           {{"REG_PK_REGIAO", 2}, {"REG_DESCRICAO", " SUL "}, {"REG_CODIGO_USUARIO_INC", 0},
+            {"REG_DT_INCLUSAO", Data(2020, 1, 1)}, {"REG_HR_INCLUSAO", Data(1899, 12, 30)}});
+
+    const std::set<QString> regra = {"CLI_CODIGO", "CLI_CODIGO_USUARIO_INC", "CLI_CODIGO_USUARIO",
+                                     "CLI_CODIGO_VENDEDOR", "CLI_CODIGO_CATEGORIA", "CLI_CODIGO_TIPO",
+                                     "CLI_CODIGO_TIPOTRIBUTARIO", "CLI_CODIGO_REGIAO"};
+    const std::set<QString> copiadas(std::begin(kColunasCopiadasCliente), std::end(kColunasCopiadasCliente));
+    ASSERT_EQ(copiadas.size(), 98u);
+    Colunas linha;
+    int i = 0;
+    for (const auto& c : pessoas::SCA_CLIENTE.colunas) {
+        const QString nome = QString::fromLatin1(c.nome.data(), c.nome.size());
+        if (!regra.count(nome)) linha.emplace_back(nome, Valor_De_Teste(c, ++i));
+    }
+    Insere_Cliente(*origem_, 40, "T0", Sobrepoe(linha, {{"CLI_NOME", "ALICE"}, {"CLI_CODIGO_VENDEDOR", 4},
+                                                         {"CLI_CODIGO_TIPOTRIBUTARIO", 6}, {"CLI_CODIGO_REGIAO", 2},
+                                                         {"CLI_CODIGO_USUARIO", 8}, {"CLI_CODIGO_USUARIO_INC", 9}}));
+    Inclui_Clientes(base_);
+    base_.DB_DESTINO.commit_retaining();
+
+    db::Cursor lida_origem("origem", *origem_), lida_destino("destino", *destino_);
+    lida_origem.abre("SELECT * FROM SCA_CLIENTE");
+    lida_destino.abre("SELECT * FROM SCA_CLIENTE");
+    ASSERT_EQ(lida_destino.quantidade(), 1);
+    int nulas = 0;
+    for (const auto& c : pessoas::SCA_CLIENTE.colunas) {
+        const QString nome = QString::fromLatin1(c.nome.data(), c.nome.size());
+        if (regra.count(nome)) continue;
+        if (copiadas.count(nome)) {
+            EXPECT_EQ(lida_destino.campo(nome), lida_origem.campo(nome)) << nome.toStdString();
+            EXPECT_FALSE(lida_destino.campo(nome).e_nulo()) << nome.toStdString();
+        } else {
+            EXPECT_TRUE(lida_destino.campo(nome).e_nulo()) << nome.toStdString();
+            ++nulas;
+        }
+    }
+    EXPECT_EQ(nulas, 33);
+    EXPECT_EQ(destino("SELECT CLI_CODIGO || ' ' || CLI_CODIGO_USUARIO_INC || ' ' || CLI_CODIGO_USUARIO || ' ' || "
+                      "CLI_CODIGO_VENDEDOR || ' ' || CCL_DESCRICAO || ' ' || TIP_TIPO || ' ' || TIP_DESCRICAO || ' ' || "
+                      "TTR_DESCRICAO || ' [' || REG_DESCRICAO || ']' FROM SCA_CLIENTE "
+                      "JOIN SCA_CATEGORIACLIENTE ON CCL_PK_CATEGORIACLIENTE = CLI_CODIGO_CATEGORIA "
+                      "JOIN SCA_TIPO ON TIP_PK_TIPO = CLI_CODIGO_TIPO "
+                      "JOIN SCA_TIPOTRIBUTARIO ON TTR_PK_TIPO = CLI_CODIGO_TIPOTRIBUTARIO "
+                      "JOIN SCA_REGIAO ON REG_PK_REGIAO = CLI_CODIGO_REGIAO"),
+              "1 0 0 30 VAREJO CLI PESSOA FISICA SIMPLES [SUL]");
+}
+
+TEST_F(Clientes, novo_cliente_leva_enderecos_contatos_e_vinculo_com_a_empresa) {
+    Insere_Bairro(*origem_, 1, "CENTRO");
+    Insere_Cidade(*origem_, 1, "BH");
+    Insere_Endereco_Correio(*origem_, 1, "RUA A, 10", 1, 1, "MG", "30000000");
+    Insere_Cliente(*origem_, 40, "ALICE", {{"CLI_DT_INCLUSAO", Data(2018, 7, 8)}});
+    Insere_Endereco_Cliente(*origem_, 1, 40, 1, "COB", "10");
+    Insere_Endereco_Cliente(*origem_, 2, 40, 1, "ENT", "");
+    Insere_Contato_Cliente(*origem_, 1, 40, 1, "3333-0000");
+    Insere_Contato_Cliente(*origem_, 2, 40, 1, "3333-0001");
+    Insere_Cliente(*origem_, 41, "BRUNA");  // neither addresses nor contacts
+    base_.contexto.Codigo_Empresa_Destino = 4;
+
+    Inclui_Clientes(base_);
+    EXPECT_EQ(destino("SELECT LIST(ECL_CODIGO_CLIENTE || ECL_CODIGO_TIPO || ECL_NUMERO || ECO_ENDERECO, ' ') FROM "
+                      "(SELECT * FROM SCA_ENDERECOCLIENTE JOIN SCA_ENDERECOCORREIO ON "
+                      "ECO_PK_ENDERECOCORREIO = ECL_CODIGO_END_CORREIO ORDER BY ECL_PK_ENDERECOCLIENTE)"),
+              "1COB10RUA A 1ENTS/NRUA A");
+    EXPECT_EQ(destino("SELECT LIST(CCI_CODIGO_CLIENTE || ':' || CCI_NOME, ' ') FROM "
+                      "(SELECT * FROM SCA_CONTATOCLIENTE ORDER BY CCI_PK_CONTATOCLIENTE)"),
+              "1:3333-0000 1:3333-0001");
+    EXPECT_EQ(destino("SELECT LIST(CEM_CODIGO_CLIENTE || '/' || CEM_CODIGO_EMPRESAMASTER || '/' || "
+                      "CAST(CEM_DT_INCLUSAO AS DATE) || '/' || CAST(CEM_HR_INCLUSAO AS TIME), ' ') FROM "
+                      "(SELECT * FROM SCA_CLIENTEEMPRESAMASTER ORDER BY CEM_CODIGO_CLIENTE)"),
+              "1/4/2018-07-08/10:20:30.0000 2/4/2020-03-04/10:20:30.0000");
+    EXPECT_EQ(base_.CDS_CLIENTE.quantidade(), 2);  // the grid shows the clients added
+}
+
+TEST_F(Clientes, contatos_gravados_numa_execucao_anterior_nao_barram_os_da_seguinte) {
+    Insere_Cliente(*origem_, 40, "ALICE");
+    Insere_Contato_Cliente(*origem_, 1, 40, 1, "3333-0000");
+    Inclui_Clientes(base_);
+    // the next run finds the destination without that client (another database, or a deletion),
+    // so the new client receives the same code and the same contact
+    executa(*destino_, "DELETE FROM SCA_CONTATOCLIENTE; DELETE FROM SCA_CLIENTEEMPRESAMASTER; DELETE FROM SCA_CLIENTE");
+    Inclui_Clientes(base_);
+    EXPECT_EQ(destino("SELECT LIST(CCI_CODIGO_CLIENTE || ':' || CCI_NOME) FROM SCA_CONTATOCLIENTE"), "1:3333-0000");
+}
+
+TEST_F(Clientes, cliente_sem_categoria_encerra_a_execucao_no_post_com_os_anteriores_gravados) {
+    Insere(*origem_, "SCA_EMPRESA", {{"EMP_CODIGO", 1}, {"EMP_NOME", "LOJA"}});
+    Insere_Cliente(*destino_, 50, "ANA");
+    Insere_Cliente(*origem_, 1, "ALICE");
+    Insere_Contato_Cliente(*origem_, 1, 1, 1, "3333-0000");
+    Insere_Cliente(*origem_, 2, "ANA");
+    Insere_Cliente(*origem_, 3, "BRUNO", {{"CLI_CODIGO_CATEGORIA", 0}});
+    Insere_Cliente(*origem_, 4, "CAIO");
+    operador_.sem_fases();
+    operador_.clientes = true;
+    operador_.clientes_duplicados = true;
+
+    EXPECT_FALSE(Executa_Unificacao(base_, operador_));
+    EXPECT_THAT(operador_.erros, ElementsAre("Field 'CLI_CODIGO_CATEGORIA' must have a value."));
+    EXPECT_EQ(clientes_no_destino(), "50:ANA 51:ALICE");
+    EXPECT_EQ(destino("SELECT COUNT(*) FROM SCA_CONTATOCLIENTE"), "1");
+    EXPECT_EQ(destino("SELECT COUNT(*) FROM SCA_CLIENTEEMPRESAMASTER"), "1");
+    // what the report listed before the failure is on disk
+    EXPECT_EQ(relatorio(), QByteArray("Cliente: 2-ANA  -  Ignorado pelo NOME\r\n"));
+    EXPECT_FALSE(base_.Txt.aberto());
+}
+
+}  // namespace
