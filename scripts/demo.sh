@@ -49,16 +49,20 @@ echo "origem:  $ORIGEM   (estabelecimento 1, \"LOJA CENTRO\")"
 echo "destino: $DESTINO  (empresa 1, estabelecimento 1 \"MATRIZ\")"
 
 CONSULTA_DESTINO="SELECT EMP_CODIGO, EMP_NOME, EMP_CODIGO_EMPRESAMASTER FROM SCA_EMPRESA ORDER BY 1;
-SELECT FUN_CODIGO, FUN_NOME, FUN_APELIDO, FUN_CODIGO_EMPRESA FROM SCA_FUNCIONARIO ORDER BY 1;"
+SELECT FUN_CODIGO, FUN_NOME, FUN_APELIDO, FUN_CODIGO_EMPRESA FROM SCA_FUNCIONARIO ORDER BY 1;
+SELECT CLI_CODIGO, CLI_NOME, CLI_CNPJ_CIC, CLI_CODIGO_VENDEDOR FROM SCA_CLIENTE ORDER BY 1;
+SELECT FOR_CODIGO, FOR_NOME, FOR_CNPJ_CIC, FOR_CODIGO_TIPO FROM SCA_FORNECEDOR ORDER BY 1;"
 
 titulo "Destino antes da unificação"
 consulta "$DESTINO" "$CONSULTA_DESTINO"
 
 if ((SOMENTE_BANCOS == 0)); then
   titulo "Unificando: o estabelecimento 1 da origem vira o estabelecimento 2 da empresa 1"
-  echo "\$ build/src/cli/unificacao-cli --origem demo/origem.fdb --destino demo/destino.fdb --estab-destino 2"
+  echo "\$ build/src/cli/unificacao-cli --origem demo/origem.fdb --destino demo/destino.fdb --estab-destino 2 \\"
+  echo "      --duplicados --duplicados-arquivo demo/Duplicados.txt"
   set +e
-  "$CLI" --origem "$ORIGEM" --destino "$DESTINO" --estab-destino 2
+  "$CLI" --origem "$ORIGEM" --destino "$DESTINO" --estab-destino 2 \
+    --duplicados --duplicados-arquivo "$DEMO/Duplicados.txt"
   situacao=$?
   set -e
   if ((situacao != 0)); then
@@ -66,6 +70,8 @@ if ((SOMENTE_BANCOS == 0)); then
     exit "$situacao"
   fi
 
+  titulo "Clientes ignorados (demo/Duplicados.txt)"
+  iconv -f WINDOWS-1252 -t UTF-8 "$DEMO/Duplicados.txt" 2>/dev/null | tr -d '\r' || cat "$DEMO/Duplicados.txt"
   titulo "Destino depois da unificação"
   consulta "$DESTINO" "$CONSULTA_DESTINO"
   titulo "Grupos e subgrupos da origem, agora marcados com \"*\""
