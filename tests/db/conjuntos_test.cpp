@@ -36,15 +36,6 @@ protected:
         cds.define("CLI_GRAU_INSTRUCAO", "1");
     }
     qint64 clientes_no_banco() { return numero(*destino_, "SELECT COUNT(*) FROM SCA_CLIENTE"); }
-    QString mensagem_de(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const Erro& e) {
-            return e.mensagem();
-        }
-        ADD_FAILURE() << "nenhum erro";
-        return {};
-    }
 
     std::unique_ptr<ConjuntoInclusao> CDS_CLIENTE;
 };
@@ -53,7 +44,7 @@ TEST_F(Conjuntos, coluna_obrigatoria_vazia_falha_no_post_e_a_linha_abandonada_nu
     auto& cds = clientes();
     poe_cliente(cds, 1, "ANA");
     cds.define("CLI_NOME", "");  // empty text counts as no value
-    EXPECT_EQ(mensagem_de([&] { cds.grava(); }), "Field 'CLI_NOME' must have a value");
+    EXPECT_EQ(teste::Erro_De([&] { cds.grava(); }), "Field 'CLI_NOME' must have a value");
     EXPECT_EQ(cds.aplica(), 0);
     EXPECT_EQ(clientes_no_banco(), 0);
 
@@ -75,7 +66,7 @@ TEST_F(Conjuntos, linha_rejeitada_levanta_o_erro_do_banco_e_nao_bloqueia_as_segu
         poe_cliente(cds, codigo, QStringLiteral("CLIENTE %1").arg(codigo));
         cds.grava();
     }
-    const QString erro = mensagem_de([&] { cds.aplica(); });
+    const QString erro = teste::Erro_De([&] { cds.aplica(); });
     EXPECT_THAT(erro.toStdString(), HasSubstr("SCA_CLIENTE"));
     EXPECT_THAT(erro.toStdString(), HasSubstr("violation of PRIMARY or UNIQUE KEY"));
     EXPECT_EQ(cds.quantidade(), 2);  // the rejected row left the set
@@ -181,7 +172,7 @@ TEST_F(Conjuntos, tabela_grava_texto_vazio_como_null_e_recusa_sem_perder_a_proxi
     };
     novo(1, "ANA");
     EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM SCA_FUNCIONARIO WHERE FUN_EMAIL IS NULL"), 1);
-    EXPECT_THAT(mensagem_de([&] { novo(1, "DUPLICADA"); }).toStdString(),
+    EXPECT_THAT(teste::Erro_De([&] { novo(1, "DUPLICADA"); }).toStdString(),
                 HasSubstr("violation of PRIMARY or UNIQUE KEY"));
     EXPECT_EQ(tbl.quantidade(), 1);
     novo(2, "BIA");  // the refused row is discarded, not written with this one
@@ -254,17 +245,17 @@ TEST_F(Conjuntos, acesso_aos_valores_e_consulta_vazia) {
     qr.seleciona("SELECT TIP_PK_TIPO FROM SCA_TIPO WHERE TIP_PK_TIPO = ?", {99});
     EXPECT_TRUE(qr.vazio());
     EXPECT_TRUE(qr.campo("TIP_PK_TIPO").e_nulo());
-    EXPECT_THAT(mensagem_de([&] { qr.campo("NAO_EXISTE"); }).toStdString(), HasSubstr("NAO_EXISTE"));
+    EXPECT_THAT(teste::Erro_De([&] { qr.campo("NAO_EXISTE"); }).toStdString(), HasSubstr("NAO_EXISTE"));
 }
 
 TEST_F(Conjuntos, valores_que_nao_cabem_na_coluna_sao_recusados_com_clareza) {
     auto& cds = clientes();
     poe_cliente(cds, 1, "ANA");
-    EXPECT_THAT(mensagem_de([&] { cds.define("CLI_CODIGO_REGIAO", 40000); }).toStdString(),
+    EXPECT_THAT(teste::Erro_De([&] { cds.define("CLI_CODIGO_REGIAO", 40000); }).toStdString(),
                 HasSubstr("CLI_CODIGO_REGIAO"));
-    EXPECT_THAT(mensagem_de([&] { cds.define("CLI_CODIGO", std::int64_t{3000000000}); }).toStdString(),
+    EXPECT_THAT(teste::Erro_De([&] { cds.define("CLI_CODIGO", std::int64_t{3000000000}); }).toStdString(),
                 HasSubstr("CLI_CODIGO"));
-    EXPECT_EQ(mensagem_de([&] { cds.define("CLI_CODIGO", "12a"); }), "''12a'' is not a valid integer value");
+    EXPECT_EQ(teste::Erro_De([&] { cds.define("CLI_CODIGO", "12a"); }), "''12a'' is not a valid integer value");
 }
 
 TEST_F(Conjuntos, cursor_de_destino_altera_pela_chave_e_insere) {
@@ -313,8 +304,8 @@ TEST_F(Conjuntos, coluna_declarada_que_a_tabela_nao_tem_impede_a_abertura) {
     executa(*destino_, "ALTER TABLE SCA_TIPO DROP TIP_DESCRICAO; ALTER TABLE SCA_CLIENTE DROP CLI_RETEM_ISS");
     destino_->commit();
     TabelaPesquisa tbl("TBL_TIPO", *destino_, pessoas::SCA_TIPO);
-    EXPECT_THAT(mensagem_de([&] { tbl.abre(); }).toStdString(), HasSubstr("TIP_DESCRICAO"));
-    EXPECT_THAT(mensagem_de([&] { clientes(); }).toStdString(), HasSubstr("CLI_RETEM_ISS"));
+    EXPECT_THAT(teste::Erro_De([&] { tbl.abre(); }).toStdString(), HasSubstr("TIP_DESCRICAO"));
+    EXPECT_THAT(teste::Erro_De([&] { clientes(); }).toStdString(), HasSubstr("CLI_RETEM_ISS"));
 }
 
 TEST_F(Conjuntos, todas_as_listas_de_colunas_abrem_no_esquema_de_referencia) {

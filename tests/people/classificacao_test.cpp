@@ -13,10 +13,6 @@ namespace {
 class Classificacao : public FaseTeste {
 protected:
     // What the destination holds, once the run's writes are committed.
-    QString destino(const QString& sql) {
-        base_.DB_DESTINO.commit_retaining();
-        return texto(*destino_, sql);
-    }
 };
 
 TEST_F(Classificacao, categoria_achada_sem_caixa_e_criada_como_lida_com_chave_max_mais_um) {

@@ -28,18 +28,6 @@ protected:
         for (db::Conexao* c : {origem_.get(), destino_.get()}) Insere_Tipo_Contato(*c, 1, "TEL", "TELEFONE");
         operador_.arquivo_duplicados = pasta_->filePath("Duplicados.txt");
     }
-    QString destino(const QString& sql) {
-        base_.DB_DESTINO.commit_retaining();
-        return texto(*destino_, sql);
-    }
-    QString erro_de(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const Erro& e) {
-            return e.mensagem();
-        }
-        return "(nenhum erro)";
-    }
     QByteArray relatorio() {
         QFile f(operador_.arquivo_duplicados);
         if (!f.open(QIODevice::ReadOnly)) return "(sem arquivo)";
@@ -108,7 +96,7 @@ TEST_F(Clientes, numeracao_esgotada_encerra_antes_de_gravar_o_cliente) {
     Insere_Cliente(*destino_, 98998, "PENULTIMO");
     Insere_Cliente(*origem_, 1, "ALICE");
     Insere_Cliente(*origem_, 2, "BRUNA");
-    EXPECT_EQ(erro_de([&] { Inclui_Clientes(base_); }),
+    EXPECT_EQ(Erro_De([&] { Inclui_Clientes(base_); }),
               "Não há mais códigos de cliente livres abaixo de 99000 no banco de destino: o cliente BRUNA não foi "
               "incluído");
     EXPECT_EQ(clientes_no_destino(), "98998:PENULTIMO 98999:ALICE");

@@ -39,18 +39,6 @@ protected:
                           const QString& cep) {
         return Registra_Endereco_Correio(base_, rua, bairro, cidade, uf, cep);
     }
-    QString destino(const QString& sql) {
-        base_.DB_DESTINO.commit_retaining();
-        return texto(*destino_, sql);
-    }
-    QString erro_de(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const Erro& e) {
-            return e.mensagem();
-        }
-        return "(nenhum erro)";
-    }
     // street|district|city|state|CEP of a postal address
     QString endereco(std::int32_t chave) {
         return destino(QStringLiteral("SELECT ECO_ENDERECO || '|' || BAI_NOME || '|' || CID_NOME || '|' || "
@@ -136,7 +124,7 @@ TEST_F(Endereco_Correio, falha_ao_criar_cancela_o_registro_e_diz_onde) {
         {"CENTRO", "BH", "MG", "Falha ao Registrar Endereço. "},
     };
     for (const auto& c : casos) {
-        const QString erro = erro_de([&] { registra("RUA A", c.bairro, c.cidade, c.uf, ""); });
+        const QString erro = Erro_De([&] { registra("RUA A", c.bairro, c.cidade, c.uf, ""); });
         EXPECT_THAT(erro.toStdString(), StartsWith(c.prefixo.toStdString()));
         EXPECT_GT(erro.size(), c.prefixo.size()) << "the message of the failure follows the prefix";
     }

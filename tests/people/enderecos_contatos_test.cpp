@@ -23,18 +23,6 @@ protected:
         }
         Insere_Tipo_Contato(*origem_, 3, "FAX", "FAX");  // the destination has no such code
     }
-    QString destino(const QString& sql) {
-        base_.DB_DESTINO.commit_retaining();
-        return texto(*destino_, sql);
-    }
-    QString erro_de(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const Erro& e) {
-            return e.mensagem();
-        }
-        return "(nenhum erro)";
-    }
 };
 
 TEST_F(Enderecos_Contatos, numero_em_branco_vira_s_n_e_o_resto_fica_como_veio) {
@@ -98,10 +86,10 @@ TEST_F(Enderecos_Contatos, falha_ao_gravar_cancela_o_registro_e_diz_de_quem) {
     Insere_Endereco_Correio(*destino_, 1, "RUA A", 1, 1, "MG", "30000000");
     executa(*destino_, "DROP GENERATOR GEN_ECL_PK_ENDERECOCLIENTE; DROP GENERATOR GEN_CCI_PK_CONTATOCLIENTE");
 
-    EXPECT_THAT(erro_de([&] { Inclui_Endereco_Cliente(base_, 7, "COB", 1, "10"); }).toStdString(),
+    EXPECT_THAT(Erro_De([&] { Inclui_Endereco_Cliente(base_, 7, "COB", 1, "10"); }).toStdString(),
                 StartsWith("Falha ao Registrar Endereço do Cliente "));
     EXPECT_TRUE(operador_.mensagens.isEmpty());
-    EXPECT_THAT(erro_de([&] { Inclui_Contato_Cliente(base_, 7, "TEL", "ANA"); }).toStdString(),
+    EXPECT_THAT(Erro_De([&] { Inclui_Contato_Cliente(base_, 7, "TEL", "ANA"); }).toStdString(),
                 StartsWith("Falha ao Registrar Contato do Cliente "));
     EXPECT_THAT(operador_.mensagens, ElementsAre("Falha ao incluir contatos do cliente 7"));
 

@@ -11,14 +11,6 @@ namespace {
 
 class Estabelecimento : public teste::FaseTeste {
 protected:
-    QString erro_de(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const Erro& e) {
-            return e.mensagem();
-        }
-        return {};
-    }
     qint64 empresas() { return numero(*destino_, "SELECT COUNT(*) FROM SCA_EMPRESA"); }
 };
 
@@ -32,25 +24,25 @@ TEST_F(Estabelecimento, versao_do_esquema) {
         int destino, origem;
         QString mensagem;
     };
-    const Caso casos[] = {{2150, 2150, primeira}, {2143, 2142, segunda}, {2142, 2143, primeira}, {2143, 2143, ""}};
+    const Caso casos[] = {{2150, 2150, primeira}, {2143, 2142, segunda}, {2142, 2143, primeira}, {2143, 2143, "(nenhum erro)"}};
     for (const auto& c : casos) {
         executa(*destino_, QStringLiteral("UPDATE SCA_INSTALACAOGLOBAL SET INS_ID_ATUALIZACAO_GDB = %1").arg(c.destino));
         executa(*origem_, QStringLiteral("UPDATE SCA_INSTALACAOGLOBAL SET INS_ID_ATUALIZACAO_GDB = %1").arg(c.origem));
-        EXPECT_EQ(erro_de([&] { Verifica_Versao_Esquema(base_); }), c.mensagem) << c.destino << "/" << c.origem;
+        EXPECT_EQ(teste::Erro_De([&] { Verifica_Versao_Esquema(base_); }), c.mensagem) << c.destino << "/" << c.origem;
     }
     executa(*origem_, "DELETE FROM SCA_INSTALACAOGLOBAL");  // an empty table reads as 0
-    EXPECT_EQ(erro_de([&] { Verifica_Versao_Esquema(base_); }), segunda);
+    EXPECT_EQ(teste::Erro_De([&] { Verifica_Versao_Esquema(base_); }), segunda);
 }
 
 TEST_F(Estabelecimento, existente_na_mesma_empresa_nao_grava_nada_e_em_outra_e_erro) {
     executa(*origem_, "INSERT INTO SCA_EMPRESA (EMP_CODIGO, EMP_NOME) VALUES (1, 'LOJA CENTRO')");
     executa(*destino_, "INSERT INTO SCA_EMPRESA (EMP_CODIGO, EMP_CODIGO_EMPRESAMASTER, EMP_NOME) VALUES (2, 1, 'FILIAL')");
     base_.contexto.Codigo_Estab_Destino = 2;
-    EXPECT_EQ(erro_de([&] { Registra_Estabelecimento(base_); }), "");
+    EXPECT_EQ(teste::Erro_De([&] { Registra_Estabelecimento(base_); }), "(nenhum erro)");
     EXPECT_EQ(empresas(), 1);
 
     executa(*destino_, "UPDATE SCA_EMPRESA SET EMP_CODIGO_EMPRESAMASTER = 3");
-    EXPECT_EQ(erro_de([&] { Registra_Estabelecimento(base_); }),
+    EXPECT_EQ(teste::Erro_De([&] { Registra_Estabelecimento(base_); }),
               "O estabelecimento 2 está vinculado a empresa 3 no banco de dados de destino");
     EXPECT_EQ(empresas(), 1);
 }
@@ -75,7 +67,7 @@ TEST_F(Estabelecimento, novo_copia_a_linha_da_origem_com_as_cinco_colunas_da_reg
 TEST_F(Estabelecimento, origem_sem_o_estabelecimento_para_antes_de_gravar) {
     base_.contexto.Codigo_Estab_Origem = 7;
     base_.contexto.Codigo_Estab_Destino = 5;
-    const QString erro = erro_de([&] { Registra_Estabelecimento(base_); });
+    const QString erro = teste::Erro_De([&] { Registra_Estabelecimento(base_); });
     EXPECT_THAT(erro.toStdString(), ::testing::HasSubstr("estabelecimento 7"));
     EXPECT_EQ(empresas(), 0);
 }

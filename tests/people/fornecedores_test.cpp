@@ -36,7 +36,6 @@ protected:
         FaseTeste::SetUp();
         Insere_Tipo(*origem_, 1, "FOR", "  Atacadista ");
     }
-    QString destino(const QString& sql) { return texto(*destino_, sql); }
     QString codigos() {
         return destino("SELECT LIST(FOR_CODIGO || ':' || FOR_NOME, ' ') FROM "
                        "(SELECT FOR_CODIGO, FOR_NOME FROM SCA_FORNECEDOR ORDER BY FOR_CODIGO)");
@@ -117,7 +116,8 @@ TEST_F(Fornecedores, sem_data_de_fundacao_para_a_execucao_com_os_anteriores_grav
     } catch (const Erro& e) {
         EXPECT_EQ(e.mensagem(), "Field 'FOR_DT_NASCIMENTO_FUNDACAO' must have a value");
     }
-    EXPECT_EQ(codigos(), "1:ALFA");  // read through another attachment: committed
+    // read through another attachment, without committing anything more: ALFA was committed by the phase
+    EXPECT_EQ(texto(*destino_, "SELECT LIST(FOR_NOME) FROM SCA_FORNECEDOR"), "ALFA");
 }
 
 TEST_F(Fornecedores, enderecos_e_contatos_copiados_e_conjunto_de_contatos_reaberto_acima_de_500) {

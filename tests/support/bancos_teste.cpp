@@ -65,6 +65,15 @@ qint64 BancosTeste::numero(db::Conexao& conexao, const QString& sql) {
     return resultado;
 }
 
+QString Erro_De(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Erro& e) {
+        return e.mensagem();
+    }
+    return QStringLiteral("(nenhum erro)");
+}
+
 void FaseTeste::SetUp() {
     BancosTeste::SetUp();
     operador_.caminho_origem = caminho_origem_;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace unificacao::teste {
@@ -38,9 +39,18 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // First column of `sql` on the destination, after committing what the phase wrote.
+    QString destino(const QString& sql) {
+        base_.DB_DESTINO.commit_retaining();
+        return texto(*destino_, sql);
+    }
+
     Base_Unificacao base_;
     Operador_Gravador operador_;
 };
+
+// The message of the error `f` raises; "(nenhum erro)" when it raises none.
+QString Erro_De(const std::function<void()>& f);
 
 QString Pasta_Esquema();
 
