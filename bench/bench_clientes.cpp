@@ -335,23 +335,37 @@ void Cria_Bases(const QString& pasta, int n) {
     d.fecha();
 }
 
-Medida Mede(int n, const QString& pasta_base, bool com_piso) {
-    QTemporaryDir pasta(QDir(pasta_base).filePath(QStringLiteral("bench_clientes-XXXXXX")));
-    if (!pasta.isValid()) throw Erro(QStringLiteral("Não foi possível criar a pasta em %1").arg(pasta_base));
-    const QString origem = pasta.filePath("origem.fdb"), destino = pasta.filePath("destino.fdb");
-    Medida m;
-    m.n = n;
+// Databases of one measurement, built by a child process: the peak memory read here is then the
+// merge's own, and no engine of this process is running while another one writes the files.
+struct Bases {
+    int n = 0;
+    std::unique_ptr<QTemporaryDir> pasta;
+    double segundos = 0;
+};
 
+Bases Prepara(int n, const QString& pasta_base) {
+    Bases b;
+    b.n = n;
+    b.pasta = std::make_unique<QTemporaryDir>(QDir(pasta_base).filePath(QStringLiteral("bench_clientes-XXXXXX")));
+    if (!b.pasta->isValid()) throw Erro(QStringLiteral("Não foi possível criar a pasta em %1").arg(pasta_base));
     QElapsedTimer relogio;
     relogio.start();
-    // built by a child process, so that the peak memory read here is the merge's own
     QProcess carga;
     carga.setProcessChannelMode(QProcess::ForwardedChannels);
     carga.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--carga"), pasta.path(), QStringLiteral("--n"), QString::number(n)});
+                {QStringLiteral("--carga"), b.pasta->path(), QStringLiteral("--n"), QString::number(n)});
     if (!carga.waitForFinished(-1) || carga.exitStatus() != QProcess::NormalExit || carga.exitCode() != 0)
         throw Erro(QStringLiteral("A carga das bases falhou"));
-    m.carga = Segundos(relogio);
+    b.segundos = Segundos(relogio);
+    return b;
+}
+
+Medida Mede(const Bases& bases, bool com_piso) {
+    const QString origem = bases.pasta->filePath("origem.fdb"), destino = bases.pasta->filePath("destino.fdb");
+    Medida m;
+    m.n = bases.n;
+    m.carga = bases.segundos;
+    QElapsedTimer relogio;
 
     {
         Base_Unificacao base;
@@ -365,7 +379,7 @@ Medida Mede(int n, const QString& pasta_base, bool com_piso) {
         const Contagem antes = Conta(base.DB_DESTINO);
 
         const double cpu = Cpu_Segundos();
-        relogio.restart();
+        relogio.start();
         // as the run opens them before its phases
         for (db::TabelaPesquisa* tabela : {&base.TBL_FUNCIONARIO, &base.TBL_CATEGORIA, &base.TBL_TIPOTRIBUTARIO,
                                            &base.TBL_TIPO, &base.TBL_REGIAO})
@@ -441,10 +455,14 @@ int main(int argc, char** argv) {
             Cria_Bases(carga, n);
             return 0;
         }
-        const Medida m = Mede(n, pasta, com_piso);
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        std::vector<Bases> bases;
+        bases.push_back(Prepara(n, pasta));
+        if (dobro) bases.push_back(Prepara(2 * n, pasta));
+        const Medida m = Mede(bases[0], com_piso);
         Mostra(m);
         if (dobro) {
-            const Medida m2 = Mede(2 * n, pasta, com_piso);
+            const Medida m2 = Mede(bases[1], com_piso);
             Mostra(m2);
             std::printf("tempo(2N) / tempo(N) ......... %.3f\n", m2.fusao / m.fusao);
         }
