@@ -36,12 +36,6 @@ T Le(const unsigned char* origem) {
     return valor;
 }
 
-std::int64_t Potencia10(int n) {
-    std::int64_t p = 1;
-    for (int i = 0; i < n; ++i) p *= 10;
-    return p;
-}
-
 }  // namespace
 
 IMaster* Mestre() {

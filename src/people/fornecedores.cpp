@@ -41,6 +41,9 @@ void Inclui_Fornecedores(Base_Unificacao& base) {
     if (origem.vazio()) return;
     auto& cds = base.CDS_FORNECEDOR;
     cds.abre();
+    // The contact check must see this run's contacts only: rows kept from an earlier run could
+    // carry a code a new supplier now receives.
+    base.CDS_CONTATOFORNECEDOR.fecha();
 
     for (origem.primeiro(); !origem.fim(); origem.proximo()) {
         const QString nome = origem.campo(QStringLiteral("FOR_NOME")).texto();

@@ -10,17 +10,8 @@ namespace {
 class ModeloConjunto : public teste::FaseTeste {
 protected:
     void poe_cliente(int codigo, const QString& nome) {
-        auto& cds = base_.CDS_CLIENTE;
-        cds.insere();
-        cds.define("CLI_CODIGO", codigo);
-        cds.define("CLI_CODIGO_CATEGORIA", 1);
-        cds.define("CLI_CODIGO_TIPO", 1);
-        cds.define("CLI_NOME", nome);
-        cds.define("CLI_DT_INCLUSAO", Data_Hora(QDate(2020, 1, 2), QTime(0, 0)));
-        cds.define("CLI_HR_INCLUSAO", Data_Hora(QDate(1899, 12, 30), QTime(10, 11, 12)));
-        cds.define("CLI_CODIGO_USUARIO_INC", 0);
-        cds.define("CLI_GRAU_INSTRUCAO", "1");
-        cds.grava();
+        teste::Poe_Cliente(base_.CDS_CLIENTE, codigo, nome);
+        base_.CDS_CLIENTE.grava();
     }
     static QStringList titulos(const Modelo_Conjunto& modelo) {
         QStringList nomes;

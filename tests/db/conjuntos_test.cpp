@@ -23,18 +23,7 @@ protected:
         CDS_CLIENTE->abre();
         return *CDS_CLIENTE;
     }
-    // A client row with every required column filled.
-    void poe_cliente(ConjuntoInclusao& cds, int codigo, const QString& nome) {
-        cds.insere();
-        cds.define("CLI_CODIGO", codigo);
-        cds.define("CLI_CODIGO_CATEGORIA", 1);
-        cds.define("CLI_CODIGO_TIPO", 1);
-        cds.define("CLI_NOME", nome);
-        cds.define("CLI_DT_INCLUSAO", Data_Hora(QDate(2020, 1, 2), QTime(0, 0)));
-        cds.define("CLI_HR_INCLUSAO", Data_Hora(QDate(1899, 12, 30), QTime(10, 11, 12)));
-        cds.define("CLI_CODIGO_USUARIO_INC", 0);
-        cds.define("CLI_GRAU_INSTRUCAO", "1");
-    }
+    void poe_cliente(ConjuntoInclusao& cds, int codigo, const QString& nome) { teste::Poe_Cliente(cds, codigo, nome); }
     qint64 clientes_no_banco() { return numero(*destino_, "SELECT COUNT(*) FROM SCA_CLIENTE"); }
 
     std::unique_ptr<ConjuntoInclusao> CDS_CLIENTE;

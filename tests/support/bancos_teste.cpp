@@ -65,6 +65,18 @@ qint64 BancosTeste::numero(db::Conexao& conexao, const QString& sql) {
     return resultado;
 }
 
+void Poe_Cliente(db::ConjuntoInclusao& cds, int codigo, const QString& nome) {
+    cds.insere();
+    cds.define("CLI_CODIGO", codigo);
+    cds.define("CLI_CODIGO_CATEGORIA", 1);
+    cds.define("CLI_CODIGO_TIPO", 1);
+    cds.define("CLI_NOME", nome);
+    cds.define("CLI_DT_INCLUSAO", db::Data_Hora(QDate(2020, 1, 2), QTime(0, 0)));
+    cds.define("CLI_HR_INCLUSAO", db::Data_Hora(QDate(1899, 12, 30), QTime(10, 11, 12)));
+    cds.define("CLI_CODIGO_USUARIO_INC", 0);
+    cds.define("CLI_GRAU_INSTRUCAO", "1");
+}
+
 QString Erro_De(const std::function<void()>& f) {
     try {
         f();

@@ -3,6 +3,7 @@
 // embedded engine; removed when the test ends.
 
 #include "db/conexao.h"
+#include "db/conjuntos.h"
 #include "operador_gravador.h"
 #include "run/base_unificacao.h"
 
@@ -48,6 +49,9 @@ protected:
     Base_Unificacao base_;
     Operador_Gravador operador_;
 };
+
+// Stages a client row with every column the destination requires filled (not posted).
+void Poe_Cliente(db::ConjuntoInclusao& cds, int codigo, const QString& nome);
 
 // The message of the error `f` raises; "(nenhum erro)" when it raises none.
 QString Erro_De(const std::function<void()>& f);
