@@ -44,7 +44,7 @@ public:
     int escala_decimal() const { return tipo() == Tipo::Decimal ? std::get<Decimal>(v_).escala : 0; }
     QDate data() const;
     QTime hora() const;
-    QDateTime data_hora() const;  // UTC spec, no daylight-saving surprises
+    QDateTime data_hora() const;  // kept in UTC, so no daylight-saving gaps
 
     bool operator==(const Valor& outro) const { return v_ == outro.v_; }
 
