@@ -20,7 +20,7 @@
 #include "db/conexao.h"
 #include "db/esquema.h"
 #include "people/clientes.h"
-#include "run/base_unificacao.h"
+#include "base/base_unificacao.h"
 #include "util/erro.h"
 
 #include <QCoreApplication>

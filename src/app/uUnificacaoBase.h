@@ -3,8 +3,8 @@
 // button, the counters, the run log, the status bar and the grids of what the run writes. It
 // owns the run's state for the program's lifetime and is the run's operator.
 
-#include "run/base_unificacao.h"
-#include "run/operador.h"
+#include "base/base_unificacao.h"
+#include "base/operador.h"
 
 #include <QWidget>
 #include <array>

@@ -1,6 +1,6 @@
 #include "cli/linha_comando.h"
 
-#include "run/base_unificacao.h"
+#include "base/base_unificacao.h"
 #include "run/unificacao.h"
 
 namespace unificacao::cli {

@@ -1,6 +1,6 @@
 #include "cli/operador_terminal.h"
 
-#include "run/base_unificacao.h"
+#include "base/base_unificacao.h"
 #include "run/unificacao.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // run, progress goes to standard error, the run log and the summary to standard output.
 
 #include "cli/argumentos.h"
-#include "run/operador.h"
+#include "base/operador.h"
 
 #include <QElapsedTimer>
 #include <QTextStream>

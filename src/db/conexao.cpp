@@ -100,6 +100,7 @@ void Conexao::fecha_conjuntos() {
 void Conexao::fecha() {
     if (!aberta()) return;
     fecha_conjuntos();
+    if (em_unidade_) desfaz_unidade();  // a record never completed is never committed
     if (transacao_) commit();
     comandos_.clear();
     usos_.clear();
@@ -133,15 +134,41 @@ ITransaction* Conexao::transacao() {
 }
 
 void Conexao::commit_retaining() {
-    if (!transacao_) return;
+    if (!transacao_ || em_unidade_) return;
     fb::Chama([&](ThrowStatusWrapper* st) { transacao_->commitRetaining(st); });
 }
 
 void Conexao::commit() {
     if (!transacao_) return;
+    if (em_unidade_) throw Erro(QStringLiteral("%1: confirmação completa dentro de um registro").arg(nome_));
     fb::Chama([&](ThrowStatusWrapper* st) { transacao_->commit(st); });
     transacao_ = nullptr;
     fecha_conjuntos();
+}
+
+namespace {
+const QString kSalvaUnidade = QStringLiteral("SAVEPOINT UNIDADE_REGISTRO");
+const QString kLiberaUnidade = QStringLiteral("RELEASE SAVEPOINT UNIDADE_REGISTRO ONLY");
+const QString kDesfazUnidade = QStringLiteral("ROLLBACK TO SAVEPOINT UNIDADE_REGISTRO");
+}  // namespace
+
+void Conexao::inicia_unidade() {
+    if (em_unidade_) throw Erro(QStringLiteral("%1: um registro já está em andamento").arg(nome_));
+    executa(kSalvaUnidade, {});
+    em_unidade_ = true;
+}
+
+void Conexao::conclui_unidade(bool confirma) {
+    if (!em_unidade_) return;
+    executa(kLiberaUnidade, {});
+    em_unidade_ = false;
+    if (confirma) commit_retaining();
+}
+
+void Conexao::desfaz_unidade() {
+    if (!em_unidade_) return;
+    em_unidade_ = false;
+    executa(kDesfazUnidade, {});
 }
 
 fb::Comando& Conexao::comando(const QString& sql) {

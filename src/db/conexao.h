@@ -58,8 +58,18 @@ public:
     bool aberta() const { return anexo_ != nullptr; }
     bool transacao_ativa() const { return transacao_ != nullptr; }
 
+    // Inside a record unit a commit-retaining only marks the work as pending: the unit commits
+    // once, when its record is complete.
     void commit_retaining();
     void commit();
+
+    // Record unit: a savepoint on the open transaction. The unit ends by `conclui_unidade`
+    // (the savepoint released; `confirma` commits with commit-retaining) or by `desfaz_unidade`
+    // (back to the savepoint: every row written since is gone).
+    void inicia_unidade();
+    void conclui_unidade(bool confirma);
+    void desfaz_unidade();
+    bool em_unidade() const { return em_unidade_; }
 
     // For the record sets of this connection.
     fb::Comando& comando(const QString& sql);
@@ -82,6 +92,7 @@ private:
 
     QString nome_;
     QString caminho_;
+    bool em_unidade_ = false;
     Firebird::IAttachment* anexo_ = nullptr;
     Firebird::ITransaction* transacao_ = nullptr;
     // Prepared statements by SQL text, the least recently used dropped beyond kMaximoComandos:

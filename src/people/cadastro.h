@@ -3,7 +3,7 @@
 // destination (the same CNPJ/CPF or, for one without CNPJ/CPF, the same trimmed name) and the
 // numbering of new codes below the reserved range.
 
-#include "run/base_unificacao.h"
+#include "base/base_unificacao.h"
 
 namespace unificacao {
 

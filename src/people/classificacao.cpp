@@ -5,11 +5,6 @@
 
 namespace unificacao {
 
-Carimbo_Inclusao Carimbo_Agora() {
-    const QDateTime agora = QDateTime::currentDateTime();
-    return {db::Data_Hora(agora.date(), QTime(0, 0)), db::Data_Hora(QDate(1899, 12, 30), agora.time())};
-}
-
 QString Sigla_Tipo(Tipo_Cadastro tipo) {
     return tipo == Tipo_Cadastro::Cliente ? QStringLiteral("CLI") : QStringLiteral("FOR");
 }

@@ -3,20 +3,13 @@
 // supplier's type and tax type) translated into the destination's record with the same
 // description, created when the destination lacks it (never for the salesman).
 
-#include "run/base_unificacao.h"
+#include "base/base_unificacao.h"
+#include "base/carimbo.h"
 
 #include <QDateTime>
 #include <optional>
 
 namespace unificacao {
-
-// Inclusion stamp of the lookup records the tool creates itself: today at midnight, and the
-// time of day on the zero date 30.12.1899.
-struct Carimbo_Inclusao {
-    QDateTime data;
-    QDateTime hora;
-};
-Carimbo_Inclusao Carimbo_Agora();
 
 // The two kinds of record SCA_TIPO holds apart in TIP_TIPO.
 enum class Tipo_Cadastro { Cliente, Fornecedor };

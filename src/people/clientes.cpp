@@ -211,29 +211,31 @@ void Inclui_Clientes(Base_Unificacao& base) {
         }
 
         base.Atualiza_Contador(Contador::Clientes);
-        const std::int32_t codigo = Novo_Codigo_Abaixo_Da_Reserva(base, kNumeracao, QStringLiteral("cliente"), nome);
+        base.Em_Registro([&] {
+            const std::int32_t codigo = Novo_Codigo_Abaixo_Da_Reserva(base, kNumeracao, QStringLiteral("cliente"), nome);
 
-        cds.insere();
-        cds.define(QStringLiteral("CLI_CODIGO"), codigo);
-        for (const char* coluna : kColunasCopiadasCliente) {
-            const QString nome_coluna = QString::fromLatin1(coluna);
-            cds.define(nome_coluna, origem.campo(nome_coluna));
-        }
-        cds.define(QStringLiteral("CLI_CODIGO_USUARIO_INC"), usuario);
-        cds.define(QStringLiteral("CLI_CODIGO_USUARIO"), usuario);
-        Traduz_Referencias(base, origem, cds);
-        cds.grava();
-        const db::Valor data_inclusao = cds.campo(QStringLiteral("CLI_DT_INCLUSAO"));
-        const db::Valor hora_inclusao = cds.campo(QStringLiteral("CLI_HR_INCLUSAO"));
-        cds.aplica();
+            cds.insere();
+            cds.define(QStringLiteral("CLI_CODIGO"), codigo);
+            for (const char* coluna : kColunasCopiadasCliente) {
+                const QString nome_coluna = QString::fromLatin1(coluna);
+                cds.define(nome_coluna, origem.campo(nome_coluna));
+            }
+            cds.define(QStringLiteral("CLI_CODIGO_USUARIO_INC"), usuario);
+            cds.define(QStringLiteral("CLI_CODIGO_USUARIO"), usuario);
+            Traduz_Referencias(base, origem, cds);
+            cds.grava();
+            const db::Valor data_inclusao = cds.campo(QStringLiteral("CLI_DT_INCLUSAO"));
+            const db::Valor hora_inclusao = cds.campo(QStringLiteral("CLI_HR_INCLUSAO"));
+            cds.aplica();
 
-        const std::int32_t codigo_origem = origem.campo(QStringLiteral("CLI_CODIGO")).inteiro();
-        Copia_Enderecos(base, kEnderecosCliente, codigo_origem, codigo);
-        Copia_Contatos(base, kContatosCliente, codigo_origem, codigo);
-        Inclui_Cliente_Empresa_Master(base, codigo, base.contexto.Codigo_Empresa_Destino, data_inclusao,
-                                      hora_inclusao);
-        base.DB_DESTINO.commit_retaining();
-        cds.reinicia_se_cheio();
+            const std::int32_t codigo_origem = origem.campo(QStringLiteral("CLI_CODIGO")).inteiro();
+            Copia_Enderecos(base, kEnderecosCliente, codigo_origem, codigo);
+            Copia_Contatos(base, kContatosCliente, codigo_origem, codigo);
+            Inclui_Cliente_Empresa_Master(base, codigo, base.contexto.Codigo_Empresa_Destino, data_inclusao,
+                                          hora_inclusao);
+            base.DB_DESTINO.commit_retaining();
+            cds.reinicia_se_cheio();
+        });
     }
 }
 

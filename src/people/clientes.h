@@ -4,7 +4,7 @@
 // classification, addresses, contacts and company link. Optionally lists the skipped clients
 // in the duplicates report.
 
-#include "run/base_unificacao.h"
+#include "base/base_unificacao.h"
 
 namespace unificacao {
 

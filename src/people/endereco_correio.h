@@ -2,7 +2,7 @@
 // Postal address registry: the text of an origin address (street, district, city, state, CEP)
 // turned into the key of a destination postal address, creating whatever the destination lacks.
 
-#include "run/base_unificacao.h"
+#include "base/base_unificacao.h"
 
 namespace unificacao {
 

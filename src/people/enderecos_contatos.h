@@ -3,7 +3,7 @@
 // company link of a new client. Clients and suppliers share the routines; what differs between
 // them (tables, columns, generators, messages, the 500-row rule) is a description below.
 
-#include "run/base_unificacao.h"
+#include "base/base_unificacao.h"
 
 namespace unificacao {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Schema compatibility check and establishment registration, the first steps of every run.
 
-#include "run/base_unificacao.h"
+#include "base/base_unificacao.h"
 
 namespace unificacao {
 

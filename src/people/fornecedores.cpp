@@ -56,29 +56,31 @@ void Inclui_Fornecedores(Base_Unificacao& base) {
             continue;
 
         base.Atualiza_Contador(Contador::Fornecedores);
-        const std::int32_t codigo = Novo_Codigo_Abaixo_Da_Reserva(base, kNumeracao, QStringLiteral("fornecedor"), nome);
+        base.Em_Registro([&] {
+            const std::int32_t codigo = Novo_Codigo_Abaixo_Da_Reserva(base, kNumeracao, QStringLiteral("fornecedor"), nome);
 
-        cds.insere();
-        cds.define(QStringLiteral("FOR_CODIGO"), codigo);
-        for (const char* coluna : kColunasCopiadasFornecedor) {
-            const QString nome_coluna = QString::fromLatin1(coluna);
-            cds.define(nome_coluna, origem.campo(nome_coluna));
-        }
-        cds.define(QStringLiteral("FOR_CODIGO_USUARIO_INC"), 0);
-        if (origem.campo(QStringLiteral("FOR_CODIGO_TIPO")).inteiro64() > 0)
-            cds.define(QStringLiteral("FOR_CODIGO_TIPO"),
-                       Localiza_Tipo(base, Tipo_Cadastro::Fornecedor, origem.campo(QStringLiteral("TIP_DESCRICAO")).texto()));
-        if (origem.campo(QStringLiteral("FOR_CODIGO_TIPOTRIBUTARIO")).inteiro64() > 0)
-            cds.define(QStringLiteral("FOR_CODIGO_TIPOTRIBUTARIO"),
-                       Localiza_Tipo_Tributario(base, origem.campo(QStringLiteral("TTR_DESCRICAO")).texto()));
-        cds.grava();
-        cds.aplica();
+            cds.insere();
+            cds.define(QStringLiteral("FOR_CODIGO"), codigo);
+            for (const char* coluna : kColunasCopiadasFornecedor) {
+                const QString nome_coluna = QString::fromLatin1(coluna);
+                cds.define(nome_coluna, origem.campo(nome_coluna));
+            }
+            cds.define(QStringLiteral("FOR_CODIGO_USUARIO_INC"), 0);
+            if (origem.campo(QStringLiteral("FOR_CODIGO_TIPO")).inteiro64() > 0)
+                cds.define(QStringLiteral("FOR_CODIGO_TIPO"),
+                           Localiza_Tipo(base, Tipo_Cadastro::Fornecedor, origem.campo(QStringLiteral("TIP_DESCRICAO")).texto()));
+            if (origem.campo(QStringLiteral("FOR_CODIGO_TIPOTRIBUTARIO")).inteiro64() > 0)
+                cds.define(QStringLiteral("FOR_CODIGO_TIPOTRIBUTARIO"),
+                           Localiza_Tipo_Tributario(base, origem.campo(QStringLiteral("TTR_DESCRICAO")).texto()));
+            cds.grava();
+            cds.aplica();
 
-        const std::int32_t codigo_origem = origem.campo(QStringLiteral("FOR_CODIGO")).inteiro();
-        Copia_Enderecos(base, kEnderecosFornecedor, codigo_origem, codigo);
-        Copia_Contatos(base, kContatosFornecedor, codigo_origem, codigo);
-        base.DB_DESTINO.commit_retaining();
-        cds.reinicia_se_cheio();
+            const std::int32_t codigo_origem = origem.campo(QStringLiteral("FOR_CODIGO")).inteiro();
+            Copia_Enderecos(base, kEnderecosFornecedor, codigo_origem, codigo);
+            Copia_Contatos(base, kContatosFornecedor, codigo_origem, codigo);
+            base.DB_DESTINO.commit_retaining();
+            cds.reinicia_se_cheio();
+        });
     }
 }
 

@@ -3,7 +3,7 @@
 // (same CNPJ/CPF or, without one, same name) becomes a new destination supplier with its type,
 // tax type, addresses and contacts. No report: a skipped supplier leaves no trace.
 
-#include "run/base_unificacao.h"
+#include "base/base_unificacao.h"
 
 namespace unificacao {
 

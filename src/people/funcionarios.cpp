@@ -92,33 +92,35 @@ void Inclui_Funcionarios(Base_Unificacao& base) {
             continue;
         base.Atualiza_Contador(Contador::Funcionarios);
 
-        const db::Valor codigo_origem = origem.campo(QStringLiteral("FUN_CODIGO"));
-        base.QR_DEST.seleciona(QStringLiteral("SELECT FUN_CODIGO FROM SCA_FUNCIONARIO WHERE FUN_CODIGO = ?"),
-                               {codigo_origem});
-        const std::int32_t codigo =
-            base.QR_DEST.vazio()
-                ? codigo_origem.inteiro()
-                : db::Proximo_Codigo(base.QR_DEST, QStringLiteral("SELECT MAX(FUN_CODIGO) AS ULTIMO FROM SCA_FUNCIONARIO"));
+        base.Em_Registro([&] {
+            const db::Valor codigo_origem = origem.campo(QStringLiteral("FUN_CODIGO"));
+            base.QR_DEST.seleciona(QStringLiteral("SELECT FUN_CODIGO FROM SCA_FUNCIONARIO WHERE FUN_CODIGO = ?"),
+                                   {codigo_origem});
+            const std::int32_t codigo =
+                base.QR_DEST.vazio()
+                    ? codigo_origem.inteiro()
+                    : db::Proximo_Codigo(base.QR_DEST, QStringLiteral("SELECT MAX(FUN_CODIGO) AS ULTIMO FROM SCA_FUNCIONARIO"));
 
-        QString novo_nome = nome;
-        base.QR_DEST.seleciona(QStringLiteral("SELECT FUN_CODIGO FROM SCA_FUNCIONARIO WHERE FUN_NOME = ?"), {nome});
-        if (!base.QR_DEST.vazio()) {
-            // the name is made unique by prefixing the new code, within 29 characters
-            const QString texto_codigo = QString::number(codigo);
-            novo_nome = texto_codigo + u'-' + util::Apara(nome.left(28 - texto_codigo.size()));
-        }
+            QString novo_nome = nome;
+            base.QR_DEST.seleciona(QStringLiteral("SELECT FUN_CODIGO FROM SCA_FUNCIONARIO WHERE FUN_NOME = ?"), {nome});
+            if (!base.QR_DEST.vazio()) {
+                // the name is made unique by prefixing the new code, within 29 characters
+                const QString texto_codigo = QString::number(codigo);
+                novo_nome = texto_codigo + u'-' + util::Apara(nome.left(28 - texto_codigo.size()));
+            }
 
-        tbl.insere();
-        tbl.define(QStringLiteral("FUN_CODIGO"), codigo);
-        tbl.define(QStringLiteral("FUN_NOME"), novo_nome);
-        Copia_Colunas(origem, tbl, kAntesDaEmpresa);
-        tbl.define(QStringLiteral("FUN_CODIGO_EMPRESA_MASTER"), base.contexto.Codigo_Empresa_Destino);
-        Copia_Colunas(origem, tbl, kDepoisDaEmpresa);
-        tbl.define(QStringLiteral("FUN_CODIGO_EMPRESA"), util::Texto_Para_Inteiro(op.Codigo_Estab_Destino()));
-        tbl.define(QStringLiteral("FUN_PROFISSIONAL_AGENDA"), QStringLiteral("N"));
-        Copia_Colunas(origem, tbl, kInalteradas);
-        tbl.grava();
-        base.DB_DESTINO.commit_retaining();
+            tbl.insere();
+            tbl.define(QStringLiteral("FUN_CODIGO"), codigo);
+            tbl.define(QStringLiteral("FUN_NOME"), novo_nome);
+            Copia_Colunas(origem, tbl, kAntesDaEmpresa);
+            tbl.define(QStringLiteral("FUN_CODIGO_EMPRESA_MASTER"), base.contexto.Codigo_Empresa_Destino);
+            Copia_Colunas(origem, tbl, kDepoisDaEmpresa);
+            tbl.define(QStringLiteral("FUN_CODIGO_EMPRESA"), util::Texto_Para_Inteiro(op.Codigo_Estab_Destino()));
+            tbl.define(QStringLiteral("FUN_PROFISSIONAL_AGENDA"), QStringLiteral("N"));
+            Copia_Colunas(origem, tbl, kInalteradas);
+            tbl.grava();
+            base.DB_DESTINO.commit_retaining();
+        });
     }
 }
 

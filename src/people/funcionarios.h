@@ -1,5 +1,5 @@
 #pragma once
-#include "run/base_unificacao.h"
+#include "base/base_unificacao.h"
 
 namespace unificacao {
 

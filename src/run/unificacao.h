@@ -2,7 +2,7 @@
 // The unification run: connects, checks, marks the origin, registers the establishment and
 // runs the merge phases in their fixed order; the closing steps always follow.
 
-#include "run/base_unificacao.h"
+#include "base/base_unificacao.h"
 
 namespace unificacao {
 

@@ -5,7 +5,7 @@
 #include "db/conexao.h"
 #include "db/conjuntos.h"
 #include "operador_gravador.h"
-#include "run/base_unificacao.h"
+#include "base/base_unificacao.h"
 
 #include <QString>
 #include <QTemporaryDir>

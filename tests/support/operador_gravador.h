@@ -2,7 +2,7 @@
 // An operator for tests: options in plain fields (the window's defaults), and everything the
 // run reports recorded for assertions.
 
-#include "run/operador.h"
+#include "base/operador.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,11 @@
-#include "run/base_unificacao.h"
+#include "base/base_unificacao.h"
 
 #include "people/colunas.h"
 #include "products/colunas.h"
 #include "util/texto.h"
 #include "util/win1252.h"
+
+#include <algorithm>
 
 namespace unificacao {
 
@@ -87,6 +89,43 @@ Base_Unificacao::Base_Unificacao()
       TBL_OBSERVACAO("TBL_OBSERVACAO", DB_DESTINO, produtos::SCA_OBSERVACAO) {}
 
 Base_Unificacao::~Base_Unificacao() { Txt.fecha(); }
+
+void Base_Unificacao::Inicia_Registro() { DB_DESTINO.inicia_unidade(); }
+
+void Base_Unificacao::Conclui_Registro() {
+    ++registros_sem_confirmar_;
+    const bool confirma = registros_sem_confirmar_ >= std::max(1, Confirmar_A_Cada);
+    DB_DESTINO.conclui_unidade(confirma);
+    if (confirma) registros_sem_confirmar_ = 0;
+}
+
+void Base_Unificacao::Confirma_Registros() {
+    if (registros_sem_confirmar_ == 0) return;
+    DB_DESTINO.commit_retaining();
+    registros_sem_confirmar_ = 0;
+}
+
+void Base_Unificacao::Desfaz_Registro() {
+    try {
+        DB_DESTINO.desfaz_unidade();
+    } catch (const std::exception& e) {
+        throw Falha_Ao_Desfazer(QString::fromUtf8(e.what()));
+    }
+    // Rows of the record are gone from the destination: the sets that may hold them read
+    // again on their next use (a restriction stays in force).
+    for (db::TabelaPesquisa* t : {&TBL_FUNCIONARIO, &TBL_CATEGORIA, &TBL_TIPO, &TBL_TIPOTRIBUTARIO, &TBL_REGIAO,
+                                  &TBL_TIPOCONTATO, &TBL_UF, &TBL_CIDADE, &TBL_BAIRRO, &TBL_ENDERECOCORREIO,
+                                  &TBL_GRUPO, &TBL_SUBGRUPO, &TBL_MARCA, &TBL_CLFISCAL, &TBL_GRADEPRECO,
+                                  &TBL_UNIDADE, &TBL_CENTROCUSTO, &TBL_CONVENIO, &TBL_LOCAL, &TBL_TIPOPRECO,
+                                  &TBL_OPERACAO, &TBL_OBSERVACAO})
+        t->fecha();
+    for (db::ConjuntoInclusao* c :
+         {&CDS_CLIENTE, &CDS_ENDERECOCLIENTE, &CDS_CONTATOCLIENTE, &CDS_FORNECEDOR, &CDS_ENDERECOFORNECEDOR,
+          &CDS_CONTATOFORNECEDOR, &CDS_ITEM, &CDS_ITEMEMPRESA, &CDS_ITEMLOCAL, &CDS_CODIGOBARRA, &CDS_PRECOVENDA,
+          &CDS_PRECOCUSTO, &CDS_TRIBUTACAOFEDERAL, &CDS_TRIBUTACAOESTADUAL, &CDS_SALDO, &CDS_ITEMFORNECEDOR})
+        c->fecha();
+    CDS_DESTINO1.fecha();
+}
 
 void Base_Unificacao::Mensagem_Status(const QString& texto) {
     operador_->Mostra_Status(texto);

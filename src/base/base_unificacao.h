@@ -4,8 +4,8 @@
 // program's lifetime, so its grids can show the staging sets between runs.
 
 #include "db/conjuntos.h"
-#include "run/contexto.h"
-#include "run/operador.h"
+#include "base/contexto.h"
+#include "base/operador.h"
 #include "util/erro.h"
 
 #include <QFile>
@@ -42,6 +42,30 @@ public:
     void Registra_Log(const QString& linha) { operador_->Registra_Log(linha); }
 
     Contexto_Unificacao contexto;
+
+    // Record units. A merged record (an employee; a client or supplier with its children; a
+    // product with everything hanging on it) is written whole or not at all: `Em_Registro`
+    // takes a savepoint, runs `registro`, and commits once it is complete (every
+    // `Confirmar_A_Cada` records); any error goes back to the savepoint, makes every lookup
+    // table and staging set forget what the record wrote, and goes on.
+    template <class F>
+    void Em_Registro(F&& registro) {
+        Inicia_Registro();
+        try {
+            registro();
+        } catch (...) {
+            Desfaz_Registro();
+            throw;
+        }
+        Conclui_Registro();
+    }
+    void Inicia_Registro();
+    void Conclui_Registro();
+    void Desfaz_Registro();
+    // Completed records not yet committed are committed (before the closing steps or any step
+    // outside records).
+    void Confirma_Registros();
+    int Confirmar_A_Cada = 1;
 
     db::Conexao DB_ORIGEM{QStringLiteral("DB_ORIGEM")};
     db::Conexao DB_DESTINO{QStringLiteral("DB_DESTINO")};
@@ -101,6 +125,14 @@ public:
 
 private:
     Operador* operador_ = nullptr;
+    int registros_sem_confirmar_ = 0;
+};
+
+// Going back to a record's savepoint failed: the destination cannot be trusted to hold only
+// whole records, so the run ends.
+class Falha_Ao_Desfazer : public Erro {
+public:
+    using Erro::Erro;
 };
 
 // The error that ends a run when the operator closes the window during it.
