@@ -6,6 +6,7 @@
 #include "db/conjuntos.h"
 #include "base/contexto.h"
 #include "base/operador.h"
+#include "base/produto_corrente.h"
 #include "util/erro.h"
 
 #include <QFile>
@@ -42,6 +43,8 @@ public:
     void Registra_Log(const QString& linha) { operador_->Registra_Log(linha); }
 
     Contexto_Unificacao contexto;
+    // The origin product being merged and what it has become in the destination.
+    Produto_Corrente Produto;
 
     // Record units. A merged record (an employee; a client or supplier with its children; a
     // product with everything hanging on it) is written whole or not at all: `Em_Registro`

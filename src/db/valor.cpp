@@ -162,4 +162,16 @@ QDateTime Valor::data_hora() const {
     }
 }
 
+Intervalo Intervalo_Do_Dia(const Valor& valor) {
+    const QDate dia = valor.data_hora().date();
+    return {Valor(Data_Hora(dia, QTime(0, 0))), Valor(Data_Hora(dia.addDays(1), QTime(0, 0)))};
+}
+
+Intervalo Intervalo_Do_Segundo(const Valor& valor) {
+    const QDateTime momento = valor.data_hora();
+    const QTime hora = momento.time();
+    const QDateTime inicio = Data_Hora(momento.date(), QTime(hora.hour(), hora.minute(), hora.second()));
+    return {Valor(inicio), Valor(inicio.addSecs(1))};
+}
+
 }  // namespace unificacao::db

@@ -55,4 +55,16 @@ private:
 // Date-time on the given day and time, as stored in TIMESTAMP columns.
 QDateTime Data_Hora(const QDate& data, const QTime& hora);
 
+// A half-open range [inicio, fim) of date-times. Duplicate tests compare a TIMESTAMP column by
+// range ("COL >= ? AND COL < ?"), so a stored value with a time of day or a fraction of a second
+// is found again by the test that wrote it.
+struct Intervalo {
+    Valor inicio;
+    Valor fim;
+};
+// The day of the value: [that day 00:00, next day 00:00).
+Intervalo Intervalo_Do_Dia(const Valor& valor);
+// The second of the value: [that second, next second).
+Intervalo Intervalo_Do_Segundo(const Valor& valor);
+
 }  // namespace unificacao::db

@@ -1,0 +1,20 @@
+#pragma once
+// The product merge: selection of the origin establishment's products, matching against the
+// destination, and the per-product unit (master record, per-establishment row, locations and
+// barcode, prices, costs, taxation, balances); then the grid passes and catalogue maintenance.
+
+#include "base/base_unificacao.h"
+
+namespace unificacao {
+
+void Inclui_Produtos(Base_Unificacao& base);
+
+// How an origin product stands against the destination: its destination item key (0 = new),
+// or skipped. Writes the origin barcode and the matching log lines.
+struct Resultado_Localizacao {
+    bool ignorar = false;
+    std::int32_t item_destino = 0;
+};
+Resultado_Localizacao Localiza_Produto_Destino(Base_Unificacao& base);
+
+}  // namespace unificacao
