@@ -1,10 +1,10 @@
-// Placeholder until this step is built: every function raises.
+// Placeholder until this step is built: every function does nothing.
 #include "products/tributacao.h"
 
 namespace unificacao {
 
 std::int32_t Localiza_Natureza_Operacao(Base_Unificacao&, const QString&, const QString&) {
-    throw Erro(QStringLiteral("Localiza_Natureza_Operacao: ainda não implementado"));
+    return {};
 }
 
 }  // namespace unificacao

@@ -1,14 +1,13 @@
-// Placeholder until this step is built: every function raises.
+// Placeholder until this step is built: every function does nothing.
 #include "products/numeracao.h"
 
 namespace unificacao {
 
 QString Gera_Codigo_Produto(Base_Unificacao&) {
-    throw Erro(QStringLiteral("Gera_Codigo_Produto: ainda não implementado"));
+    return {};
 }
 
 void Reinicia_Numeracao_Produto(Base_Unificacao&) {
-    throw Erro(QStringLiteral("Reinicia_Numeracao_Produto: ainda não implementado"));
 }
 
 }  // namespace unificacao

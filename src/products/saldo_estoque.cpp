@@ -1,10 +1,9 @@
-// Placeholder until this step is built: every function raises.
+// Placeholder until this step is built: every function does nothing.
 #include "products/precos_custos_saldos.h"
 
 namespace unificacao {
 
 void Inclui_Saldo_Estoque_Produto(Base_Unificacao&) {
-    throw Erro(QStringLiteral("Inclui_Saldo_Estoque_Produto: ainda não implementado"));
 }
 
 }  // namespace unificacao
