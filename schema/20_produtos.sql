@@ -2,8 +2,8 @@
 -- per establishment, and the catalogue lookups it finds or creates.
 -- No foreign keys, so tests can seed the tables in any order.
 
--- Product master record. ITE_CODIGO_ANTERIOR is not declared here: the catalogue
--- renumbering adds it to SCA_ITEM when a database lacks it.
+-- Product master record. ITE_CODIGO_ANTERIOR also keeps the code a product had before the
+-- catalogue renumbering (which adds the column to a database that lacks it).
 CREATE TABLE SCA_ITEM (
     ITE_PK_ITEM                     INTEGER NOT NULL,
     ITE_CODIGO_EMPRESA_MASTER       INTEGER NOT NULL,
@@ -65,6 +65,7 @@ CREATE TABLE SCA_ITEM (
     ITE_INDICADORREF_CALCULO_ICMSST CHAR(1),
     ITE_SIMILAR_MERCADO_INTERNO     CHAR(1),
     ITE_SIMILAR_MERCINT_NRLAUDO     CHAR(15),
+    ITE_CODIGO_ANTERIOR             VARCHAR(30),
     ITE_COMBUSTIVEL_LUBRIFICANTE    CHAR(1),
     ITE_CODIGO_ITEM_TABELA_SIMP_ANP VARCHAR(9),
     ITE_NR_REGISTRO_CODIF           VARCHAR(21),
@@ -409,7 +410,7 @@ CREATE TABLE SCA_GRUPOPRODUTOS (
 -- Product subgroups.
 CREATE TABLE SCA_SUBGRUPO (
     SGR_PK_SUBGRUPO        SMALLINT NOT NULL,
-    SGR_CODIGO             INTEGER NOT NULL,
+    SGR_CODIGO             SMALLINT NOT NULL,
     SGR_DESCRICAO          VARCHAR(40) NOT NULL,
     SGR_CODIGO_USUARIO_INC INTEGER NOT NULL,
     SGR_DT_INCLUSAO        TIMESTAMP NOT NULL,

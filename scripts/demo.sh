@@ -2,6 +2,8 @@
 # Demonstração: prepara a máquina e compila (scripts/setup.sh), cria bancos de amostra novos em
 # demo/ a partir de schema/ e de scripts/amostra/*.sql, unifica-os com unificacao-cli e mostra
 # o resultado. Cada chamada começa de bancos novos.
+# A amostra de cada banco é origem.sql (destino.sql) seguida de origem_*.sql (destino_*.sql),
+# em ordem de nome.
 #
 #   scripts/demo.sh                   amostra nova + unificação pela linha de comando
 #   scripts/demo.sh --somente-bancos  só a amostra nova, para fazer a unificação na janela
@@ -45,13 +47,24 @@ titulo "Bancos de amostra novos em demo/"
 rm -f "$ORIGEM" "$DESTINO"
 "$AMOSTRA" --esquema "$RAIZ/schema" "$ORIGEM" scripts/amostra/origem.sql
 "$AMOSTRA" --esquema "$RAIZ/schema" "$DESTINO" scripts/amostra/destino.sql
+(
+  cd scripts/amostra && shopt -s nullglob && LC_ALL=C
+  echo "sementes da origem:  " origem.sql origem_*.sql
+  echo "sementes do destino: " destino.sql destino_*.sql
+)
 echo "origem:  $ORIGEM   (estabelecimento 1, \"LOJA CENTRO\")"
 echo "destino: $DESTINO  (empresa 1, estabelecimento 1 \"MATRIZ\")"
 
 CONSULTA_DESTINO="SELECT EMP_CODIGO, EMP_NOME, EMP_CODIGO_EMPRESAMASTER FROM SCA_EMPRESA ORDER BY 1;
 SELECT FUN_CODIGO, FUN_NOME, FUN_APELIDO, FUN_CODIGO_EMPRESA FROM SCA_FUNCIONARIO ORDER BY 1;
 SELECT CLI_CODIGO, CLI_NOME, CLI_CNPJ_CIC, CLI_CODIGO_VENDEDOR FROM SCA_CLIENTE ORDER BY 1;
-SELECT FOR_CODIGO, FOR_NOME, FOR_CNPJ_CIC, FOR_CODIGO_TIPO FROM SCA_FORNECEDOR ORDER BY 1;"
+SELECT FOR_CODIGO, FOR_NOME, FOR_CNPJ_CIC, FOR_CODIGO_TIPO FROM SCA_FORNECEDOR ORDER BY 1;
+SELECT ITE_PK_ITEM, ITE_CODIGO_ALTERNATIVO, ITE_DESCRICAO, ITE_REFERENCIA, GPR_DESCRICAO AS GRUPO,
+       MAR_DESCRICAO AS MARCA, CLF_CLASSIFICACAO AS CLASSIFICACAO
+  FROM SCA_ITEM JOIN SCA_GRUPOPRODUTOS ON ITE_CODIGO_GRUPO = GPR_PK_GRUPOPRODUTO
+  JOIN SCA_MARCA ON ITE_CODIGO_MARCA = MAR_PK_MARCA
+  JOIN SCA_CLFISCAL ON ITE_CODIGO_CLASSIFICACAO_FISCAL = CLF_PK_CLFISCAL ORDER BY 2;
+SELECT GPR_PK_GRUPOPRODUTO, GPR_CODIGO, GPR_DESCRICAO FROM SCA_GRUPOPRODUTOS ORDER BY 2;"
 
 titulo "Destino antes da unificação"
 consulta "$DESTINO" "$CONSULTA_DESTINO"
@@ -62,14 +75,18 @@ if ((SOMENTE_BANCOS == 0)); then
   echo "      --duplicados --duplicados-arquivo demo/Duplicados.txt"
   set +e
   "$CLI" --origem "$ORIGEM" --destino "$DESTINO" --estab-destino 2 \
-    --duplicados --duplicados-arquivo "$DEMO/Duplicados.txt"
-  situacao=$?
+    --duplicados --duplicados-arquivo "$DEMO/Duplicados.txt" | tee "$DEMO/registro.txt"
+  situacao=${PIPESTATUS[0]}
   set -e
   if ((situacao != 0)); then
     echo "A unificação terminou com o código $situacao (1: erro na execução, 2: uso incorreto)." >&2
     exit "$situacao"
   fi
 
+  titulo "Registro dos produtos (produtos casados, ignorados e que falharam)"
+  # a failure takes two lines: the product, then the error's message
+  awk '/^Falha ao incluir produto /{print; getline; print; n++; next} /^Item /{print; n++} END{if (!n) print "(nenhum)"}' \
+    "$DEMO/registro.txt"
   titulo "Clientes ignorados (demo/Duplicados.txt)"
   iconv -f WINDOWS-1252 -t UTF-8 "$DEMO/Duplicados.txt" 2>/dev/null | tr -d '\r' || cat "$DEMO/Duplicados.txt"
   titulo "Destino depois da unificação"

@@ -12,7 +12,8 @@ const char* const kUso =
     "Uso: unificacao-amostra [--esquema PASTA] BANCO SEMENTE.sql\n"
     "\n"
     "Cria o banco BANCO (que não pode existir) com todas as tabelas de PASTA/*.sql e executa\n"
-    "SEMENTE.sql, um script SQL em UTF-8 com os dados da amostra.\n"
+    "SEMENTE.sql, um script SQL em UTF-8 com os dados da amostra, e depois dele, em ordem de\n"
+    "nome, os arquivos SEMENTE_*.sql da mesma pasta.\n"
     "  --esquema PASTA   pasta do esquema de referência (padrão: " UNIFICACAO_SCHEMA_DIR ")\n";
 
 }  // namespace

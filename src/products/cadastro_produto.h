@@ -9,9 +9,15 @@ namespace unificacao {
 // afterwards base.Produto.Item_Destino and the current row of CDS_ITEM are the new product.
 void Inclui_Cadastro_Produto(Base_Unificacao& base);
 
+// The key of the destination group, subgroup or brand whose description equals `descricao`
+// (letter case aside, nothing else normalised), created when missing: its visible code (the
+// brand's key itself) one above the destination's highest. The new row is committed with the
+// record it belongs to.
 std::int32_t Localiza_Grupo(Base_Unificacao& base, const QString& descricao);
 std::int32_t Localiza_SubGrupo(Base_Unificacao& base, const QString& descricao);
 std::int32_t Localiza_Marca(Base_Unificacao& base, const QString& descricao);
+// CLF_PK_CLFISCAL of the first version-1 destination classification with this code, created when
+// missing.
 std::int32_t Localiza_Classificacao_Fiscal(Base_Unificacao& base, const QString& classificacao);
 
 // Leaves TBL_GRADEPRECO on the grid with this description (letter case aside), created when

@@ -2,8 +2,8 @@
 
 namespace unificacao::produtos {
 
-// Product master record. ITE_CODIGO_ANTERIOR is not declared here: the catalogue
-// renumbering adds it to SCA_ITEM when a database lacks it.
+// Product master record. ITE_CODIGO_ANTERIOR is copied like the other origin columns; the
+// catalogue renumbering also keeps the code a product had before in it.
 const db::TabelaFixa SCA_ITEM{
     .tabela = "SCA_ITEM",
     .colunas = {
@@ -67,6 +67,7 @@ const db::TabelaFixa SCA_ITEM{
         {.nome = "ITE_INDICADORREF_CALCULO_ICMSST", .tipo = db::TipoColuna::TextoFixo, .tamanho = 1},
         {.nome = "ITE_SIMILAR_MERCADO_INTERNO", .tipo = db::TipoColuna::TextoFixo, .tamanho = 1},
         {.nome = "ITE_SIMILAR_MERCINT_NRLAUDO", .tipo = db::TipoColuna::TextoFixo, .tamanho = 15},
+        {.nome = "ITE_CODIGO_ANTERIOR", .tipo = db::TipoColuna::Texto, .tamanho = 30},
         {.nome = "ITE_COMBUSTIVEL_LUBRIFICANTE", .tipo = db::TipoColuna::TextoFixo, .tamanho = 1},
         {.nome = "ITE_CODIGO_ITEM_TABELA_SIMP_ANP", .tipo = db::TipoColuna::Texto, .tamanho = 9},
         {.nome = "ITE_NR_REGISTRO_CODIF", .tipo = db::TipoColuna::Texto, .tamanho = 21},
@@ -433,7 +434,7 @@ const db::TabelaFixa SCA_SUBGRUPO{
     .tabela = "SCA_SUBGRUPO",
     .colunas = {
         {.nome = "SGR_PK_SUBGRUPO", .tipo = db::TipoColuna::SmallInt, .obrigatoria = true},
-        {.nome = "SGR_CODIGO", .tipo = db::TipoColuna::Inteiro, .obrigatoria = true},
+        {.nome = "SGR_CODIGO", .tipo = db::TipoColuna::SmallInt, .obrigatoria = true},
         {.nome = "SGR_DESCRICAO", .tipo = db::TipoColuna::Texto, .tamanho = 40, .obrigatoria = true},
         {.nome = "SGR_CODIGO_USUARIO_INC", .tipo = db::TipoColuna::Inteiro, .obrigatoria = true},
         {.nome = "SGR_DT_INCLUSAO", .tipo = db::TipoColuna::DataHora, .obrigatoria = true},

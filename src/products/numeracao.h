@@ -5,11 +5,25 @@
 
 namespace unificacao {
 
-// The new product's ITE_CODIGO_ALTERNATIVO, from the origin product row (CDS_ORIGEM1).
+// The new product's ITE_CODIGO_ALTERNATIVO, from the origin product row (CDS_ORIGEM1): the origin
+// code when it is free in the destination company and acceptable under the numbering options,
+// otherwise one above the company's highest numeric code that fits 32 bits, ten digits wide.
 // Writes nothing to the destination.
 QString Gera_Codigo_Produto(Base_Unificacao& base);
 
-// Forgets what the numbering learnt of the destination (start of the product phase).
-void Reinicia_Numeracao_Produto(Base_Unificacao& base);
+// Start of the product phase: origin codes above `numeracao_maxima` take a new number (0: no
+// limit), and what the numbering learnt of the destination is forgotten.
+void Reinicia_Numeracao_Produto(Base_Unificacao& base, std::int32_t numeracao_maxima = 0);
+
+// What the numbering keeps for the phase. The destination's codes are read once, at the first
+// new number; afterwards the highest is raised as codes are handed out, so a product that is
+// rolled back must give its code back (`Restaura_Numeracao_Produto` with the state taken before it).
+struct Estado_Numeracao {
+    std::int32_t numeracao_maxima = 0;
+    bool codigos_lidos = false;
+    std::int64_t maior_codigo = 0;
+};
+Estado_Numeracao Estado_Numeracao_Produto(Base_Unificacao& base);
+void Restaura_Numeracao_Produto(Base_Unificacao& base, const Estado_Numeracao& estado);
 
 }  // namespace unificacao

@@ -1,13 +1,215 @@
-// Placeholder until this step is built: every function does nothing.
 #include "products/produtos.h"
 
-namespace unificacao {
+#include "products/cadastro_produto.h"
+#include "products/locais_barras.h"
+#include "products/manutencao.h"
+#include "products/numeracao.h"
+#include "products/precos_custos_saldos.h"
+#include "products/produto_empresa.h"
+#include "products/tributacao.h"
+#include "util/texto.h"
 
-void Inclui_Produtos(Base_Unificacao&) {
+namespace unificacao {
+namespace {
+
+// The products with a row in the origin establishment, in description order (the key breaks ties,
+// so that every run hands out codes in the same order).
+const QString kSelecaoOrigem = QStringLiteral(
+    "SELECT SCA_ITEM.*, IEM_CODIGO_EMPRESA, SCA_GRUPOPRODUTOS.GPR_DESCRICAO, SGR_DESCRICAO, MAR_DESCRICAO, "
+    "CLF_CLASSIFICACAO, SCA_GRADEPRECO.GPR_DESCRICAO AS GPR_DESCRICAO_GRADE, SCA_GRADEPRECO.GPR_ALTERA_PRECO_NFENTRADA "
+    "FROM SCA_ITEM INNER JOIN SCA_GRUPOPRODUTOS ON ITE_CODIGO_GRUPO = GPR_PK_GRUPOPRODUTO "
+    "INNER JOIN SCA_SUBGRUPO ON ITE_CODIGO_SUBGRUPO = SGR_PK_SUBGRUPO "
+    "INNER JOIN SCA_MARCA ON ITE_CODIGO_MARCA = MAR_PK_MARCA "
+    "INNER JOIN SCA_CLFISCAL ON ITE_CODIGO_CLASSIFICACAO_FISCAL = CLF_PK_CLFISCAL "
+    "INNER JOIN SCA_ITEMEMPRESA ON IEM_CODIGO_ITEM = ITE_PK_ITEM "
+    "LEFT JOIN SCA_GRADEPRECO ON ITE_CODIGO_GRADEPRECO = GPR_PK_GRADEPRECO "
+    "WHERE IEM_CODIGO_EMPRESA = ? ORDER BY ITE_DESCRICAO, ITE_PK_ITEM");
+const QString kAtivo = QStringLiteral(
+    "SELECT IEM_ATIVO FROM SCA_ITEMEMPRESA WHERE IEM_CODIGO_ITEM = ? AND IEM_CODIGO_EMPRESA = ? "
+    "ORDER BY IEM_PK_ITEMEMPRESA");
+const QString kItemEmpresaOrigem = QStringLiteral(
+    "SELECT SCA_ITEMEMPRESA.*, UNI_CODIGO, UNI_DESCRICAO, CCU_CENTROCUSTO, CCU_DESCRICAO, CIT_DESCRICAO "
+    "FROM SCA_ITEMEMPRESA INNER JOIN SCA_UNIDADE ON IEM_CODIGO_UNIDADE = UNI_PK_UNIDADE "
+    "INNER JOIN SCA_CENTROCUSTO ON IEM_CODIGO_CENTRO_CUSTO = CCU_PK_CENTROCUSTO "
+    "LEFT JOIN SCA_CONVENIOITEM ON IEM_CODIGO_CONVENIOITEM = CIT_PK_CONVENIOITEM "
+    "WHERE IEM_CODIGO_ITEM = ? AND IEM_CODIGO_EMPRESA = ? ORDER BY IEM_PK_ITEMEMPRESA");
+const QString kItemDestino = QStringLiteral("SELECT * FROM SCA_ITEM WHERE ITE_PK_ITEM = ?");
+
+// Matching. Each query is ordered by key, so a rerun picks the same destination row.
+const QString kPatrimonio = QStringLiteral(
+    "SELECT ITE_PK_ITEM FROM SCA_ITEM WHERE ITE_CODIGO_EMPRESA_MASTER = ? AND ITE_CODIGO_ALTERNATIVO = ? "
+    "ORDER BY ITE_PK_ITEM");
+const QString kBarrasOrigem =
+    QStringLiteral("SELECT FIRST 1 CBA_CODIGO FROM SCA_CODIGOBARRAS WHERE CBA_CODIGO_ITEM = ? ORDER BY CBA_CODIGO");
+const QString kBarrasDestino = QStringLiteral(
+    "SELECT FIRST 1 CBA_CODIGO, CBA_CODIGO_ITEM FROM SCA_CODIGOBARRAS WHERE CBA_CODIGO_EMPRESA_MASTER = ? AND "
+    "CBA_CODIGO = ? ORDER BY CBA_CODIGO_ITEM");
+const QString kDescricaoReferencia = QStringLiteral(
+    "SELECT ITE_PK_ITEM FROM SCA_ITEM WHERE ITE_CODIGO_EMPRESA_MASTER = ? AND ITE_DESCRICAO = ?"
+    " AND ITE_REFERENCIA = ? ORDER BY ITE_PK_ITEM");
+const QString kDescricaoSemReferencia = QStringLiteral(
+    "SELECT ITE_PK_ITEM FROM SCA_ITEM WHERE ITE_CODIGO_EMPRESA_MASTER = ? AND ITE_DESCRICAO = ?"
+    " AND ((ITE_REFERENCIA = '') OR (ITE_REFERENCIA IS NULL)) ORDER BY ITE_PK_ITEM");
+const QString kDescricao = QStringLiteral(
+    "SELECT ITE_PK_ITEM FROM SCA_ITEM WHERE ITE_CODIGO_EMPRESA_MASTER = ? AND ITE_DESCRICAO = ? ORDER BY ITE_PK_ITEM");
+
+// The first value of the first row of a scratch query; NULL when it returned none.
+db::Valor Primeiro(db::Consulta& consulta, const QString& sql, const std::vector<db::Valor>& parametros,
+                   const QString& coluna) {
+    consulta.seleciona(sql, parametros);
+    db::Valor valor = consulta.campo(coluna);
+    consulta.fecha();
+    return valor;
 }
 
-Resultado_Localizacao Localiza_Produto_Destino(Base_Unificacao&) {
+void Abre_Conjuntos(Base_Unificacao& base) {
+    for (db::ConjuntoInclusao* c : {&base.CDS_ITEM, &base.CDS_ITEMEMPRESA, &base.CDS_ITEMLOCAL, &base.CDS_PRECOVENDA,
+                                    &base.CDS_PRECOCUSTO, &base.CDS_CODIGOBARRA, &base.CDS_TRIBUTACAOFEDERAL,
+                                    &base.CDS_TRIBUTACAOESTADUAL, &base.CDS_SALDO})
+        c->abre();
+    for (db::TabelaPesquisa* t : {&base.TBL_GRUPO, &base.TBL_SUBGRUPO, &base.TBL_UNIDADE, &base.TBL_MARCA,
+                                  &base.TBL_LOCAL, &base.TBL_TIPOPRECO, &base.TBL_GRADEPRECO, &base.TBL_CENTROCUSTO,
+                                  &base.TBL_CLFISCAL, &base.TBL_OBSERVACAO, &base.TBL_CONVENIO})
+        t->abre();
+}
+
+// Everything of one product that passed the filters and the matching: one record unit.
+void Inclui_Produto(Base_Unificacao& base) {
+    Operador& operador = base.operador();
+    if (base.Produto.Item_Destino > 0) {
+        // the product staging row is the existing destination product, left unchanged
+        auto& item = base.CDS_ITEM;
+        item.fecha();
+        item.substitui_consulta(kItemDestino, {base.Produto.Item_Destino});
+        item.abre();
+    } else {
+        Inclui_Cadastro_Produto(base);
+    }
+    Inclui_Produto_Empresa(base);
+    Inclui_Locais_Produto(base);
+    Inclui_Codigo_Barras_Produto(base);
+    if (operador.Produtos_Preco_Venda()) Inclui_Precos_Venda_Produto(base);
+    if (operador.Produtos_Historico_Custo()) Inclui_Historico_Custo_Produto(base);
+    if (operador.Produtos_Tributacao_Federal()) Inclui_Tributacao_Federal_Produto(base);
+    if (operador.Produtos_Tributacao_Estadual()) Inclui_Tributacao_Estadual_Produto(base);
+    if (operador.Produtos_Saldo_Estoque()) Inclui_Saldo_Estoque_Produto(base);
+    Reinicia_Conjuntos_Produto(base);
+}
+
+}  // namespace
+
+void Inclui_Produtos(Base_Unificacao& base) {
+    Operador& operador = base.operador();
+    const QString digitos = util::Somente_Numeros(operador.Numeracao_Maxima());
+    operador.Define_Numeracao_Maxima(digitos);
+    const std::int32_t numeracao_maxima = util::Apara(digitos).isEmpty() ? 0 : util::Texto_Para_Inteiro(digitos);
+
+    const std::int32_t estab_origem = base.contexto.Codigo_Estab_Origem;
+    auto& origem = base.CDS_ORIGEM1;
+    origem.abre(kSelecaoOrigem, {estab_origem});
+    if (origem.vazio()) return;
+    Abre_Conjuntos(base);
+    Reinicia_Numeracao_Produto(base, numeracao_maxima);
+
+    for (origem.primeiro(); !origem.fim(); origem.proximo()) {
+        const QString descricao = origem.campo(QStringLiteral("ITE_DESCRICAO")).texto();
+        base.Mensagem_Status(QStringLiteral("Produto: ") + descricao);
+        if (util::Apara(descricao).isEmpty()) continue;
+
+        const std::int32_t item_origem = origem.campo(QStringLiteral("ITE_PK_ITEM")).inteiro();
+        if (operador.Produtos_Somente_Ativos() &&
+            Primeiro(base.QR_ORIG, kAtivo, {item_origem, estab_origem}, QStringLiteral("IEM_ATIVO")).texto() ==
+                u"N")
+            continue;
+
+        base.Produto = Produto_Corrente{};
+        base.Produto.Item_Origem = item_origem;
+        const Resultado_Localizacao localizacao = Localiza_Produto_Destino(base);
+        if (localizacao.ignorar) continue;
+        base.Produto.Item_Destino = localizacao.item_destino;
+
+        base.CDS_ORIGEM2.abre(kItemEmpresaOrigem, {item_origem, estab_origem});
+        if (base.CDS_ORIGEM2.vazio()) continue;
+
+        const Estado_Numeracao numeracao = Estado_Numeracao_Produto(base);
+        try {
+            base.Em_Registro([&] { Inclui_Produto(base); });
+        } catch (const Execucao_Interrompida&) {
+            throw;
+        } catch (const Falha_Ao_Desfazer&) {
+            throw;
+        } catch (const std::exception& e) {
+            // the product left nothing behind, so its code is free again
+            Restaura_Numeracao_Produto(base, numeracao);
+            base.Registra_Log(QStringLiteral("Falha ao incluir produto ") +
+                              util::Apara(origem.campo(QStringLiteral("ITE_CODIGO_ALTERNATIVO")).texto()) +
+                              QStringLiteral("-") + util::Apara(descricao) + QStringLiteral("\r\n") +
+                              QString::fromUtf8(e.what()));
+        }
+    }
+    base.Confirma_Registros();
+
+    // Each grid pass is written whole or not at all; a failure there ends the run.
+    if (operador.Produtos_Preco_Venda()) base.Em_Registro([&] { Inclui_Precos_Venda_Grade(base); });
+    if (operador.Produtos_Historico_Custo()) base.Em_Registro([&] { Inclui_Historico_Custo_Grade(base); });
+    Atualiza_SubGrupo_x_Grupo(base);
+    if (operador.Renumerar_Cadastro()) Renumera_Cadastro_Produtos(base);
+}
+
+Resultado_Localizacao Localiza_Produto_Destino(Base_Unificacao& base) {
+    const db::Cursor& origem = base.CDS_ORIGEM1;
+    Operador& operador = base.operador();
+    const std::int32_t empresa = base.contexto.Codigo_Empresa_Destino;
+    const QString descricao = origem.campo(QStringLiteral("ITE_DESCRICAO")).texto();
+    const auto ITE_PK_ITEM = QStringLiteral("ITE_PK_ITEM");
+
+    if (origem.campo(QStringLiteral("ITE_IMOBILIZADO")).texto() == u"S") {
+        // an asset is known by its patrimony number only, and carries no barcode
+        const QString patrimonio = origem.campo(QStringLiteral("ITE_CODIGO_ALTERNATIVO")).texto();
+        if (Primeiro(base.QR_DEST, kPatrimonio, {empresa, patrimonio}, ITE_PK_ITEM).e_nulo()) return {};
+        base.Registra_Log(QStringLiteral("Item ") + descricao + QStringLiteral(" - patrimônio número ") + patrimonio +
+                          QStringLiteral(" - imobilizado - número de patrimônio já existe no destino"));
+        return {.ignorar = true};
+    }
+
+    const db::Valor barras = Primeiro(base.QR_ORIG, kBarrasOrigem, {base.Produto.Item_Origem},
+                                      QStringLiteral("CBA_CODIGO"));
+    if (!barras.e_nulo()) {
+        base.Produto.Codigo_Barras_Origem = barras.texto();
+        // searched as the barcode step stores it
+        const QString aparado = util::Apara(barras.texto());
+        if (!aparado.isEmpty()) {
+            const db::Valor item = Primeiro(base.QR_DEST, kBarrasDestino, {empresa, aparado},
+                                            QStringLiteral("CBA_CODIGO_ITEM"));
+            if (!item.e_nulo()) return {.item_destino = item.inteiro()};
+        }
+    }
+
+    if (operador.Verifica_Pela_Descricao_Referencia()) {
+        const QString referencia = origem.campo(QStringLiteral("ITE_REFERENCIA")).texto();
+        const db::Valor item =
+            util::Apara(referencia).isEmpty()
+                ? Primeiro(base.QR_DEST, kDescricaoSemReferencia, {empresa, descricao}, ITE_PK_ITEM)
+                : Primeiro(base.QR_DEST, kDescricaoReferencia, {empresa, descricao, referencia}, ITE_PK_ITEM);
+        if (item.e_nulo()) return {};
+        base.Registra_Log(QStringLiteral("Item ") + descricao + QStringLiteral(" - referência: ") + referencia +
+                          QStringLiteral(" já existe no destino"));
+        return {.item_destino = item.inteiro()};
+    }
+    if (operador.Verifica_Existe_Pela_Descricao()) {
+        const db::Valor item = Primeiro(base.QR_DEST, kDescricao, {empresa, descricao}, ITE_PK_ITEM);
+        if (!item.e_nulo()) return {.item_destino = item.inteiro()};
+    }
     return {};
+}
+
+bool Reinicia_Conjuntos_Produto(Base_Unificacao& base) {
+    if (!base.CDS_ITEM.reinicia_se_cheio()) return false;
+    for (db::ConjuntoInclusao* c : {&base.CDS_ITEMEMPRESA, &base.CDS_ITEMLOCAL}) {
+        c->fecha();
+        c->abre();
+    }
+    return true;
 }
 
 }  // namespace unificacao

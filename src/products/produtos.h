@@ -17,4 +17,8 @@ struct Resultado_Localizacao {
 };
 Resultado_Localizacao Localiza_Produto_Destino(Base_Unificacao& base);
 
+// The 500-row rule of the product loop: once CDS_ITEM holds more than 500 rows, CDS_ITEM,
+// CDS_ITEMEMPRESA and CDS_ITEMLOCAL are reopened, each on its current query. True when it did.
+bool Reinicia_Conjuntos_Produto(Base_Unificacao& base);
+
 }  // namespace unificacao

@@ -4,6 +4,7 @@
 #include "people/estabelecimento.h"
 #include "people/fornecedores.h"
 #include "people/funcionarios.h"
+#include "products/produtos.h"
 #include "util/texto.h"
 
 namespace unificacao {
@@ -50,6 +51,7 @@ void Executa_Passos(Base_Unificacao& base, Operador& operador) {
     if (operador.Funcionarios()) Inclui_Funcionarios(base);
     if (operador.Clientes()) Inclui_Clientes(base);
     if (operador.Fornecedores()) Inclui_Fornecedores(base);
+    if (operador.Produtos()) Inclui_Produtos(base);
 }
 
 }  // namespace

@@ -206,6 +206,45 @@ TEST_F(Amostra, a_unificacao_da_amostra_mostra_cada_regra_dos_funcionarios) {
     destino.fecha();
 }
 
+TEST_F(Amostra, a_unificacao_da_amostra_mostra_cada_regra_dos_produtos) {
+    EXPECT_EQ(cli::Sementes_Da_Amostra(semente("origem.sql")).mid(0, 2),
+              QStringList({semente("origem.sql"), semente("origem_produtos.sql")}));
+    cli::Cria_Amostra(caminho("origem.fdb"), semente("origem.sql"), teste::Pasta_Esquema());
+    cli::Cria_Amostra(caminho("destino.fdb"), semente("destino.sql"), teste::Pasta_Esquema());
+    QString saida, erros;
+    QTextStream fluxo_saida(&saida), fluxo_erros(&erros);
+    EXPECT_EQ(cli::Executa_Linha_Comando({"--origem", caminho("origem.fdb"), "--destino", caminho("destino.fdb"),
+                                          "--estab-destino", "2"},
+                                         fluxo_saida, fluxo_erros, cli::Progresso::Linhas),
+              0)
+        << erros.toStdString();
+    for (const char* linha :
+         {"Item ARROZ TIPO 1 5KG - referência: T1-5KG já existe no destino\n",
+          "Item NOTEBOOK DELL LATITUDE - patrimônio número PAT0001 - imobilizado - número de patrimônio já existe "
+          "no destino\n",
+          "Falha ao incluir produto -SABÃO EM PÓ 1KG\nField 'ITE_CODIGO_ALTERNATIVO' must have a value\n"})
+        EXPECT_THAT(saida.toStdString(), HasSubstr(linha));
+
+    db::Conexao destino("DESTINO");
+    destino.define_caminho(caminho("destino.fdb"));
+    destino.abre();
+    QStringList produtos;
+    destino.executa("SELECT ITE_CODIGO_ALTERNATIVO || ' ' || ITE_DESCRICAO || ' ' || GPR_DESCRICAO FROM SCA_ITEM "
+                    "JOIN SCA_GRUPOPRODUTOS ON ITE_CODIGO_GRUPO = GPR_PK_GRUPOPRODUTO ORDER BY ITE_CODIGO_ALTERNATIVO",
+                    {}, [&](std::vector<db::Valor>& linha) { produtos << linha[0].texto(); });
+    EXPECT_EQ(produtos.join('\n').toStdString(),
+              QStringList({
+                  "0000000001 REFRIGERANTE COCA-COLA PET 2L BEBIDAS",  // the origin's cola, by its barcode
+                  "0000000002 ARROZ TIPO 1 5KG BEBIDAS",               // by description and reference
+                  "0000000003 AÇÚCAR CRISTAL 5KG BEBIDAS",
+                  "0000000020 DETERGENTE LÍQUIDO YPÊ 500ML *HIGIENE E LIMPEZA",  // its own free code
+                  "0000000021 FEIJÃO CARIOCA 1KG *MERCEARIA",  // its code was taken: one above the highest
+                  "PAT0001 NOTEBOOK DO ESCRITÓRIO INFORMÁTICA",
+                  "PAT0002 IMPRESSORA LASER *INFORMÁTICA",
+              }).join('\n').toStdString());
+    destino.fecha();
+}
+
 TEST_F(Amostra, semente_com_erro_nao_deixa_banco_e_banco_existente_nao_e_sobrescrito) {
     QFile ruim(caminho("ruim.sql"));
     ASSERT_TRUE(ruim.open(QIODevice::WriteOnly));

@@ -87,6 +87,16 @@ TEST_F(Conjuntos, regra_dos_500_reabre_o_conjunto_na_consulta_atual) {
     cds.abre();
     ASSERT_EQ(cds.quantidade(), 1);
     EXPECT_EQ(cds.campo("CLI_NOME").texto(), "C7");
+
+    // with parameters, a reopen runs the same prepared statement again with them
+    cds.substitui_consulta("SELECT * FROM SCA_CLIENTE WHERE CLI_CODIGO = ?", {42});
+    cds.fecha();
+    cds.abre();
+    ASSERT_EQ(cds.quantidade(), 1);
+    EXPECT_EQ(cds.campo("CLI_NOME").texto(), "C42");
+    cds.fecha();
+    cds.abre();
+    EXPECT_EQ(cds.campo("CLI_NOME").texto(), "C42");
 }
 
 TEST_F(Conjuntos, localiza_pelo_indice_com_as_regras_de_comparacao) {
