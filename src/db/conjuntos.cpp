@@ -158,7 +158,7 @@ ConjuntoInclusao::ConjuntoInclusao(QString nome, Conexao& conexao, const TabelaF
 
 void ConjuntoInclusao::abre() {
     if (ativo()) return;
-    carrega(conexao_, consulta_, {}, &tabela_);
+    carrega(conexao_, consulta_, parametros_, &tabela_);
 }
 
 void ConjuntoInclusao::fecha() {

@@ -83,8 +83,11 @@ public:
     const TabelaFixa& tabela() const { return tabela_; }
     void abre();  // on the current query; an open set stays as it is
     void fecha();
-    // The next open runs this SELECT instead.
-    void substitui_consulta(const QString& sql) { consulta_ = sql; }
+    // The next open runs this SELECT instead, with these parameters (kept for every reopen).
+    void substitui_consulta(const QString& sql, std::vector<Valor> parametros = {}) {
+        consulta_ = sql;
+        parametros_ = std::move(parametros);
+    }
     const QString& consulta() const { return consulta_; }
     // The 500-row rule: when the set holds more than 500 rows, close and reopen it.
     bool reinicia_se_cheio();
@@ -95,6 +98,7 @@ protected:
 private:
     const TabelaFixa& tabela_;
     QString consulta_;
+    std::vector<Valor> parametros_;
 };
 
 // Lookup table: a destination table read once and searched in memory; a posted row is
