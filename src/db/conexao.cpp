@@ -185,6 +185,13 @@ fb::Comando& Conexao::comando(const QString& sql) {
     return *comandos_.emplace(sql, ComandoGuardado{std::move(comando), usos_.begin()}).first->second.comando;
 }
 
+void Conexao::esquece_comandos() {
+    comandos_.clear();
+    usos_.clear();
+    colunas_.clear();
+    chaves_.clear();
+}
+
 void Conexao::executa(const QString& sql, const std::vector<Valor>& parametros,
                       const std::function<void(std::vector<Valor>&)>& linha) {
     fb::Comando& c = comando(sql);

@@ -74,6 +74,9 @@ public:
     // For the record sets of this connection.
     fb::Comando& comando(const QString& sql);
     size_t comandos_preparados() const { return comandos_.size(); }
+    // Drops the prepared statements and the column lists read so far: after DDL they describe
+    // tables as they were.
+    void esquece_comandos();
     // Runs `sql` and hands every row to `linha`.
     void executa(const QString& sql, const std::vector<Valor>& parametros,
                  const std::function<void(std::vector<Valor>&)>& linha = {});

@@ -83,8 +83,7 @@ public:
     const TabelaFixa& tabela() const { return tabela_; }
     void abre();  // on the current query; an open set stays as it is
     void fecha();
-    // The next open runs this SELECT instead, with these parameters: a query per record keeps
-    // one prepared statement.
+    // The next open runs this SELECT instead, with these parameters (kept for every reopen).
     void substitui_consulta(const QString& sql, std::vector<Valor> parametros = {}) {
         consulta_ = sql;
         parametros_ = std::move(parametros);
