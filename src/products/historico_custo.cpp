@@ -1,16 +1,137 @@
-// Placeholder until this step is built: every function does nothing.
 #include "products/precos_custos_saldos.h"
 
+#include "db/chaves.h"
+#include "products/cadastro_produto.h"
+
 namespace unificacao {
+namespace {
 
-void Inclui_Historico_Custo_Produto(Base_Unificacao&) {
+const QString kColunasOrigem = QStringLiteral(
+    "SELECT HCL_PK_HISTORICOCUSTOLIQUIDO, HCL_CODIGO_EMPRESA_MASTER, HCL_CODIGO_EMPRESA, HCL_CODIGO_ITEM, "
+    "HCL_CODIGO_ITEMEMPRESA, HCL_CODIGO_ITEMLOCAL, HCL_VLR_CUSTOLIQUIDO, HCL_VLR_UNITARIO, HCL_DT_INCLUSAO, "
+    "HCL_HR_INCLUSAO, HCL_CODIGO_GRADEPRECO, HCL_CODIGO_LOCAL, HCL_VLR_EFETIVO, LAR_CODIGO, GPR_DESCRICAO, "
+    "GPR_ALTERA_PRECO_NFENTRADA FROM SCA_HISTORICOCUSTOLIQUIDO "
+    "INNER JOIN SCA_LOCALARMAZENAMENTO ON SCA_HISTORICOCUSTOLIQUIDO.HCL_CODIGO_LOCAL = LAR_PK_LOCALARMAZENAMENTO ");
+
+// Every establishment of the origin: each row lands on the location of the same code here.
+const QString kCustosDoProduto =
+    kColunasOrigem +
+    QStringLiteral("LEFT JOIN SCA_GRADEPRECO ON SCA_HISTORICOCUSTOLIQUIDO.HCL_CODIGO_GRADEPRECO = GPR_PK_GRADEPRECO "
+                   "WHERE HCL_CODIGO_ITEM = ?");
+
+const QString kCustosDasGrades =
+    kColunasOrigem +
+    QStringLiteral("INNER JOIN SCA_GRADEPRECO ON SCA_HISTORICOCUSTOLIQUIDO.HCL_CODIGO_GRADEPRECO = GPR_PK_GRADEPRECO "
+                   "WHERE HCL_CODIGO_GRADEPRECO IS NOT NULL");
+
+// Duplicate tests by the day of HCL_DT_INCLUSAO: a date with a time of day is found again.
+const QString kCustoDoProdutoExiste = QStringLiteral(
+    "SELECT HCL_PK_HISTORICOCUSTOLIQUIDO FROM SCA_HISTORICOCUSTOLIQUIDO WHERE HCL_CODIGO_ITEMLOCAL = ? "
+    "AND HCL_DT_INCLUSAO >= ? AND HCL_DT_INCLUSAO < ? AND HCL_CODIGO_LOCAL = ? AND HCL_CODIGO_EMPRESA = ?");
+
+const QString kCustoDaGradeExiste = QStringLiteral(
+    "SELECT HCL_PK_HISTORICOCUSTOLIQUIDO FROM SCA_HISTORICOCUSTOLIQUIDO WHERE HCL_CODIGO_GRADEPRECO = ? "
+    "AND HCL_DT_INCLUSAO >= ? AND HCL_DT_INCLUSAO < ? AND HCL_CODIGO_LOCAL = ? AND HCL_CODIGO_EMPRESA = ?");
+
+const QString kItemLocal = QStringLiteral(
+    "SELECT ILE_PK_ITEMLOCALEMPRESA FROM SCA_ITEMLOCALEMPRESA WHERE ILE_CODIGO_ITEMEMPRESA = ? "
+    "AND ILE_CODIGO_LOCALARMAZENAMENTO = ?");
+
+// The location of the code in the destination establishment, letter case aside.
+std::optional<std::int32_t> Localiza_Local(Base_Unificacao& base, const QString& codigo_local) {
+    auto& tbl = base.TBL_LOCAL;
+    if (!tbl.localiza(QStringLiteral("LAR_CODIGO_EMPRESA;LAR_CODIGO"), {base.contexto.Codigo_Estab_Destino, codigo_local}))
+        return std::nullopt;
+    return tbl.campo(QStringLiteral("LAR_PK_LOCALARMAZENAMENTO")).inteiro();
 }
 
-void Inclui_Historico_Custo_Grade(Base_Unificacao&) {
+bool Custo_Existe(Base_Unificacao& base, const QString& teste, std::int32_t dono, std::int32_t local,
+                  const db::ConjuntoMemoria& origem) {
+    const db::Intervalo dia = db::Intervalo_Do_Dia(origem.campo(QStringLiteral("HCL_DT_INCLUSAO")));
+    base.QR_DEST.seleciona(teste, {dono, dia.inicio, dia.fim, local, base.contexto.Codigo_Estab_Destino});
+    return !base.QR_DEST.vazio();
 }
 
-Item_Local Localiza_Item_Local(Base_Unificacao&, const QString&) {
-    return {};
+// The staged insert shared by both passes: the caller has already set the columns that tell a
+// product's cost from a grid's.
+void Grava_Custo(Base_Unificacao& base, std::int32_t local, const db::Valor& usuario, const db::ConjuntoMemoria& origem) {
+    auto& cds = base.CDS_PRECOCUSTO;
+    const auto& ctx = base.contexto;
+    cds.define(QStringLiteral("HCL_PK_HISTORICOCUSTOLIQUIDO"),
+               db::Proximo_Valor_Gerador(base.QR_PROXIMO, QStringLiteral("GEN_HCL_PK_HISTORICOCUSTO")));
+    cds.define(QStringLiteral("HCL_CODIGO_EMPRESA_MASTER"), ctx.Codigo_Empresa_Destino);
+    cds.define(QStringLiteral("HCL_CODIGO_EMPRESA"), ctx.Codigo_Estab_Destino);
+    for (const char* coluna : {"HCL_VLR_CUSTOLIQUIDO", "HCL_VLR_UNITARIO", "HCL_VLR_EFETIVO"})
+        cds.define(QString::fromLatin1(coluna), copia::Numero(origem, QString::fromLatin1(coluna)));
+    cds.define(QStringLiteral("HCL_CODIGO_USUARIO_INC"), usuario.inteiro());
+    cds.define(QStringLiteral("HCL_DT_INCLUSAO"), copia::Data(origem, QStringLiteral("HCL_DT_INCLUSAO")));
+    cds.define(QStringLiteral("HCL_HR_INCLUSAO"), copia::Data(origem, QStringLiteral("HCL_HR_INCLUSAO")));
+    cds.define(QStringLiteral("HCL_CODIGO_LOCAL"), local);
+    cds.grava();
+    cds.aplica();
+    cds.reinicia_se_cheio();
+}
+
+}  // namespace
+
+Item_Local Localiza_Item_Local(Base_Unificacao& base, const QString& codigo_local) {
+    const std::optional<std::int32_t> local = Localiza_Local(base, codigo_local);
+    if (!local) throw Erro(QStringLiteral("Local de armazenamento não encontrado: ") + codigo_local);
+    base.QR_DEST.seleciona(kItemLocal, {base.Produto.Item_Empresa_Destino, *local});
+    if (base.QR_DEST.vazio()) return {*local, std::nullopt};
+    return {*local, base.QR_DEST.campo(QStringLiteral("ILE_PK_ITEMLOCALEMPRESA")).inteiro()};
+}
+
+void Inclui_Historico_Custo_Produto(Base_Unificacao& base) {
+    auto& origem = base.CDS_ORIGEM4;
+    origem.abre(kCustosDoProduto, {base.Produto.Item_Origem});
+    if (origem.vazio()) return;
+
+    auto& cds = base.CDS_PRECOCUSTO;
+    const db::Valor usuario = Carimbo_Do_Produto(base).usuario;
+    for (origem.primeiro(); !origem.fim(); origem.proximo()) {
+        const Item_Local item_local = Localiza_Item_Local(base, origem.campo(QStringLiteral("LAR_CODIGO")).texto());
+        if (!item_local.item_local) throw Erro(QStringLiteral("Falha ao cadastrar item no Local"));
+        if (Custo_Existe(base, kCustoDoProdutoExiste, *item_local.item_local, item_local.local, origem)) continue;
+        cds.insere();
+        cds.define(QStringLiteral("HCL_CODIGO_ITEM"), base.Produto.Item_Destino);
+        cds.define(QStringLiteral("HCL_CODIGO_ITEMEMPRESA"), base.Produto.Item_Empresa_Destino);
+        cds.define(QStringLiteral("HCL_CODIGO_ITEMLOCAL"), *item_local.item_local);
+        cds.define(QStringLiteral("HCL_CODIGO_GRADEPRECO"), db::Valor());
+        Grava_Custo(base, item_local.local, usuario, origem);
+    }
+}
+
+void Inclui_Historico_Custo_Grade(Base_Unificacao& base) {
+    auto& origem = base.CDS_ORIGEM4;
+    origem.abre(kCustosDasGrades);
+    if (origem.vazio()) return;
+
+    auto& cds = base.CDS_PRECOCUSTO;
+    // rows and grids created here carry the stamp of the product the loop left current
+    const Carimbo_Produto carimbo = Carimbo_Do_Produto(base);
+    for (origem.primeiro(); !origem.fim(); origem.proximo()) {
+        const QString codigo_local = origem.campo(QStringLiteral("LAR_CODIGO")).texto();
+        const QString descricao_grade = origem.campo(QStringLiteral("GPR_DESCRICAO")).texto();
+        const std::optional<std::int32_t> local = Localiza_Local(base, codigo_local);
+        if (!local) {
+            // the product step creates the locations it needs; a grid row may name one no product brought
+            base.Registra_Log(QStringLiteral("Custo da grade %1: local de armazenamento %2 não existe no "
+                                             "estabelecimento %3; linha ignorada")
+                                  .arg(descricao_grade, codigo_local)
+                                  .arg(base.contexto.Codigo_Estab_Destino));
+            continue;
+        }
+        const std::int32_t grade = Localiza_Grade_Preco(
+            base, descricao_grade, origem.campo(QStringLiteral("GPR_ALTERA_PRECO_NFENTRADA")), carimbo);
+        if (Custo_Existe(base, kCustoDaGradeExiste, grade, *local, origem)) continue;
+        cds.insere();
+        cds.define(QStringLiteral("HCL_CODIGO_ITEM"), db::Valor());
+        cds.define(QStringLiteral("HCL_CODIGO_ITEMEMPRESA"), db::Valor());
+        cds.define(QStringLiteral("HCL_CODIGO_ITEMLOCAL"), db::Valor());
+        cds.define(QStringLiteral("HCL_CODIGO_GRADEPRECO"), grade);
+        Grava_Custo(base, *local, carimbo.usuario, origem);
+    }
 }
 
 }  // namespace unificacao

@@ -25,4 +25,26 @@ Item_Local Localiza_Item_Local(Base_Unificacao& base, const QString& codigo_loca
 
 void Inclui_Saldo_Estoque_Produto(Base_Unificacao& base);
 
+// Stock balances are added into the destination once per origin balance row, across reruns and
+// runs that stopped half way: the destination keeps a journal of the origin rows already added
+// (kDiarioSaldos), keyed by the identity of the origin database (kIdentidadeOrigem, one row kept
+// in the origin itself, so a copy of the file is still the same origin). Creates both tables when
+// missing and commits; it must run outside a record unit, before the first product.
+void Prepara_Diario_Saldos(Base_Unificacao& base);
+inline constexpr char kDiarioSaldos[] = "UNIFICACAO_SALDO_INCLUIDO";
+inline constexpr char kIdentidadeOrigem[] = "UNIFICACAO_IDENTIDADE";
+
+namespace copia {
+// A date copied from the origin: NULL becomes the zero date-time, anything else keeps every digit.
+inline db::Valor Data(const db::ConjuntoMemoria& origem, const QString& coluna) {
+    return db::Valor(origem.campo(coluna).data_hora());
+}
+// An amount copied from the origin exactly, NULL counting as zero (a trip through floating point
+// could change the last digits of a large value).
+inline db::Valor Numero(const db::ConjuntoMemoria& origem, const QString& coluna) {
+    const db::Valor valor = origem.campo(coluna);
+    return valor.e_nulo() ? db::Valor(0) : valor;
+}
+}  // namespace copia
+
 }  // namespace unificacao

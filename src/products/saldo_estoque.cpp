@@ -1,9 +1,189 @@
-// Placeholder until this step is built: every function does nothing.
 #include "products/precos_custos_saldos.h"
 
-namespace unificacao {
+#include "db/chaves.h"
 
-void Inclui_Saldo_Estoque_Produto(Base_Unificacao&) {
+#include <QUuid>
+#include <array>
+
+namespace unificacao {
+namespace {
+
+const QString kSaldosDoProduto = QStringLiteral(
+    "SELECT SIE_PK_SALDOITEMEMPRESA, SIE_CODIGO_ITEMEMPRESA, SIE_CODIGO_ITEMLOCALEMPRESA, SIE_DT_LANCAMENTO, "
+    "SIE_SALDO_ANTERIOR, SIE_QTD_ENTRADAS, SIE_VLR_ENTRADAS, SIE_ACUMULA_ENTRADAS, SIE_QTD_SAIDAS_PESSOAJURIDICA, "
+    "SIE_QTD_SAIDAS_PESSOAFISICA, SIE_SALDO_ATUAL, SIE_PRECO_MEDIO, LAR_CODIGO FROM SCA_SALDOITEMEMPRESA "
+    "INNER JOIN SCA_ITEMLOCALEMPRESA ON SIE_CODIGO_ITEMLOCALEMPRESA = ILE_PK_ITEMLOCALEMPRESA "
+    "INNER JOIN SCA_LOCALARMAZENAMENTO ON ILE_CODIGO_LOCALARMAZENAMENTO = LAR_PK_LOCALARMAZENAMENTO "
+    "WHERE SIE_CODIGO_ITEMEMPRESA = ?");
+
+// The quantities and values that are added, in the order they are written.
+constexpr std::array<const char*, 7> kSomados{
+    "SIE_SALDO_ANTERIOR", "SIE_QTD_ENTRADAS",  "SIE_VLR_ENTRADAS",          "SIE_ACUMULA_ENTRADAS",
+    "SIE_QTD_SAIDAS_PESSOAJURIDICA", "SIE_QTD_SAIDAS_PESSOAFISICA", "SIE_SALDO_ATUAL"};
+
+// The destination row of the item location and posting day (any time of that day).
+const QString kSaldoDoDia = QStringLiteral(
+    "SELECT SIE_PK_SALDOITEMEMPRESA, SIE_SALDO_ANTERIOR, SIE_QTD_ENTRADAS, SIE_VLR_ENTRADAS, SIE_ACUMULA_ENTRADAS, "
+    "SIE_QTD_SAIDAS_PESSOAJURIDICA, SIE_QTD_SAIDAS_PESSOAFISICA, SIE_SALDO_ATUAL, SIE_PRECO_MEDIO "
+    "FROM SCA_SALDOITEMEMPRESA WHERE SIE_CODIGO_ITEMLOCALEMPRESA = ? AND SIE_CODIGO_ITEMEMPRESA = ? "
+    "AND SIE_DT_LANCAMENTO >= ? AND SIE_DT_LANCAMENTO < ?");
+
+const QString kSomaSaldo = QStringLiteral(
+    "UPDATE SCA_SALDOITEMEMPRESA SET SIE_SALDO_ANTERIOR = ?, SIE_QTD_ENTRADAS = ?, SIE_VLR_ENTRADAS = ?, "
+    "SIE_ACUMULA_ENTRADAS = ?, SIE_QTD_SAIDAS_PESSOAJURIDICA = ?, SIE_QTD_SAIDAS_PESSOAFISICA = ?, "
+    "SIE_SALDO_ATUAL = ?, SIE_PRECO_MEDIO = ? WHERE SIE_PK_SALDOITEMEMPRESA = ?");
+
+const QString kIdentidade = QString::fromLatin1(kIdentidadeOrigem);
+const QString kDiario = QString::fromLatin1(kDiarioSaldos);
+
+const QString kTabelaExiste = QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?");
+
+const QString kCriaIdentidade = QStringLiteral("CREATE TABLE ") + kIdentidade +
+                                QStringLiteral(" (UID_BASE VARCHAR(36) NOT NULL, CONSTRAINT PK_") + kIdentidade +
+                                QStringLiteral(" PRIMARY KEY (UID_BASE))");
+const QString kLeIdentidade =
+    QStringLiteral("SELECT FIRST 1 UID_BASE FROM ") + kIdentidade + QStringLiteral(" ORDER BY UID_BASE");
+const QString kGravaIdentidade = QStringLiteral("INSERT INTO ") + kIdentidade + QStringLiteral(" (UID_BASE) VALUES (?)");
+
+// One row per origin balance row already added: origin database, origin establishment, origin
+// balance key, and the destination balance row it went into.
+const QString kCriaDiario = QStringLiteral("CREATE TABLE ") + kDiario +
+                            QStringLiteral(" (USI_BASE_ORIGEM VARCHAR(36) NOT NULL, USI_EMPRESA_ORIGEM INTEGER NOT NULL, "
+                                           "USI_SALDO_ORIGEM INTEGER NOT NULL, USI_SALDO_DESTINO INTEGER NOT NULL, "
+                                           "CONSTRAINT PK_") +
+                            kDiario +
+                            QStringLiteral(" PRIMARY KEY (USI_BASE_ORIGEM, USI_EMPRESA_ORIGEM, USI_SALDO_ORIGEM))");
+const QString kSaldoJaIncluido = QStringLiteral("SELECT USI_SALDO_DESTINO FROM ") + kDiario +
+                                 QStringLiteral(" WHERE USI_BASE_ORIGEM = ? AND USI_EMPRESA_ORIGEM = ? "
+                                                "AND USI_SALDO_ORIGEM = ?");
+const QString kRegistraSaldo = QStringLiteral("INSERT INTO ") + kDiario +
+                               QStringLiteral(" (USI_BASE_ORIGEM, USI_EMPRESA_ORIGEM, USI_SALDO_ORIGEM, "
+                                              "USI_SALDO_DESTINO) VALUES (?, ?, ?, ?)");
+
+bool Tabela_Existe(db::Consulta& consulta, const QString& tabela) {
+    consulta.seleciona(kTabelaExiste, {tabela});
+    return !consulta.vazio();
+}
+
+[[noreturn]] void Sem_Diario(const QString& detalhe) {
+    throw Erro(QStringLiteral("O controle dos saldos já incluídos não foi preparado: ") + detalhe);
+}
+
+QString Identidade_Da_Origem(Base_Unificacao& base) {
+    try {
+        base.QR_ORIG.seleciona(kLeIdentidade);
+    } catch (const Erro& e) {
+        Sem_Diario(e.mensagem());
+    }
+    if (base.QR_ORIG.vazio()) Sem_Diario(QStringLiteral("a base de origem não tem identificação"));
+    return base.QR_ORIG.campo(QStringLiteral("UID_BASE")).texto();
+}
+
+bool Saldo_Ja_Incluido(Base_Unificacao& base, const QString& identidade, std::int32_t saldo_origem) {
+    try {
+        base.QR_DEST.seleciona(kSaldoJaIncluido, {identidade, base.contexto.Codigo_Estab_Origem, saldo_origem});
+    } catch (const Erro& e) {
+        Sem_Diario(e.mensagem());
+    }
+    return !base.QR_DEST.vazio();
+}
+
+db::Decimal Soma(const db::Valor& a, const db::Valor& b) {
+    return {a.decimal(4).valor + b.decimal(4).valor, 4};
+}
+
+// The average price of the summed row, weighted by each side's current balance; with a summed
+// balance of zero the weights mean nothing and the destination's price stays.
+db::Valor Preco_Medio(const db::Consulta& destino, const db::ConjuntoMemoria& origem) {
+    const db::Valor saldo_destino = destino.campo(QStringLiteral("SIE_SALDO_ATUAL"));
+    const db::Valor saldo_origem = origem.campo(QStringLiteral("SIE_SALDO_ATUAL"));
+    const db::Valor preco_destino = destino.campo(QStringLiteral("SIE_PRECO_MEDIO"));
+    if (Soma(saldo_destino, saldo_origem).valor == 0) return preco_destino.e_nulo() ? db::Valor(0) : preco_destino;
+    const double total = saldo_destino.real() + saldo_origem.real();
+    return db::Valor((preco_destino.real() * saldo_destino.real() +
+                      origem.campo(QStringLiteral("SIE_PRECO_MEDIO")).real() * saldo_origem.real()) /
+                     total);
+}
+
+// Adds the origin balance row into the destination row of its item location and day, created
+// when missing; returns the destination row's key.
+std::int32_t Soma_Saldo(Base_Unificacao& base, std::int32_t item_local, const db::ConjuntoMemoria& origem) {
+    const db::Intervalo dia = db::Intervalo_Do_Dia(origem.campo(QStringLiteral("SIE_DT_LANCAMENTO")));
+    auto& existente = base.QR_DEST;
+    existente.seleciona(kSaldoDoDia, {item_local, base.Produto.Item_Empresa_Destino, dia.inicio, dia.fim});
+    if (!existente.vazio()) {
+        const std::int32_t chave = existente.campo(QStringLiteral("SIE_PK_SALDOITEMEMPRESA")).inteiro();
+        std::vector<db::Valor> valores;
+        for (const char* coluna : kSomados) {
+            const QString nome = QString::fromLatin1(coluna);
+            valores.emplace_back(Soma(existente.campo(nome), origem.campo(nome)));
+        }
+        valores.push_back(Preco_Medio(existente, origem));
+        valores.emplace_back(chave);
+        existente.executa(kSomaSaldo, valores);
+        return chave;
+    }
+
+    auto& cds = base.CDS_SALDO;
+    const std::int32_t chave = db::Proximo_Valor_Gerador(base.QR_PROXIMO, QStringLiteral("GEN_SIE_PK_SALDOITEMEMPRESA"));
+    cds.insere();
+    cds.define(QStringLiteral("SIE_PK_SALDOITEMEMPRESA"), chave);
+    cds.define(QStringLiteral("SIE_CODIGO_ITEMEMPRESA"), base.Produto.Item_Empresa_Destino);
+    cds.define(QStringLiteral("SIE_CODIGO_ITEMLOCALEMPRESA"), item_local);
+    cds.define(QStringLiteral("SIE_DT_LANCAMENTO"), copia::Data(origem, QStringLiteral("SIE_DT_LANCAMENTO")));
+    for (const char* coluna : kSomados)
+        cds.define(QString::fromLatin1(coluna), copia::Numero(origem, QString::fromLatin1(coluna)));
+    cds.define(QStringLiteral("SIE_PRECO_MEDIO"), copia::Numero(origem, QStringLiteral("SIE_PRECO_MEDIO")));
+    cds.grava();
+    cds.aplica();
+    cds.reinicia_se_cheio();
+    return chave;
+}
+
+}  // namespace
+
+void Prepara_Diario_Saldos(Base_Unificacao& base) {
+    // DDL commits: inside a record unit it would commit half a record
+    if (base.DB_DESTINO.em_unidade())
+        throw Erro(QStringLiteral("O controle dos saldos já incluídos não pode ser preparado durante um registro"));
+
+    if (!Tabela_Existe(base.QR_ORIG, kIdentidade)) {
+        base.QR_ORIG.executa(kCriaIdentidade);
+        base.DB_ORIGEM.commit_retaining();
+    }
+    base.QR_ORIG.seleciona(kLeIdentidade);
+    if (base.QR_ORIG.vazio()) {
+        base.QR_ORIG.executa(kGravaIdentidade, {QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()});
+        base.DB_ORIGEM.commit_retaining();
+    }
+
+    if (!Tabela_Existe(base.QR_DEST, kDiario)) {
+        base.QR_DEST.executa(kCriaDiario);
+        base.DB_DESTINO.commit_retaining();
+    }
+}
+
+void Inclui_Saldo_Estoque_Produto(Base_Unificacao& base) {
+    // the origin item-per-establishment row the loop read for this product
+    const std::int32_t item_empresa_origem = base.CDS_ORIGEM2.campo(QStringLiteral("IEM_PK_ITEMEMPRESA")).inteiro();
+    auto& origem = base.CDS_ORIGEM4;
+    origem.abre(kSaldosDoProduto, {item_empresa_origem});
+    if (origem.vazio()) return;
+
+    const QString identidade = Identidade_Da_Origem(base);
+    for (origem.primeiro(); !origem.fim(); origem.proximo()) {
+        const std::int32_t saldo_origem = origem.campo(QStringLiteral("SIE_PK_SALDOITEMEMPRESA")).inteiro();
+        if (Saldo_Ja_Incluido(base, identidade, saldo_origem)) continue;
+
+        const QString codigo_local = origem.campo(QStringLiteral("LAR_CODIGO")).texto();
+        const Item_Local item_local = Localiza_Item_Local(base, codigo_local);
+        if (!item_local.item_local) throw Erro(QStringLiteral("Falha ao buscar cadastrar item no Local ") + codigo_local);
+
+        const std::int32_t saldo_destino = Soma_Saldo(base, *item_local.item_local, origem);
+        // in the product's unit with the sum itself: both stay or both go
+        base.QR_DEST.executa(kRegistraSaldo,
+                             {identidade, base.contexto.Codigo_Estab_Origem, saldo_origem, saldo_destino});
+    }
 }
 
 }  // namespace unificacao

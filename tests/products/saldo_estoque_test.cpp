@@ -1,0 +1,242 @@
+#include "precos_dados.h"
+
+#include "products/precos_custos_saldos.h"
+#include "util/erro.h"
+
+#include <QFile>
+#include <gmock/gmock.h>
+
+using namespace unificacao;
+using namespace unificacao::teste;
+using namespace unificacao::teste::precos;
+using ::testing::ElementsAre;
+
+namespace {
+
+const QString kSomas = QStringLiteral(
+    "SELECT SIE_CODIGO_ITEMEMPRESA, SIE_CODIGO_ITEMLOCALEMPRESA, SIE_DT_LANCAMENTO, SIE_SALDO_ANTERIOR, "
+    "SIE_QTD_ENTRADAS, SIE_VLR_ENTRADAS, SIE_ACUMULA_ENTRADAS, SIE_QTD_SAIDAS_PESSOAJURIDICA, "
+    "SIE_QTD_SAIDAS_PESSOAFISICA, SIE_SALDO_ATUAL, SIE_PRECO_MEDIO FROM SCA_SALDOITEMEMPRESA "
+    "ORDER BY SIE_DT_LANCAMENTO");
+
+// Origin products 10 and 11 (per establishment 100 and 101) both have an item location at "A1";
+// both are merged into destination product 20 (per establishment 200, item location 700 at "a1").
+class SaldoEstoque : public PrecosTeste {
+protected:
+    void SetUp() override {
+        PrecosTeste::SetUp();
+        Insere_Produto(*origem_, 10, 100);
+        Insere_Produto(*origem_, 11, 101);
+        Insere_Local(*origem_, 5, 1, "A1");
+        Insere_Item_Local(*origem_, 500, 100, 5, 10);
+        Insere_Item_Local(*origem_, 501, 101, 5, 11);
+        Insere_Produto(*destino_, 20, 200);
+        Insere_Local(*destino_, 7, 1, "a1");
+        Insere_Item_Local(*destino_, 700, 200, 7, 20);
+        Prepara_Diario_Saldos(base_);
+    }
+    // The balances of origin product 10 (or 11) in a record unit of their own.
+    void Saldos(int item_origem) {
+        Produto_Corrente(item_origem, item_origem == 10 ? 100 : 101, 20, 200);
+        No_Registro([&] { Inclui_Saldo_Estoque_Produto(base_); });
+    }
+    void Reabre_Origem(const QString& caminho) {
+        base_.DB_ORIGEM.fecha();
+        base_.DB_ORIGEM.define_caminho(caminho);
+        base_.DB_ORIGEM.abre();
+    }
+};
+
+TEST_F(SaldoEstoque, saldo_novo_copia_a_origem_com_nulos_como_zero) {
+    Insere_Saldo(*origem_, 1, 100, 500, {{"SIE_DT_LANCAMENTO", Data(2024, 4, 5, 10, 30, 0)}});
+    Insere_Saldo(*origem_, 2, 100, 500,
+                 {{"SIE_DT_LANCAMENTO", Data(2024, 4, 6)}, {"SIE_SALDO_ANTERIOR", db::Valor()},
+                  {"SIE_QTD_ENTRADAS", db::Valor()}, {"SIE_VLR_ENTRADAS", db::Valor()},
+                  {"SIE_ACUMULA_ENTRADAS", db::Valor()}, {"SIE_QTD_SAIDAS_PESSOAJURIDICA", db::Valor()},
+                  {"SIE_QTD_SAIDAS_PESSOAFISICA", db::Valor()}, {"SIE_SALDO_ATUAL", db::Valor()},
+                  {"SIE_PRECO_MEDIO", db::Valor()}});
+    Insere_Saldo(*origem_, 3, 101, 501);  // another product
+
+    Saldos(10);
+
+    EXPECT_THAT(Linhas(kSomas), ElementsAre("200|700|2024-04-05 10:30:00.000|1|2|30|40|0.5|0.25|2.25|15",
+                                            "200|700|2024-04-06 00:00:00.000|0|0|0|0|0|0|0|0"));
+    EXPECT_THAT(Linhas(QStringLiteral("SELECT USI_EMPRESA_ORIGEM, USI_SALDO_ORIGEM, SIE_DT_LANCAMENTO FROM ") +
+                       kDiarioSaldos + " JOIN SCA_SALDOITEMEMPRESA ON SIE_PK_SALDOITEMEMPRESA = USI_SALDO_DESTINO "
+                                       "ORDER BY USI_SALDO_ORIGEM"),
+                ElementsAre("1|1|2024-04-05 10:30:00.000", "1|2|2024-04-06 00:00:00.000"));
+}
+
+TEST_F(SaldoEstoque, saldo_existente_soma_as_quantidades_e_pondera_o_preco_medio) {
+    const struct {
+        const char* nome;
+        db::Valor saldo_destino, preco_destino, saldo_origem, preco_origem;
+        const char* saldo, *preco;
+    } casos[] = {
+        {"ponderado", Numero(10, 0), Numero(5, 0), Numero(30, 0), Numero(7, 0), "40", "6.5"},
+        {"soma_zero_mantem_o_destino", Numero(10, 0), Numero(5, 0), Numero(-10, 0), Numero(9, 0), "0", "5"},
+        {"destino_sem_saldo_nem_preco", db::Valor(), db::Valor(), Numero(4, 0), Numero(25, 1), "4", "2.5"},
+        {"terco_arredondado", Numero(1, 0), Numero(1, 0), Numero(2, 0), Numero(0, 0), "3", "0.33333"},
+    };
+    int chave = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ++chave;
+        const QDateTime dia = Data(2024, 5, chave);
+        Insere_Saldo(*destino_, 900 + chave, 200, 700,
+                     {{"SIE_DT_LANCAMENTO", dia}, {"SIE_SALDO_ATUAL", caso.saldo_destino},
+                      {"SIE_PRECO_MEDIO", caso.preco_destino}});
+        Insere_Saldo(*origem_, chave, 100, 500,
+                     {{"SIE_DT_LANCAMENTO", dia.addSecs(3600 * 17)}, {"SIE_SALDO_ATUAL", caso.saldo_origem},
+                      {"SIE_PRECO_MEDIO", caso.preco_origem}});
+    }
+
+    Saldos(10);
+
+    // the existing rows keep their key and posting date; every quantity is the destination's plus the origin's
+    const auto linhas = Linhas("SELECT SIE_PK_SALDOITEMEMPRESA, SIE_DT_LANCAMENTO, SIE_SALDO_ANTERIOR, SIE_QTD_ENTRADAS, "
+                               "SIE_VLR_ENTRADAS, SIE_ACUMULA_ENTRADAS, SIE_QTD_SAIDAS_PESSOAJURIDICA, "
+                               "SIE_QTD_SAIDAS_PESSOAFISICA, SIE_SALDO_ATUAL, SIE_PRECO_MEDIO FROM SCA_SALDOITEMEMPRESA "
+                               "ORDER BY SIE_PK_SALDOITEMEMPRESA");
+    ASSERT_EQ(linhas.size(), std::size(casos));
+    for (size_t i = 0; i < std::size(casos); ++i)
+        EXPECT_EQ(linhas[i], QStringLiteral("%1|2024-05-%2 00:00:00.000|2|4|60|80|1|0.5|%3|%4")
+                                 .arg(901 + i)
+                                 .arg(i + 1, 2, 10, QChar(u'0'))
+                                 .arg(QString::fromUtf8(casos[i].saldo), QString::fromUtf8(casos[i].preco))
+                                 .toStdString())
+            << casos[i].nome;
+}
+
+TEST_F(SaldoEstoque, local_ausente_ou_produto_sem_o_local_falha_o_produto_sem_deixar_nada_dele) {
+    Insere_Local(*origem_, 6, 1, "B2");
+    Insere_Local(*origem_, 8, 1, "Z9");
+    Insere_Item_Local(*origem_, 506, 100, 6, 10);
+    Insere_Item_Local(*origem_, 508, 100, 8, 10);
+    Insere_Local(*destino_, 9, 1, "B2");  // the location exists, the product has no item location there
+
+    const struct {
+        int item_local_origem;
+        const char* mensagem;
+    } casos[] = {{506, "Falha ao buscar cadastrar item no Local B2"}, {508, "Local de armazenamento não encontrado: Z9"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.mensagem);
+        executa(*origem_, "DELETE FROM SCA_SALDOITEMEMPRESA");
+        Insere_Saldo(*origem_, 1, 100, 500);
+        Insere_Saldo(*origem_, 2, 100, caso.item_local_origem, {{"SIE_DT_LANCAMENTO", Data(2024, 4, 7)}});
+        EXPECT_EQ(Erro_De([&] { Saldos(10); }).toStdString(), caso.mensagem);
+        EXPECT_THAT(Linhas(QStringLiteral("SELECT (SELECT COUNT(*) FROM SCA_SALDOITEMEMPRESA), (SELECT COUNT(*) FROM ") +
+                           kDiarioSaldos + ") FROM RDB$DATABASE"),
+                    ElementsAre("0|0"));
+    }
+}
+
+// How the first run goes before a second, complete run over both products.
+enum class Primeira { Completa, Parou_Apos_O_Primeiro_Produto, Falhou_No_Segundo_Produto };
+
+struct Caso_Reexecucao {
+    const char* nome;
+    bool dois_produtos;
+    Primeira primeira;
+    const char* somas;  // COUNT and SUM(SIE_SALDO_ATUAL) of a clean run
+};
+
+class Reexecucao : public SaldoEstoque, public ::testing::WithParamInterface<Caso_Reexecucao> {
+protected:
+    void Todos() {
+        Saldos(10);
+        if (GetParam().dois_produtos) Saldos(11);
+    }
+};
+
+TEST_P(Reexecucao, cada_saldo_da_origem_e_somado_uma_vez) {
+    const Caso_Reexecucao& caso = GetParam();
+    Insere_Saldo(*origem_, 1, 100, 500, {{"SIE_DT_LANCAMENTO", Data(2024, 4, 5, 10, 30, 0)}});
+    if (caso.dois_produtos) Insere_Saldo(*origem_, 2, 101, 501, {{"SIE_DT_LANCAMENTO", Data(2024, 4, 5, 16, 0, 0)}});
+
+    switch (caso.primeira) {
+        case Primeira::Completa: Todos(); break;
+        case Primeira::Parou_Apos_O_Primeiro_Produto: Saldos(10); break;
+        case Primeira::Falhou_No_Segundo_Produto:
+            Saldos(10);
+            Produto_Corrente(11, 101, 20, 200);
+            EXPECT_EQ(Erro_De([&] {
+                          No_Registro([&] {
+                              Inclui_Saldo_Estoque_Produto(base_);
+                              throw Erro("falha depois do saldo");
+                          });
+                      }).toStdString(),
+                      "falha depois do saldo");
+            break;
+    }
+    Nova_Execucao();
+    Todos();
+    const auto segunda = Retrato();
+    EXPECT_THAT(Linhas("SELECT COUNT(*), SUM(SIE_SALDO_ATUAL) FROM SCA_SALDOITEMEMPRESA"), ElementsAre(caso.somas));
+
+    Nova_Execucao();
+    Todos();
+    EXPECT_EQ(Retrato(), segunda);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SaldoEstoque, Reexecucao,
+    ::testing::Values(Caso_Reexecucao{"saldo_com_hora", false, Primeira::Completa, "1|2.25"},
+                      Caso_Reexecucao{"dois_produtos_num_produto_do_destino", true, Primeira::Completa, "1|4.5"},
+                      Caso_Reexecucao{"parou_apos_o_primeiro_produto", true, Primeira::Parou_Apos_O_Primeiro_Produto,
+                                      "1|4.5"},
+                      Caso_Reexecucao{"falhou_no_meio_do_segundo_produto", true, Primeira::Falhou_No_Segundo_Produto,
+                                      "1|4.5"}),
+    [](const ::testing::TestParamInfo<Caso_Reexecucao>& info) { return std::string(info.param.nome); });
+
+TEST_F(SaldoEstoque, copia_do_arquivo_de_origem_e_a_mesma_origem_outra_base_nao) {
+    Insere_Saldo(*origem_, 1, 100, 500);
+    Saldos(10);
+    Nova_Execucao();
+
+    // the technician copies the origin file and runs again from the copy
+    base_.DB_ORIGEM.fecha();
+    origem_->fecha();
+    const QString copia = pasta_->filePath("copia.fdb");
+    ASSERT_TRUE(QFile::copy(caminho_origem_, copia));
+    Reabre_Origem(copia);
+    Prepara_Diario_Saldos(base_);
+    Saldos(10);
+    EXPECT_THAT(Linhas("SELECT COUNT(*), SUM(SIE_SALDO_ATUAL) FROM SCA_SALDOITEMEMPRESA"), ElementsAre("1|2.25"));
+
+    // another database whose balance rows happen to have the same keys is another origin
+    Nova_Execucao();
+    base_.QR_ORIG.executa(QStringLiteral("DELETE FROM ") + kIdentidadeOrigem);
+    base_.DB_ORIGEM.commit_retaining();
+    Prepara_Diario_Saldos(base_);
+    Saldos(10);
+    EXPECT_THAT(Linhas("SELECT COUNT(*), SUM(SIE_SALDO_ATUAL) FROM SCA_SALDOITEMEMPRESA"), ElementsAre("1|4.5"));
+}
+
+TEST_F(SaldoEstoque, preparo_do_diario_e_feito_uma_vez_e_fora_de_um_registro) {
+    const auto identidade = [&] {
+        base_.QR_ORIG.seleciona(QStringLiteral("SELECT LIST(UID_BASE) FROM ") + kIdentidadeOrigem);
+        return base_.QR_ORIG.campo("LIST").texto();
+    };
+    const QString primeira = identidade();
+    EXPECT_EQ(primeira.size(), 36);
+    Prepara_Diario_Saldos(base_);
+    EXPECT_EQ(identidade(), primeira);
+
+    EXPECT_EQ(Erro_De([&] { No_Registro([&] { Prepara_Diario_Saldos(base_); }); }).toStdString(),
+              "O controle dos saldos já incluídos não pode ser preparado durante um registro");
+}
+
+class SaldoSemDiario : public PrecosTeste {};
+
+TEST_F(SaldoSemDiario, sem_o_preparo_nenhum_saldo_e_somado) {
+    Insere_Produto(*origem_, 10, 100);
+    Insere_Local(*origem_, 5, 1, "A1");
+    Insere_Item_Local(*origem_, 500, 100, 5, 10);
+    Insere_Saldo(*origem_, 1, 100, 500);
+    Produto_Corrente(10, 100, 20, 200);
+    EXPECT_THAT(Erro_De([&] { No_Registro([&] { Inclui_Saldo_Estoque_Produto(base_); }); }).toStdString(),
+                ::testing::StartsWith("O controle dos saldos já incluídos não foi preparado: "));
+}
+
+}  // namespace
