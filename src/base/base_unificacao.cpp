@@ -86,7 +86,10 @@ Base_Unificacao::Base_Unificacao()
       TBL_LOCAL("TBL_LOCAL", DB_DESTINO, produtos::SCA_LOCALARMAZENAMENTO),
       TBL_TIPOPRECO("TBL_TIPOPRECO", DB_DESTINO, produtos::SCA_TIPOPRECO),
       TBL_OPERACAO("TBL_OPERACAO", DB_DESTINO, produtos::SCA_NATUREZAOPERACAO),
-      TBL_OBSERVACAO("TBL_OBSERVACAO", DB_DESTINO, produtos::SCA_OBSERVACAO) {}
+      TBL_OBSERVACAO("TBL_OBSERVACAO", DB_DESTINO, produtos::SCA_OBSERVACAO),
+      TBL_CFOP("TBL_CFOP", DB_DESTINO, produtos::SCA_CFOPANALITICO),
+      TBL_SITUACAOTRIBUTARIA("TBL_SITUACAOTRIBUTARIA", DB_DESTINO, produtos::SCA_SITUACAOTRIBUTARIA),
+      TBL_ALIQUOTAICMS("TBL_ALIQUOTAICMS", DB_DESTINO, produtos::SCA_ALIQUOTAICMS) {}
 
 Base_Unificacao::~Base_Unificacao() { Txt.fecha(); }
 
@@ -117,7 +120,8 @@ void Base_Unificacao::Desfaz_Registro() {
                                   &TBL_TIPOCONTATO, &TBL_UF, &TBL_CIDADE, &TBL_BAIRRO, &TBL_ENDERECOCORREIO,
                                   &TBL_GRUPO, &TBL_SUBGRUPO, &TBL_MARCA, &TBL_CLFISCAL, &TBL_GRADEPRECO,
                                   &TBL_UNIDADE, &TBL_CENTROCUSTO, &TBL_CONVENIO, &TBL_LOCAL, &TBL_TIPOPRECO,
-                                  &TBL_OPERACAO, &TBL_OBSERVACAO})
+                                  &TBL_OPERACAO, &TBL_OBSERVACAO, &TBL_CFOP, &TBL_SITUACAOTRIBUTARIA,
+                                  &TBL_ALIQUOTAICMS})
         t->fecha();
     for (db::ConjuntoInclusao* c :
          {&CDS_CLIENTE, &CDS_ENDERECOCLIENTE, &CDS_CONTATOCLIENTE, &CDS_FORNECEDOR, &CDS_ENDERECOFORNECEDOR,

@@ -122,6 +122,10 @@ public:
     db::TabelaPesquisa TBL_TIPOPRECO;
     db::TabelaPesquisa TBL_OPERACAO;
     db::TabelaPesquisa TBL_OBSERVACAO;
+    // Fiscal codes of the product taxation, read only.
+    db::TabelaPesquisa TBL_CFOP;
+    db::TabelaPesquisa TBL_SITUACAOTRIBUTARIA;
+    db::TabelaPesquisa TBL_ALIQUOTAICMS;
 
     // The duplicates report of the client phase.
     Arquivo_Duplicados Txt;

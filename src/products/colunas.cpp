@@ -656,4 +656,32 @@ const db::TabelaFixa SCA_OBSERVACAO{
     },
 };
 
+// Fiscal code tables the taxation steps translate by code; read only.
+const db::TabelaFixa SCA_CFOPANALITICO{
+    .tabela = "SCA_CFOPANALITICO",
+    .colunas = {
+        {.nome = "CFA_PK_CFOPANALITICO", .tipo = db::TipoColuna::Inteiro, .obrigatoria = true},
+        {.nome = "CFA_CODIGO", .tipo = db::TipoColuna::Texto, .tamanho = 5, .obrigatoria = true},
+    },
+};
+
+// Tax situations of every kind, told apart by STR_TIPO: "PC" PIS/COFINS, "IP" IPI, "IC" ICMS, "CS" CSOSN.
+const db::TabelaFixa SCA_SITUACAOTRIBUTARIA{
+    .tabela = "SCA_SITUACAOTRIBUTARIA",
+    .colunas = {
+        {.nome = "STR_PK_SITUACAOTRIBUTARIA", .tipo = db::TipoColuna::SmallInt, .obrigatoria = true},
+        {.nome = "STR_TIPO", .tipo = db::TipoColuna::Texto, .tamanho = 2, .obrigatoria = true},
+        {.nome = "STR_CODIGO", .tipo = db::TipoColuna::Texto, .tamanho = 3, .obrigatoria = true},
+    },
+};
+
+// ICMS rates of the point of sale and of the invoice.
+const db::TabelaFixa SCA_ALIQUOTAICMS{
+    .tabela = "SCA_ALIQUOTAICMS",
+    .colunas = {
+        {.nome = "AIC_PK_ALIQUOTAICMS", .tipo = db::TipoColuna::Inteiro, .obrigatoria = true},
+        {.nome = "AIC_CODIGO", .tipo = db::TipoColuna::Texto, .tamanho = 5, .obrigatoria = true},
+    },
+};
+
 }  // namespace unificacao::produtos

@@ -29,5 +29,8 @@ extern const db::TabelaFixa SCA_LOCALARMAZENAMENTO;      // TBL_LOCAL
 extern const db::TabelaFixa SCA_TIPOPRECO;               // TBL_TIPOPRECO
 extern const db::TabelaFixa SCA_NATUREZAOPERACAO;        // TBL_OPERACAO
 extern const db::TabelaFixa SCA_OBSERVACAO;              // TBL_OBSERVACAO
+extern const db::TabelaFixa SCA_CFOPANALITICO;           // TBL_CFOP
+extern const db::TabelaFixa SCA_SITUACAOTRIBUTARIA;      // TBL_SITUACAOTRIBUTARIA
+extern const db::TabelaFixa SCA_ALIQUOTAICMS;            // TBL_ALIQUOTAICMS
 
 }  // namespace unificacao::produtos

@@ -1,13 +1,130 @@
-// Placeholder until this step is built: every function does nothing.
+// State (ICMS) taxation of a merged product: the origin rows of the origin establishment per
+// UF, tax type, nature and validity, every reference translated into the destination.
 #include "products/tributacao.h"
+
+#include "db/chaves.h"
+#include "util/texto.h"
 
 namespace unificacao {
 
-void Inclui_Tributacao_Estadual_Produto(Base_Unificacao&) {
+namespace {
+
+const QString kOrigem = QStringLiteral(
+    "SELECT ITI_CODIGO_UF, TTR_DESCRICAO, NOP_CODIGO, NOP_DESCRICAO, SCA_CST.STR_CODIGO AS CODIGO_CST_ICMS, "
+    "CFA_CODIGO, SCA_ALIQUOTAPDV.AIC_CODIGO AS CODIGO_ALIQUOTA_PDV, OBS_DESCRICAO, ITI_DT_VALIDADE, "
+    "ITI_DT_INCLUSAO, ITI_HR_INCLUSAO, SCA_ALIQUOTANF.AIC_CODIGO AS CODIGO_ALIQUOTA_NF, "
+    "ITI_ALIQUOTA_ICMS_PARA_ICMST, ITI_LANCA_REDUCAO_ICMS_DESCONTO, SCA_CSOSN.STR_CODIGO AS CODIGO_CSOSN "
+    "FROM SCA_ITEMTRIBITEMEMPRESA "
+    "INNER JOIN SCA_TIPOTRIBUTARIO ON ITI_CODIGO_TIPOTRIBUTARIO = SCA_TIPOTRIBUTARIO.TTR_PK_TIPO "
+    "INNER JOIN SCA_NATUREZAOPERACAO ON ITI_CODIGO_NATUREZAOPERACAO = SCA_NATUREZAOPERACAO.NOP_PK_NATUREZAOPERACAO "
+    "INNER JOIN SCA_CFOPANALITICO ON ITI_CODIGO_CFOP = CFA_PK_CFOPANALITICO "
+    "LEFT JOIN SCA_SITUACAOTRIBUTARIA SCA_CST ON ITI_CODIGO_SITUACAOTRIBUTARIA = SCA_CST.STR_PK_SITUACAOTRIBUTARIA "
+    "LEFT JOIN SCA_ALIQUOTAICMS SCA_ALIQUOTAPDV ON ITI_CODIGO_ALIQUOTA = SCA_ALIQUOTAPDV.AIC_PK_ALIQUOTAICMS "
+    "LEFT JOIN SCA_ALIQUOTAICMS SCA_ALIQUOTANF ON ITI_CODIGO_ALIQUOTA_NOTAFISCAL = SCA_ALIQUOTANF.AIC_PK_ALIQUOTAICMS "
+    "LEFT JOIN SCA_SITUACAOTRIBUTARIA SCA_CSOSN ON ITI_CODIGO_CSOSN = SCA_CSOSN.STR_PK_SITUACAOTRIBUTARIA "
+    "LEFT JOIN SCA_OBSERVACAO ON ITI_CODIGO_OBSERVACAO = SCA_OBSERVACAO.OBS_PK_OBSERVACAO "
+    "WHERE ITI_CODIGO_ITEM = ? AND ITI_CODIGO_EMPRESA = ?");
+
+// The validity is compared by day, so a validity with a time of day is found again on a rerun.
+const QString kDuplicada = QStringLiteral(
+    "SELECT ITI_PK_ITEMTRIBITEMEMPRESA FROM SCA_ITEMTRIBITEMEMPRESA WHERE ITI_CODIGO_ITEMEMPRESA = ? "
+    "AND ITI_CODIGO_UF = ? AND ITI_CODIGO_TIPOTRIBUTARIO = ? AND ITI_CODIGO_NATUREZAOPERACAO = ? "
+    "AND ITI_DT_VALIDADE >= ? AND ITI_DT_VALIDADE < ? AND ITI_CODIGO_EMPRESA = ?");
+
+const QString kObservacao = QStringLiteral("SELECT OBS_PK_OBSERVACAO FROM SCA_OBSERVACAO WHERE OBS_DESCRICAO = ?");
+
+QString C(const char* nome) { return QString::fromLatin1(nome); }
+
+bool Em_Branco(const QString& texto) { return util::Apara(texto).isEmpty(); }
+
+db::Valor Chave_Ou_Nulo(std::int32_t chave) { return chave > 0 ? db::Valor(chave) : db::Valor(); }
+
+}  // namespace
+
+std::int32_t Localiza_Observacao(Base_Unificacao& base, const QString& descricao) {
+    // the database's own equality decides, as for every query of the description
+    base.QR_DEST.seleciona(kObservacao, {descricao});
+    if (!base.QR_DEST.vazio()) return base.QR_DEST.campo(C("OBS_PK_OBSERVACAO")).inteiro();
+
+    const std::int32_t chave = db::Proximo_Valor_Gerador(base.QR_PROXIMO, C("GEN_OBS_PK_OBSERVACAO"));
+    const Carimbo_Produto carimbo = Carimbo_Do_Produto(base);
+    auto& tbl = base.TBL_OBSERVACAO;
+    tbl.insere();
+    tbl.define(C("OBS_PK_OBSERVACAO"), chave);
+    tbl.define(C("OBS_DESCRICAO"), descricao);
+    tbl.define(C("OBS_CODIGO_USUARIO_INC"), 0);
+    tbl.define(C("OBS_CODIGO_USUARIO_ALT"), db::Valor());
+    tbl.define(C("OBS_DT_INCLUSAO"), carimbo.data);
+    tbl.define(C("OBS_DT_ALTERACAO"), db::Valor());
+    tbl.define(C("OBS_HR_INCLUSAO"), carimbo.hora);
+    tbl.define(C("OBS_HR_ALTERACAO"), db::Valor());
+    tbl.grava();
+    base.DB_DESTINO.commit_retaining();
+    return chave;
 }
 
-std::int32_t Localiza_Observacao(Base_Unificacao&, const QString&) {
-    return {};
+void Inclui_Tributacao_Estadual_Produto(Base_Unificacao& base) {
+    auto& origem = base.CDS_ORIGEM4;
+    origem.abre(kOrigem, {base.Produto.Item_Origem, base.contexto.Codigo_Estab_Origem});
+    if (origem.vazio()) return;
+
+    auto& cds = base.CDS_TRIBUTACAOESTADUAL;
+    for (origem.primeiro(); !origem.fim(); origem.proximo()) {
+        const std::int32_t natureza = Localiza_Natureza_Operacao(base, origem.campo(C("NOP_CODIGO")).texto(),
+                                                                 origem.campo(C("NOP_DESCRICAO")).texto());
+        const std::int32_t tipo = Exige_Tipo_Tributario(base, origem.campo(C("TTR_DESCRICAO")).texto());
+        const std::int32_t cfop = Exige_Cfop(base, origem.campo(C("CFA_CODIGO")).texto());
+        // an ICMS situation that is blank or unknown leaves a required column empty: the row is
+        // refused at posting and the product fails
+        const QString cst_icms = origem.campo(C("CODIGO_CST_ICMS")).texto();
+        const std::int32_t icms = Em_Branco(cst_icms) ? 0 : Chave_Situacao_Tributaria(base, C("IC"), cst_icms);
+        const QString csosn_codigo = origem.campo(C("CODIGO_CSOSN")).texto();
+        const std::int32_t csosn = Em_Branco(csosn_codigo) ? 0 : Chave_Situacao_Tributaria(base, C("CS"), csosn_codigo);
+        const QString pdv_codigo = origem.campo(C("CODIGO_ALIQUOTA_PDV")).texto();
+        const std::int32_t pdv = Em_Branco(pdv_codigo) ? 0 : Chave_Aliquota_Icms(base, pdv_codigo);
+        const QString nf_codigo = origem.campo(C("CODIGO_ALIQUOTA_NF")).texto();
+        const std::int32_t nf = Em_Branco(nf_codigo) ? 0 : Chave_Aliquota_Icms(base, nf_codigo);
+        const QString observacao_texto = origem.campo(C("OBS_DESCRICAO")).texto();
+        const std::int32_t observacao = Em_Branco(observacao_texto) ? 0 : Localiza_Observacao(base, observacao_texto);
+
+        const QString uf = origem.campo(C("ITI_CODIGO_UF")).texto();
+        const QDateTime validade = origem.campo(C("ITI_DT_VALIDADE")).data_hora();
+        const db::Intervalo dia = db::Intervalo_Do_Dia(validade);
+        base.QR_DEST.seleciona(kDuplicada, {base.Produto.Item_Empresa_Destino, uf, tipo, natureza, dia.inicio, dia.fim,
+                                            base.contexto.Codigo_Estab_Destino});
+        if (!base.QR_DEST.vazio()) continue;
+
+        cds.insere();
+        cds.define(C("ITI_PK_ITEMTRIBITEMEMPRESA"),
+                   db::Proximo_Valor_Gerador(base.QR_PROXIMO, C("GEN_ITI_PK_ITEMTRIBITEMEMP")));
+        cds.define(C("ITI_CODIGO_EMPRESA"), base.contexto.Codigo_Estab_Destino);
+        cds.define(C("ITI_CODIGO_ITEM"), base.Produto.Item_Destino);
+        cds.define(C("ITI_CODIGO_ITEMEMPRESA"), base.Produto.Item_Empresa_Destino);
+        cds.define(C("ITI_CODIGO_UF"), uf);
+        cds.define(C("ITI_CODIGO_TIPOTRIBUTARIO"), tipo);
+        cds.define(C("ITI_CODIGO_NATUREZAOPERACAO"), natureza);
+        cds.define(C("ITI_CODIGO_SITUACAOTRIBUTARIA"), Chave_Ou_Nulo(icms));
+        cds.define(C("ITI_CODIGO_CFOP"), cfop);
+        cds.define(C("ITI_CODIGO_ALIQUOTA"), Chave_Ou_Nulo(pdv));
+        cds.define(C("ITI_CODIGO_OBSERVACAO"), Chave_Ou_Nulo(observacao));
+        cds.define(C("ITI_DT_VALIDADE"), validade);
+        cds.define(C("ITI_CODIGO_USUARIO_INC"), 0);
+        cds.define(C("ITI_CODIGO_USUARIO_ALT"), db::Valor());
+        cds.define(C("ITI_DT_INCLUSAO"), origem.campo(C("ITI_DT_INCLUSAO")).data_hora());
+        cds.define(C("ITI_DT_ALTERACAO"), db::Valor());
+        cds.define(C("ITI_HR_INCLUSAO"), origem.campo(C("ITI_HR_INCLUSAO")).data_hora());
+        cds.define(C("ITI_HR_ALTERACAO"), db::Valor());
+        cds.define(C("ITI_CODIGO_ALIQUOTA_NOTAFISCAL"), Chave_Ou_Nulo(nf));
+        for (const char* coluna : {"ITI_CODIGO_CST_PIS", "ITI_CODIGO_CST_COFINS", "ITI_CODIGO_CST_IPI",
+                                   "ITI_CODIGO_ALIQUOTA_IPI"})
+            cds.define(C(coluna), db::Valor());
+        cds.define(C("ITI_ALIQUOTA_ICMS_PARA_ICMST"), origem.campo(C("ITI_ALIQUOTA_ICMS_PARA_ICMST")).decimal(4));
+        cds.define(C("ITI_LANCA_REDUCAO_ICMS_DESCONTO"), origem.campo(C("ITI_LANCA_REDUCAO_ICMS_DESCONTO")).texto());
+        cds.define(C("ITI_CODIGO_CSOSN"), Chave_Ou_Nulo(csosn));
+        cds.grava();
+        cds.aplica();
+        cds.reinicia_se_cheio();
+    }
 }
 
 }  // namespace unificacao

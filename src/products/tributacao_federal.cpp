@@ -1,9 +1,91 @@
-// Placeholder until this step is built: every function does nothing.
+// Federal taxation (PIS/COFINS, IPI) of a merged product: the origin rows of the origin
+// establishment, their CFOP, situations and supplier translated by code.
 #include "products/tributacao.h"
+
+#include "db/chaves.h"
+#include "util/texto.h"
 
 namespace unificacao {
 
-void Inclui_Tributacao_Federal_Produto(Base_Unificacao&) {
+namespace {
+
+// Only the PIS situation is joined: its code serves PIS and COFINS alike.
+const QString kOrigem = QStringLiteral(
+    "SELECT SCA_TRIBUTACAOFEDERAL.*, CFA_CODIGO, SCA_CST_PIS.STR_CODIGO AS CST_PISCOFINS, "
+    "SCA_CST_IPI.STR_CODIGO AS CST_IPI, FOR_CNPJ_CIC FROM SCA_TRIBUTACAOFEDERAL "
+    "INNER JOIN SCA_ITEM ON TFE_CODIGO_ITEM = ITE_PK_ITEM "
+    "INNER JOIN SCA_SITUACAOTRIBUTARIA SCA_CST_PIS ON TFE_CODIGO_CST_PIS = SCA_CST_PIS.STR_PK_SITUACAOTRIBUTARIA "
+    "INNER JOIN SCA_SITUACAOTRIBUTARIA SCA_CST_IPI ON TFE_CODIGO_CST_IPI = SCA_CST_IPI.STR_PK_SITUACAOTRIBUTARIA "
+    "INNER JOIN SCA_CFOPANALITICO ON TFE_CODIGO_CFOP = CFA_PK_CFOPANALITICO "
+    "LEFT JOIN SCA_FORNECEDOR ON TFE_CODIGO_FORNECEDOR = FOR_CODIGO "
+    "WHERE TFE_CODIGO_ITEM = ? AND TFE_CODIGO_EMPRESA = ?");
+
+const QString kFornecedor = QStringLiteral("SELECT FOR_CODIGO FROM SCA_FORNECEDOR WHERE FOR_CNPJ_CIC = ?");
+
+const QString kDuplicada = QStringLiteral(
+    "SELECT TFE_PK_TRIBUTACAOFEDERAL FROM SCA_TRIBUTACAOFEDERAL WHERE TFE_CODIGO_ITEM = ? AND TFE_DATA = ? "
+    "AND TFE_CODIGO_CFOP = ? AND TFE_CODIGO_EMPRESA = ?");
+
+QString C(const char* nome) { return QString::fromLatin1(nome); }
+
+// The supplier of the row in the destination, by its tax number; 0 when the row has none or the
+// destination does not know it. A supplier without tax number is not looked up: an empty text
+// would pick any destination supplier whose number was left empty.
+std::int32_t Fornecedor_Destino(Base_Unificacao& base, const db::Cursor& origem) {
+    if (origem.campo(C("TFE_CODIGO_FORNECEDOR")).inteiro64() <= 0) return 0;
+    const QString cnpj = origem.campo(C("FOR_CNPJ_CIC")).texto();
+    if (util::Apara(cnpj).isEmpty()) return 0;
+    base.QR_DEST.seleciona(kFornecedor, {cnpj});
+    return base.QR_DEST.campo(C("FOR_CODIGO")).inteiro();
+}
+
+}  // namespace
+
+void Inclui_Tributacao_Federal_Produto(Base_Unificacao& base) {
+    auto& origem = base.CDS_ORIGEM4;
+    origem.abre(kOrigem, {base.Produto.Item_Origem, base.contexto.Codigo_Estab_Origem});
+    if (origem.vazio()) return;
+
+    const db::Valor usuario = Carimbo_Do_Produto(base).usuario;
+    auto& cds = base.CDS_TRIBUTACAOFEDERAL;
+    for (origem.primeiro(); !origem.fim(); origem.proximo()) {
+        const std::int32_t cfop = Exige_Cfop(base, origem.campo(C("CFA_CODIGO")).texto());
+        const std::int32_t pis_cofins =
+            Exige_Situacao_Tributaria(base, C("PC"), origem.campo(C("CST_PISCOFINS")).texto());
+        const std::int32_t ipi = Exige_Situacao_Tributaria(base, C("IP"), origem.campo(C("CST_IPI")).texto());
+        const std::int32_t fornecedor = Fornecedor_Destino(base, origem);
+
+        const QDate data = origem.campo(C("TFE_DATA")).data();
+        base.QR_DEST.seleciona(kDuplicada, {base.Produto.Item_Destino, data, cfop, base.contexto.Codigo_Estab_Destino});
+        if (!base.QR_DEST.vazio()) continue;
+
+        cds.insere();
+        cds.define(C("TFE_PK_TRIBUTACAOFEDERAL"),
+                   db::Proximo_Valor_Gerador(base.QR_PROXIMO, C("GEN_SCA_TRIBUTACAOFEDERAL_ID")));
+        cds.define(C("TFE_CODIGO_EMPRESAMASTER"), base.contexto.Codigo_Empresa_Destino);
+        cds.define(C("TFE_CODIGO_EMPRESA"), base.contexto.Codigo_Estab_Destino);
+        cds.define(C("TFE_CODIGO_ITEM"), base.Produto.Item_Destino);
+        cds.define(C("TFE_CODIGO_CFOP"), cfop);
+        cds.define(C("TFE_CODIGO_CST_PIS"), pis_cofins);
+        cds.define(C("TFE_CODIGO_CST_COFINS"), pis_cofins);
+        cds.define(C("TFE_CODIGO_CST_IPI"), ipi);
+        cds.define(C("TFE_CODIGO_TIPO_CREDITO"), origem.campo(C("TFE_CODIGO_TIPO_CREDITO")).texto());
+        for (const char* coluna : {"TFE_ALIQ_DIFERENCIADA_PIS", "TFE_ALIQ_DIFERENCIADA_COFINS", "TFE_PERC_REDUCAO_BASE"})
+            cds.define(C(coluna), origem.campo(C(coluna)).decimal(4));
+        cds.define(C("TFE_CODIGO_USUARIO_INC"), usuario);
+        cds.define(C("TFE_CODIGO_USUARIO_ALT"), db::Valor());
+        cds.define(C("TFE_DT_INCLUSAO"), origem.campo(C("TFE_DT_INCLUSAO")).data_hora());
+        cds.define(C("TFE_DT_ALTERACAO"), db::Valor());
+        cds.define(C("TFE_HR_INCLUSAO"), origem.campo(C("TFE_HR_INCLUSAO")).data_hora());
+        cds.define(C("TFE_HR_ALTERACAO"), db::Valor());
+        cds.define(C("TFE_DATA"), data);
+        cds.define(C("TFE_CODIGO_FORNECEDOR"), fornecedor > 0 ? db::Valor(fornecedor) : db::Valor());
+        cds.define(C("TFE_CODIGO_ENQUADRAMENTO_IPI"), origem.campo(C("TFE_CODIGO_ENQUADRAMENTO_IPI")));
+        cds.define(C("TFE_ALIQ_DIFERENCIADA"), origem.campo(C("TFE_ALIQ_DIFERENCIADA")));
+        cds.grava();
+        cds.aplica();
+        cds.reinicia_se_cheio();
+    }
 }
 
 }  // namespace unificacao
