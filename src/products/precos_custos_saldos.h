@@ -37,7 +37,8 @@ inline constexpr char kIdentidadeOrigem[] = "UNIFICACAO_IDENTIDADE";
 namespace copia {
 // A date copied from the origin: NULL becomes the zero date-time, anything else keeps every digit.
 inline db::Valor Data(const db::ConjuntoMemoria& origem, const QString& coluna) {
-    return db::Valor(origem.campo(coluna).data_hora());
+    const db::Valor valor = origem.campo(coluna);
+    return valor.e_nulo() ? db::Valor(valor.data_hora()) : valor;
 }
 // An amount copied from the origin exactly, NULL counting as zero (a trip through floating point
 // could change the last digits of a large value).

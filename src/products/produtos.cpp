@@ -110,6 +110,8 @@ void Inclui_Produtos(Base_Unificacao& base) {
     if (origem.vazio()) return;
     Abre_Conjuntos(base);
     Reinicia_Numeracao_Produto(base, numeracao_maxima);
+    // the journal of merged stock balances is created, when missing, before any product unit
+    if (operador.Produtos_Saldo_Estoque()) Prepara_Diario_Saldos(base);
 
     for (origem.primeiro(); !origem.fim(); origem.proximo()) {
         const QString descricao = origem.campo(QStringLiteral("ITE_DESCRICAO")).texto();

@@ -207,8 +207,9 @@ TEST_F(Amostra, a_unificacao_da_amostra_mostra_cada_regra_dos_funcionarios) {
 }
 
 TEST_F(Amostra, a_unificacao_da_amostra_mostra_cada_regra_dos_produtos) {
-    EXPECT_EQ(cli::Sementes_Da_Amostra(semente("origem.sql")).mid(0, 2),
-              QStringList({semente("origem.sql"), semente("origem_produtos.sql")}));
+    EXPECT_EQ(cli::Sementes_Da_Amostra(semente("origem.sql")),
+              QStringList({semente("origem.sql"), semente("origem_precos.sql"), semente("origem_produtos.sql"),
+                           semente("origem_tributacao.sql")}));
     cli::Cria_Amostra(caminho("origem.fdb"), semente("origem.sql"), teste::Pasta_Esquema());
     cli::Cria_Amostra(caminho("destino.fdb"), semente("destino.sql"), teste::Pasta_Esquema());
     QString saida, erros;

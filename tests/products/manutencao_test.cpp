@@ -13,6 +13,11 @@ namespace {
 
 class Manutencao : public EstabTeste {
 protected:
+    void SetUp() override {
+        EstabTeste::SetUp();
+        // a destination never renumbered before: the first renumbering adds the column
+        executa(*destino_, "ALTER TABLE SCA_ITEM DROP ITE_CODIGO_ANTERIOR");
+    }
     QString ligacoes() {
         return destino("SELECT LIST(P, ' ') FROM (SELECT SGG_CODIGO_GRUPO || '/' || SGG_CODIGO_SUBGRUPO AS P "
                        "FROM SCA_SUBGRUPOXGRUPO ORDER BY SGG_CODIGO_GRUPO, SGG_CODIGO_SUBGRUPO)");
@@ -86,7 +91,6 @@ TEST_F(Manutencao, renumera_em_ordem_de_descricao_guardando_o_codigo_anterior_du
     insere_catalogo();
     // statements prepared before the column exists must not hide it afterwards
     base_.QR_DEST.seleciona("SELECT * FROM SCA_ITEM");
-    base_.CDS_ITEM.abre();
 
     Renumera_Cadastro_Produtos(base_);
     EXPECT_EQ(coluna_anterior(), "37/15");

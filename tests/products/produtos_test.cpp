@@ -291,7 +291,6 @@ TEST_F(ExecucaoComProdutos, produtos_unificados_pela_execucao_e_reconhecidos_na_
     dp::Insere_Item(*destino_, 1, "0000000001", "JA EXISTE");
     dp::Insere_Produto(*origem_, 1, "0000000001", "REFRIGERANTE COLA");
     dp::Insere_Produto(*origem_, 2, "ABC", "AGUA MINERAL", {{"ITE_REFERENCIA", "500ML"}});
-    operador_.renumerar = true;  // reached after the loop; nothing to check while it is a placeholder
 
     ASSERT_TRUE(Executa_Unificacao(base_, operador_)) << operador_.erros.join('\n').toStdString();
 
