@@ -46,7 +46,8 @@ const QString kUltimoGrupo = QStringLiteral("SELECT MAX(GPR_CODIGO) AS ULTIMO FR
 const QString kUltimoSubGrupo = QStringLiteral("SELECT MAX(SGR_CODIGO) AS ULTIMO FROM SCA_SUBGRUPO");
 const QString kUltimaMarca = QStringLiteral("SELECT MAX(MAR_PK_MARCA) AS ULTIMO FROM SCA_MARCA");
 const QString kClassificacaoDestino = QStringLiteral(
-    "SELECT CLF_PK_CLFISCAL FROM SCA_CLFISCAL WHERE CLF_CLASSIFICACAO = ? AND CLF_VERSAO = 1 ORDER BY CLF_PK_CLFISCAL");
+    "SELECT CLF_PK_CLFISCAL FROM SCA_CLFISCAL WHERE CLF_CLASSIFICACAO = ? AND CLF_VERSAO = 1 "
+    "ORDER BY CLF_PK_CLFISCAL + 0");  // sorts the few rows found instead of walking the key index
 const QString kClassificacaoOrigem =
     QStringLiteral("SELECT CLF_CLASSIFICACAO FROM SCA_CLFISCAL WHERE CLF_PK_CLFISCAL = ? AND CLF_VERSAO = 1");
 const QString kClassificacaoPadrao = QStringLiteral("99999999");

@@ -54,7 +54,7 @@ QString Novo_Numero(Base_Unificacao& base, Estado_Numeracao& estado) {
                                 [&](std::vector<db::Valor>& linha) {
                                     if (const auto n = Numero_Do_Codigo(linha[0].texto()); n && *n > maior) maior = *n;
                                 });
-        estado.maior_codigo = maior;
+        estado.maior_lido = estado.maior_codigo = maior;
         estado.codigos_lidos = true;
     }
     if (estado.maior_codigo >= kMaiorCodigo)
@@ -76,11 +76,19 @@ QString Gera_Codigo_Produto(Base_Unificacao& base) {
 }
 
 void Reinicia_Numeracao_Produto(Base_Unificacao& base, std::int32_t numeracao_maxima) {
-    Estados()[&base] = Estado_Numeracao{numeracao_maxima, false, 0};
+    Estados()[&base] = Estado_Numeracao{.numeracao_maxima = numeracao_maxima};
 }
 
 Estado_Numeracao Estado_Numeracao_Produto(Base_Unificacao& base) { return Estados()[&base]; }
 
-void Restaura_Numeracao_Produto(Base_Unificacao& base, const Estado_Numeracao& estado) { Estados()[&base] = estado; }
+void Restaura_Numeracao_Produto(Base_Unificacao& base, const Estado_Numeracao& antes) {
+    Estado_Numeracao& estado = Estados()[&base];
+    if (!antes.codigos_lidos && estado.codigos_lidos) {
+        // read for the product that failed: a reading of the destination without its code
+        estado.maior_codigo = estado.maior_lido;
+        return;
+    }
+    estado = antes;
+}
 
 }  // namespace unificacao

@@ -17,11 +17,13 @@ void Reinicia_Numeracao_Produto(Base_Unificacao& base, std::int32_t numeracao_ma
 
 // What the numbering keeps for the phase. The destination's codes are read once, at the first
 // new number; afterwards the highest is raised as codes are handed out, so a product that is
-// rolled back must give its code back (`Restaura_Numeracao_Produto` with the state taken before it).
+// rolled back must give its code back (`Restaura_Numeracao_Produto` with the state taken before
+// it). What was read while that product was handled is kept: it never includes the product's code.
 struct Estado_Numeracao {
     std::int32_t numeracao_maxima = 0;
     bool codigos_lidos = false;
-    std::int64_t maior_codigo = 0;
+    std::int64_t maior_lido = 0;    // the highest code as read from the destination
+    std::int64_t maior_codigo = 0;  // raised by the codes handed out since
 };
 Estado_Numeracao Estado_Numeracao_Produto(Base_Unificacao& base);
 void Restaura_Numeracao_Produto(Base_Unificacao& base, const Estado_Numeracao& estado);

@@ -12,6 +12,10 @@
 namespace unificacao {
 namespace {
 
+// The per-product queries that take the first of several rows order them by "key + 0": the few
+// rows found are sorted, where ordering by the key itself makes the engine walk the table's whole
+// primary key index.
+
 // The products with a row in the origin establishment, in description order (the key breaks ties,
 // so that every run hands out codes in the same order).
 const QString kSelecaoOrigem = QStringLiteral(
@@ -26,32 +30,32 @@ const QString kSelecaoOrigem = QStringLiteral(
     "WHERE IEM_CODIGO_EMPRESA = ? ORDER BY ITE_DESCRICAO, ITE_PK_ITEM");
 const QString kAtivo = QStringLiteral(
     "SELECT IEM_ATIVO FROM SCA_ITEMEMPRESA WHERE IEM_CODIGO_ITEM = ? AND IEM_CODIGO_EMPRESA = ? "
-    "ORDER BY IEM_PK_ITEMEMPRESA");
+    "ORDER BY IEM_PK_ITEMEMPRESA + 0");
 const QString kItemEmpresaOrigem = QStringLiteral(
     "SELECT SCA_ITEMEMPRESA.*, UNI_CODIGO, UNI_DESCRICAO, CCU_CENTROCUSTO, CCU_DESCRICAO, CIT_DESCRICAO "
     "FROM SCA_ITEMEMPRESA INNER JOIN SCA_UNIDADE ON IEM_CODIGO_UNIDADE = UNI_PK_UNIDADE "
     "INNER JOIN SCA_CENTROCUSTO ON IEM_CODIGO_CENTRO_CUSTO = CCU_PK_CENTROCUSTO "
     "LEFT JOIN SCA_CONVENIOITEM ON IEM_CODIGO_CONVENIOITEM = CIT_PK_CONVENIOITEM "
-    "WHERE IEM_CODIGO_ITEM = ? AND IEM_CODIGO_EMPRESA = ? ORDER BY IEM_PK_ITEMEMPRESA");
+    "WHERE IEM_CODIGO_ITEM = ? AND IEM_CODIGO_EMPRESA = ? ORDER BY IEM_PK_ITEMEMPRESA + 0");
 const QString kItemDestino = QStringLiteral("SELECT * FROM SCA_ITEM WHERE ITE_PK_ITEM = ?");
 
 // Matching. Each query is ordered by key, so a rerun picks the same destination row.
 const QString kPatrimonio = QStringLiteral(
     "SELECT ITE_PK_ITEM FROM SCA_ITEM WHERE ITE_CODIGO_EMPRESA_MASTER = ? AND ITE_CODIGO_ALTERNATIVO = ? "
-    "ORDER BY ITE_PK_ITEM");
+    "ORDER BY ITE_PK_ITEM + 0");
 const QString kBarrasOrigem =
     QStringLiteral("SELECT FIRST 1 CBA_CODIGO FROM SCA_CODIGOBARRAS WHERE CBA_CODIGO_ITEM = ? ORDER BY CBA_CODIGO");
 const QString kBarrasDestino = QStringLiteral(
     "SELECT FIRST 1 CBA_CODIGO, CBA_CODIGO_ITEM FROM SCA_CODIGOBARRAS WHERE CBA_CODIGO_EMPRESA_MASTER = ? AND "
-    "CBA_CODIGO = ? ORDER BY CBA_CODIGO_ITEM");
+    "CBA_CODIGO = ? ORDER BY CBA_CODIGO_ITEM + 0");
 const QString kDescricaoReferencia = QStringLiteral(
     "SELECT ITE_PK_ITEM FROM SCA_ITEM WHERE ITE_CODIGO_EMPRESA_MASTER = ? AND ITE_DESCRICAO = ?"
-    " AND ITE_REFERENCIA = ? ORDER BY ITE_PK_ITEM");
+    " AND ITE_REFERENCIA = ? ORDER BY ITE_PK_ITEM + 0");
 const QString kDescricaoSemReferencia = QStringLiteral(
     "SELECT ITE_PK_ITEM FROM SCA_ITEM WHERE ITE_CODIGO_EMPRESA_MASTER = ? AND ITE_DESCRICAO = ?"
-    " AND ((ITE_REFERENCIA = '') OR (ITE_REFERENCIA IS NULL)) ORDER BY ITE_PK_ITEM");
+    " AND ((ITE_REFERENCIA = '') OR (ITE_REFERENCIA IS NULL)) ORDER BY ITE_PK_ITEM + 0");
 const QString kDescricao = QStringLiteral(
-    "SELECT ITE_PK_ITEM FROM SCA_ITEM WHERE ITE_CODIGO_EMPRESA_MASTER = ? AND ITE_DESCRICAO = ? ORDER BY ITE_PK_ITEM");
+    "SELECT ITE_PK_ITEM FROM SCA_ITEM WHERE ITE_CODIGO_EMPRESA_MASTER = ? AND ITE_DESCRICAO = ? ORDER BY ITE_PK_ITEM + 0");
 
 // The first value of the first row of a scratch query; NULL when it returned none.
 db::Valor Primeiro(db::Consulta& consulta, const QString& sql, const std::vector<db::Valor>& parametros,

@@ -236,8 +236,8 @@ TEST_F(Amostra, a_unificacao_da_amostra_mostra_cada_regra_dos_produtos) {
     EXPECT_EQ(produtos.join('\n').toStdString(),
               QStringList({
                   "0000000001 REFRIGERANTE COCA-COLA PET 2L BEBIDAS",  // the origin's cola, by its barcode
-                  "0000000002 ARROZ TIPO 1 5KG BEBIDAS",               // by description and reference
-                  "0000000003 AÇÚCAR CRISTAL 5KG BEBIDAS",
+                  "0000000002 ARROZ TIPO 1 5KG MERCEARIA",             // by description and reference
+                  "0000000003 AÇÚCAR CRISTAL 5KG MERCEARIA",
                   "0000000020 DETERGENTE LÍQUIDO YPÊ 500ML *HIGIENE E LIMPEZA",  // its own free code
                   "0000000021 FEIJÃO CARIOCA 1KG *MERCEARIA",  // its code was taken: one above the highest
                   "PAT0001 NOTEBOOK DO ESCRITÓRIO INFORMÁTICA",

@@ -77,6 +77,15 @@ TEST_F(Numeracao, le_o_destino_uma_vez_por_fase_e_devolve_o_codigo_de_um_produto
 
     Reinicia_Numeracao_Produto(base_);  // the next phase reads them
     EXPECT_EQ(codigo_para("1"), "0000000091");
+
+    // a product that read the codes and then failed gives its number back but keeps the reading
+    Reinicia_Numeracao_Produto(base_);
+    const Estado_Numeracao sem_leitura = Estado_Numeracao_Produto(base_);
+    EXPECT_EQ(codigo_para("1"), "0000000091");
+    dados_produto::Insere_Item(*destino_, 95, "0000000095", "AINDA OUTRO");
+    Restaura_Numeracao_Produto(base_, sem_leitura);
+    EXPECT_TRUE(Estado_Numeracao_Produto(base_).codigos_lidos);
+    EXPECT_EQ(codigo_para("1"), "0000000091");
 }
 
 TEST_F(Numeracao, sem_numero_livre_em_32_bits_o_produto_falha_com_mensagem) {
