@@ -3,6 +3,8 @@
 #include "products/tributacao.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <tuple>
 
 using namespace unificacao;
 using namespace unificacao::teste;
@@ -182,6 +184,44 @@ TEST_F(Estadual, natureza_e_observacao_criadas_confirmadas_com_o_produto) {
     EXPECT_EQ(texto(*destino_, "SELECT COUNT(*) FROM SCA_NATUREZAOPERACAO WHERE NOP_CODIGO = '55'").toStdString() + "|" +
                   texto(*destino_, "SELECT COUNT(*) FROM SCA_OBSERVACAO WHERE OBS_DESCRICAO = 'Obs nova'").toStdString(),
               "1|1");
+}
+
+TEST_F(Estadual, segundo_produto_nao_prepara_comando_novo) {
+    // the second product names other codes, so a code written into the SQL text would show
+    Insere_Natureza(*origem_, 40, "56", "OUTRA NATUREZA");
+    Insere_Observacao(*origem_, 41, "Obs outra");
+    Insere_Cfop(*origem_, 50, "6.102");
+    Insere_Cfop(*destino_, 150, "6.102");
+    Insere_Item(*origem_, 10, "PRIMEIRO");
+    Insere_Item(*origem_, 11, "SEGUNDO");
+    std::map<int, std::pair<size_t, size_t>> comandos;
+    for (const auto& [item, cfop, fornecedor, natureza, observacao] :
+         {std::tuple{10, 1, 3, 2, 2}, std::tuple{11, 50, 4, 40, 41}}) {
+        Insere_Federal(*origem_, item, item, cfop, 1, 3, {{"TFE_CODIGO_FORNECEDOR", fornecedor}});
+        Insere_Estadual(*origem_, item, item, 1, natureza, cfop,
+                        {{"ITI_CODIGO_SITUACAOTRIBUTARIA", 5}, {"ITI_CODIGO_CSOSN", 7}, {"ITI_CODIGO_ALIQUOTA", 1},
+                         {"ITI_CODIGO_ALIQUOTA_NOTAFISCAL", 1}, {"ITI_CODIGO_OBSERVACAO", observacao}});
+    }
+    for (int item : {10, 11}) {
+        const std::string erro = Em_Produto(item, [&] {
+            const size_t destino = base_.DB_DESTINO.comandos_preparados();
+            const size_t origem = base_.DB_ORIGEM.comandos_preparados();
+            Inclui_Tributacao_Federal_Produto(base_);
+            Inclui_Tributacao_Estadual_Produto(base_);
+            comandos[item] = {base_.DB_DESTINO.comandos_preparados() - destino,
+                              base_.DB_ORIGEM.comandos_preparados() - origem};
+        });
+        EXPECT_EQ(erro, "");
+    }
+    // every lookup, duplicate test and insert runs on statements prepared once, with parameters
+    EXPECT_GT(comandos[10].first, 0u);
+    EXPECT_EQ(comandos[11], std::make_pair(size_t{0}, size_t{0}));
+    EXPECT_EQ(consulta("SELECT COUNT(*) || '|' || COUNT(DISTINCT ITI_CODIGO_NATUREZAOPERACAO) || '|' || "
+                       "COUNT(DISTINCT ITI_CODIGO_OBSERVACAO) FROM SCA_ITEMTRIBITEMEMPRESA"),
+              "2|2|2");
+    EXPECT_EQ(consulta("SELECT LIST(TFE_CODIGO_CFOP || ':' || COALESCE(TFE_CODIGO_FORNECEDOR, 'NULL'), ' ') FROM "
+                       "(SELECT * FROM SCA_TRIBUTACAOFEDERAL ORDER BY TFE_CODIGO_ITEM)"),
+              "101:70 150:NULL");
 }
 
 }  // namespace
