@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 #include <csignal>
+#include <exception>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/ioctl.h>
@@ -29,7 +30,11 @@ void Instala_Interrupcao() {
     sigaction(SIGINT, &acao, nullptr);
     sigaction(SIGTERM, &acao, nullptr);
     // installed before the client library's own handler, which then calls it in turn
-    unificacao::db::Recusa_Encerramento_Por_Sinal();
+    try {
+        unificacao::db::Recusa_Encerramento_Por_Sinal();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());  // the run goes on; only an interruption is less clean
+    }
 }
 
 int Colunas_Do_Terminal() {
