@@ -203,6 +203,13 @@ TEST_F(Queda, morte_no_meio_de_um_registro_e_nova_execucao_dao_o_destino_de_uma_
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     const QStringList tabelas = QString::fromUtf8(arquivo.readAll()).split(u'\n', Qt::SkipEmptyParts);
 
+    {
+        // completed records still uncommitted at the end are committed by the closing steps
+        const Par par = copia("limpo_n3");
+        ASSERT_EQ(executa(par, {"--confirmar-a-cada", "3"}).codigo, 0);
+        EXPECT_EQ(Le_Conteudo(par.destino), esperado);
+    }
+
     auto e = [&](qsizetype i, const char* tabela) { return i < tabelas.size() && tabelas[i] == QLatin1StringView(tabela); };
     auto postal = [&](qsizetype i) {
         return i < tabelas.size() && Uma_De(tabelas[i], {"SCA_CIDADE", "SCA_BAIRRO", "SCA_UNIDADEFEDERATIVA",
