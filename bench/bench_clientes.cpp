@@ -11,11 +11,13 @@
 // is one synchronous write, so two floors are measured: rows without keys, and rows with a
 // generator key, a primary key and an owner index like most rows of the merge.
 //
-//   bench_clientes [--n N] [--dobro] [--sem-piso] [--pasta DIR]
+//   bench_clientes [--n N] [--confirmar-a-cada K] [--dobro] [--sem-piso] [--pasta DIR]
 //
-// --dobro runs N and then 2N on fresh databases and prints time(2N)/time(N); --sem-piso leaves the
-// floors out (for a memory reading at large N). The embedded engine keeps its lock files in
-// FIREBIRD_LOCK (default /tmp/firebird).
+// --confirmar-a-cada K commits every K completed clients, as unificacao-cli's option (default 1:
+// one commit per client); the commits the merge actually sent are counted and the floor makes as
+// many. --dobro runs N and then 2N on fresh databases and prints time(2N)/time(N); --sem-piso
+// leaves the floors out (for a memory reading at large N). The embedded engine keeps its lock
+// files in FIREBIRD_LOCK (default /tmp/firebird).
 
 #include "db/conexao.h"
 #include "db/esquema.h"
@@ -237,12 +239,9 @@ void Popula_Destino(db::Conexao& conexao, int n) {
     carga.termina();
 }
 
-// Rows of the destination tables the client phase writes, and the commits those rows took: one
-// per client, per address, per contact and per district, city, state and postal address created
-// (categories, types, tax types, regions and company links ride on the client's commit).
+// Rows of the destination tables the client phase writes.
 struct Contagem {
     qint64 linhas = 0;
-    qint64 commits = 0;
 };
 
 Contagem Conta(db::Conexao& conexao) {
@@ -254,19 +253,15 @@ Contagem Conta(db::Conexao& conexao) {
     };
     Contagem c;
     for (const char* tabela : {"SCA_CLIENTE", "SCA_ENDERECOCLIENTE", "SCA_CONTATOCLIENTE", "SCA_BAIRRO", "SCA_CIDADE",
-                               "SCA_UNIDADEFEDERATIVA", "SCA_ENDERECOCORREIO"}) {
-        const qint64 n = conta(tabela);
-        c.linhas += n;
-        c.commits += n;
-    }
-    for (const char* tabela : {"SCA_CATEGORIACLIENTE", "SCA_TIPO", "SCA_TIPOTRIBUTARIO", "SCA_REGIAO",
-                               "SCA_CLIENTEEMPRESAMASTER"})
+                               "SCA_UNIDADEFEDERATIVA", "SCA_ENDERECOCORREIO", "SCA_CATEGORIACLIENTE", "SCA_TIPO",
+                               "SCA_TIPOTRIBUTARIO", "SCA_REGIAO", "SCA_CLIENTEEMPRESAMASTER"})
         c.linhas += conta(tabela);
     return c;
 }
 
 struct Medida {
     int n = 0;
+    int confirmar_a_cada = 1;
     qint64 clientes = 0, linhas = 0, commits = 0;
     double carga = 0, fusao = 0, cpu_fusao = 0, piso_simples = 0, piso = 0;
     double memoria = 0;  // peak of this process so far, in MB
@@ -360,10 +355,11 @@ Bases Prepara(int n, const QString& pasta_base) {
     return b;
 }
 
-Medida Mede(const Bases& bases, bool com_piso) {
+Medida Mede(const Bases& bases, bool com_piso, int confirmar_a_cada) {
     const QString origem = bases.pasta->filePath("origem.fdb"), destino = bases.pasta->filePath("destino.fdb");
     Medida m;
     m.n = bases.n;
+    m.confirmar_a_cada = confirmar_a_cada;
     m.carga = bases.segundos;
     QElapsedTimer relogio;
 
@@ -376,7 +372,9 @@ Medida Mede(const Bases& bases, bool com_piso) {
         base.DB_DESTINO.define_caminho(destino);
         base.DB_DESTINO.abre();
         base.contexto.Codigo_Estab_Origem = base.contexto.Codigo_Estab_Destino = base.contexto.Codigo_Empresa_Destino = 1;
+        base.Confirmar_A_Cada = confirmar_a_cada;
         const Contagem antes = Conta(base.DB_DESTINO);
+        const std::uint64_t commits_antes = base.DB_DESTINO.confirmacoes();
 
         const double cpu = Cpu_Segundos();
         relogio.start();
@@ -385,14 +383,14 @@ Medida Mede(const Bases& bases, bool com_piso) {
                                            &base.TBL_TIPO, &base.TBL_REGIAO})
             tabela->restringe(QString());
         Inclui_Clientes(base);
-        base.DB_DESTINO.commit_retaining();
+        base.Confirma_Registros();  // the last clients, as the closing steps would
         m.fusao = Segundos(relogio);
         m.cpu_fusao = Cpu_Segundos() - cpu;
+        m.commits = static_cast<qint64>(base.DB_DESTINO.confirmacoes() - commits_antes);
 
         const Contagem depois = Conta(base.DB_DESTINO);
         m.clientes = base.contexto.Clientes;
         m.linhas = depois.linhas - antes.linhas;
-        m.commits = depois.commits - antes.commits;
 
         if (com_piso) {
             m.piso_simples = Piso(base.DB_DESTINO, false, m);
@@ -407,11 +405,13 @@ Medida Mede(const Bases& bases, bool com_piso) {
 }
 
 void Mostra(const Medida& m) {
-    std::printf("N = %d\n", m.n);
+    std::printf("N = %d, confirmando a cada %d cliente(s)\n", m.n, m.confirmar_a_cada);
     std::printf("  carga das bases ............ %.1f s\n", m.carga);
     std::printf("  clientes incluídos ......... %lld\n", static_cast<long long>(m.clientes));
     std::printf("  linhas gravadas / commits .. %lld / %lld\n", static_cast<long long>(m.linhas),
                 static_cast<long long>(m.commits));
+    std::printf("  commits por cliente ........ %.3f\n",
+                static_cast<double>(m.commits) / static_cast<double>(std::max<qint64>(m.clientes, 1)));
     std::printf("  fusão ...................... %.2f s  (%.0f clientes/s)\n", m.fusao,
                 static_cast<double>(m.clientes) / m.fusao);
     std::printf("  CPU da fusão ............... %.2f s\n", m.cpu_fusao);
@@ -426,13 +426,15 @@ void Mostra(const Medida& m) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    int n = 20000;
+    int n = 20000, confirmar_a_cada = 1;
     bool dobro = false, com_piso = true;
     QString pasta = QDir::tempPath(), carga;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == "--n" && i + 1 < args.size())
             n = args[++i].toInt();
+        else if (args[i] == "--confirmar-a-cada" && i + 1 < args.size())
+            confirmar_a_cada = args[++i].toInt();
         else if (args[i] == "--dobro")
             dobro = true;
         else if (args[i] == "--sem-piso")
@@ -442,12 +444,13 @@ int main(int argc, char** argv) {
         else if (args[i] == "--carga" && i + 1 < args.size())
             carga = args[++i];
         else {
-            std::fprintf(stderr, "uso: bench_clientes [--n N] [--dobro] [--sem-piso] [--pasta DIR]\n");
+            std::fprintf(stderr,
+                         "uso: bench_clientes [--n N] [--confirmar-a-cada K] [--dobro] [--sem-piso] [--pasta DIR]\n");
             return 2;
         }
     }
-    if (n <= 0) {
-        std::fprintf(stderr, "--n precisa ser positivo\n");
+    if (n <= 0 || confirmar_a_cada <= 0) {
+        std::fprintf(stderr, "--n e --confirmar-a-cada precisam ser positivos\n");
         return 2;
     }
     try {
@@ -459,10 +462,10 @@ int main(int argc, char** argv) {
         std::vector<Bases> bases;
         bases.push_back(Prepara(n, pasta));
         if (dobro) bases.push_back(Prepara(2 * n, pasta));
-        const Medida m = Mede(bases[0], com_piso);
+        const Medida m = Mede(bases[0], com_piso, confirmar_a_cada);
         Mostra(m);
         if (dobro) {
-            const Medida m2 = Mede(bases[1], com_piso);
+            const Medida m2 = Mede(bases[1], com_piso, confirmar_a_cada);
             Mostra(m2);
             std::printf("tempo(2N) / tempo(N) ......... %.3f\n", m2.fusao / m.fusao);
         }

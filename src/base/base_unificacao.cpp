@@ -5,14 +5,34 @@
 #include "util/texto.h"
 #include "util/win1252.h"
 
+#include <QDir>
 #include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+#include <utility>
 
 namespace unificacao {
 
+namespace {
+
+// The reason of a failed write or close, in the operator's language when it is a full disk.
+QString Motivo(const QFile& arquivo, int erro_sistema) {
+    if (erro_sistema == ENOSPC || erro_sistema == EDQUOT) return QStringLiteral("não há espaço livre no disco");
+    return arquivo.errorString();
+}
+
+QString Falha_Gravacao(const QFile& arquivo, int erro_sistema) {
+    return QStringLiteral("Não foi possível gravar o relatório de duplicados %1: %2")
+        .arg(QDir::toNativeSeparators(arquivo.fileName()), Motivo(arquivo, erro_sistema));
+}
+
+}  // namespace
+
 void Arquivo_Duplicados::abre(const QString& caminho) {
     fecha();
+    falha_.clear();
     arquivo_.setFileName(caminho);
-    if (!arquivo_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!arquivo_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw Erro(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(caminho, arquivo_.errorString()));
 }
 
@@ -21,12 +41,27 @@ void Arquivo_Duplicados::escreve_linha(const QString& linha) {
     std::string bytes;
     for (QChar c : linha) bytes += util::Para_Win1252(QString(c)).value_or("?");
     bytes += "\r\n";
+    errno = 0;
     if (arquivo_.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
-        throw Erro(QStringLiteral("Falha ao gravar o arquivo %1: %2").arg(arquivo_.fileName(), arquivo_.errorString()));
+        throw Erro(Falha_Gravacao(arquivo_, errno));
 }
 
 void Arquivo_Duplicados::fecha() {
-    if (arquivo_.isOpen()) arquivo_.close();
+    if (!arquivo_.isOpen()) return;
+    // what the disk could not take may only show when the data is forced out or the file closed
+    errno = 0;
+    if (::fsync(arquivo_.handle()) != 0 && errno != EINVAL && errno != EROFS && falha_.isEmpty())
+        falha_ = Falha_Gravacao(arquivo_, errno);
+    errno = 0;
+    arquivo_.close();
+    if (arquivo_.error() != QFileDevice::NoError && falha_.isEmpty()) falha_ = Falha_Gravacao(arquivo_, errno);
+}
+
+void Arquivo_Duplicados::conclui() {
+    fecha();
+    if (falha_.isEmpty()) return;
+    const QString falha = std::exchange(falha_, QString());
+    throw Erro(falha);
 }
 
 namespace {

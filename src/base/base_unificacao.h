@@ -14,16 +14,22 @@
 
 namespace unificacao {
 
-// The duplicates report: WIN1252 text with CR LF line ends.
+// The duplicates report: WIN1252 text with CR LF line ends. Each line goes to the file as it is
+// written, so a full disk ends the run at the client that could not be listed.
 class Arquivo_Duplicados {
 public:
     void abre(const QString& caminho);  // creates or truncates
     void escreve_linha(const QString& linha);
-    void fecha();  // flushes; closing a closed file does nothing
+    // Flushes to disk and closes; never raises (it also runs while an error is on its way): a
+    // failure is kept for `conclui`. Closing a closed file does nothing.
+    void fecha();
+    // Closes, then raises the failure to flush or close the report, naming the file.
+    void conclui();
     bool aberto() const { return arquivo_.isOpen(); }
 
 private:
     QFile arquivo_;
+    QString falha_;
 };
 
 class Base_Unificacao {

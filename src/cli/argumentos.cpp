@@ -85,6 +85,16 @@ QString Usuario(Opcoes_Cli& o, const QString& opcao, const QString& valor) {
     return QString();
 }
 
+// At least 1; beyond the 32 bits of a count it is refused too.
+QString Confirmar_A_Cada(Opcoes_Cli& o, const QString& opcao, const QString& valor) {
+    bool ok = false;
+    const int n = valor.toInt(&ok);
+    if (valor.isEmpty() || !Somente_Digitos(valor) || !ok || n < 1)
+        return Invalido(opcao, valor, QStringLiteral("um número inteiro de 1 em diante"));
+    o.confirmar_a_cada = n;
+    return QString();
+}
+
 struct Opcao_Com_Valor {
     const char* nome;
     Define_Valor define;
@@ -102,6 +112,7 @@ const Opcao_Com_Valor* Procura_Opcao(const QString& nome) {
         {"--verificar", Verificar},
         {"--duplicados-arquivo", Texto(&Opcoes_Cli::arquivo_duplicados, "o caminho do relatório de duplicados")},
         {"--usuario", Usuario},
+        {"--confirmar-a-cada", Confirmar_A_Cada},
     };
     for (const auto& o : opcoes)
         if (nome == QLatin1StringView(o.nome)) return &o;
@@ -213,11 +224,23 @@ QString Texto_Uso() {
         "  --numeracao-maxima N             \"Gerar um novo número se código for maior que\" N\n"
         "                                   (padrão 0: sem limite)\n"
         "\n"
+        "Execução:\n"
+        "  --confirmar-a-cada N             confirma (commit) a cada N registros concluídos (padrão 1);\n"
+        "                                   se a execução parar, os registros ainda não confirmados\n"
+        "                                   são incluídos de novo pela próxima execução\n"
+        "\n"
         "  -h, --help                       mostra esta ajuda\n"
         "\n"
         "O andamento vai para a saída de erros; o registro da execução e o resumo dos\n"
         "registros importados, para a saída padrão.\n"
-        "Código de saída: 0 unificação concluída, 1 a unificação terminou com erro, 2 uso incorreto.\n");
+        "Ctrl+C (ou SIGTERM) encerra a execução no fim do registro em andamento, confirmando os\n"
+        "registros concluídos; um segundo Ctrl+C encerra o programa na hora.\n"
+        "\n"
+        "Códigos de saída:\n"
+        "  0    unificação concluída\n"
+        "  1    a unificação terminou com erro\n"
+        "  2    uso incorreto\n"
+        "  130  unificação interrompida a pedido do operador\n");
 }
 
 }  // namespace unificacao::cli

@@ -8,7 +8,7 @@
 namespace unificacao::cli {
 
 // Exit status of unificacao-cli.
-enum Codigo_Saida : int { kConcluida = 0, kFalhou = 1, kUsoIncorreto = 2 };
+enum Codigo_Saida : int { kConcluida = 0, kFalhou = 1, kUsoIncorreto = 2, kInterrompida = 130 };
 
 // The options of one run, as the window starts them.
 struct Opcoes_Cli {
@@ -30,6 +30,7 @@ struct Opcoes_Cli {
     QString numeracao_maxima = QStringLiteral("0");
     QString arquivo_duplicados;      // empty: "Duplicados.txt" beside the executable
     std::optional<QString> usuario;  // sets ISC_USER for the run
+    int confirmar_a_cada = 1;        // completed records per commit
 };
 
 struct Linha_Comando {

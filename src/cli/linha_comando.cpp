@@ -24,10 +24,17 @@ int Executa_Linha_Comando(const QStringList& argumentos, QTextStream& saida, QTe
 
     Operador_Terminal operador(linha.opcoes, saida, erros, progresso, largura);
     Base_Unificacao base;
-    const bool concluida = Executa_Unificacao(base, operador);
+    base.Confirmar_A_Cada = linha.opcoes.confirmar_a_cada;
+    const Resultado_Unificacao resultado = Executa_Unificacao_Com_Resultado(base, operador);
     operador.Termina_Progresso();
+    operador.Escreve_Erro(resultado == Resultado_Unificacao::Interrompida);
     operador.Escreve_Resumo();
-    return concluida ? kConcluida : kFalhou;
+    switch (resultado) {
+        case Resultado_Unificacao::Concluida: return kConcluida;
+        case Resultado_Unificacao::Interrompida: return kInterrompida;
+        case Resultado_Unificacao::Falhou: break;
+    }
+    return kFalhou;
 }
 
 }  // namespace unificacao::cli

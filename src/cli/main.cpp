@@ -1,10 +1,12 @@
 // unificacao-cli: the unification run without a window.
 
 #include "cli/linha_comando.h"
+#include "db/sinais.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 #include <csignal>
+#include <exception>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/ioctl.h>
@@ -12,15 +14,27 @@
 
 namespace {
 
-// The first Ctrl+C ends the run at its next progress point with everything written so far
-// committed; a second one ends the process at once.
+// The first Ctrl+C or SIGTERM ends the run at the next record boundary, with the records
+// completed committed; a second one ends the process at once (the records not committed are
+// merged again by the next run).
+void Ao_Sinal(int) {
+    if (unificacao::cli::Interrupcao_Pedida()) _exit(unificacao::cli::kInterrompida);
+    unificacao::cli::Pede_Interrupcao();
+}
+
 void Instala_Interrupcao() {
     struct sigaction acao {};
-    acao.sa_handler = [](int) { unificacao::cli::Pede_Interrupcao(); };
+    acao.sa_handler = Ao_Sinal;
     sigemptyset(&acao.sa_mask);
-    acao.sa_flags = SA_RESETHAND;
+    acao.sa_flags = SA_RESTART;
     sigaction(SIGINT, &acao, nullptr);
     sigaction(SIGTERM, &acao, nullptr);
+    // installed before the client library's own handler, which then calls it in turn
+    try {
+        unificacao::db::Recusa_Encerramento_Por_Sinal();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());  // the run goes on; only an interruption is less clean
+    }
 }
 
 int Colunas_Do_Terminal() {
@@ -33,9 +47,9 @@ int Colunas_Do_Terminal() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    Instala_Interrupcao();
     QCoreApplication aplicacao(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("unificacao-cli"));
-    Instala_Interrupcao();
 
     QTextStream saida(stdout);
     QTextStream erros(stderr);

@@ -1,8 +1,5 @@
 #include "cli/operador_terminal.h"
 
-#include "base/base_unificacao.h"
-#include "run/unificacao.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
@@ -77,11 +74,16 @@ void Operador_Terminal::Mostra_Mensagem(const QString& texto) {
 
 void Operador_Terminal::Mostra_Erro(const QString& texto) {
     Termina_Progresso();
-    // the engine's own text for this case speaks of the window
-    if (texto == Mensagem_Com_Ponto(Execucao_Interrompida().mensagem()))
+    erro_ = texto;
+}
+
+void Operador_Terminal::Escreve_Erro(bool interrompida) {
+    // the engine's own text for an interruption speaks of the window
+    if (interrompida)
         erros_ << "Unificação interrompida a pedido do operador.\n" << Qt::flush;
-    else
-        erros_ << texto << '\n' << Qt::flush;
+    else if (!erro_.isEmpty())
+        erros_ << erro_ << '\n' << Qt::flush;
+    erro_.clear();
 }
 
 void Operador_Terminal::Termina_Progresso() {

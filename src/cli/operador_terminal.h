@@ -16,8 +16,8 @@ enum class Progresso {
     Linha_Viva,  // one line rewritten in place (a terminal)
 };
 
-// Asked from a signal handler (Ctrl+C): the run stops at its next progress point, after its
-// closing steps have committed what was written.
+// Asked from a signal handler (Ctrl+C, SIGTERM): the run stops at the next record boundary,
+// after its closing steps have committed the records completed.
 void Pede_Interrupcao() noexcept;
 bool Interrupcao_Pedida();
 void Limpa_Interrupcao();
@@ -61,11 +61,14 @@ public:
     void Mostra_Contador(Contador contador, const QString& texto) override;
     void Registra_Log(const QString& linha) override;
     void Mostra_Mensagem(const QString& texto) override;
+    // Kept until the run has ended: `Escreve_Erro` then tells an interruption from a failure.
     void Mostra_Erro(const QString& texto) override;
     bool Fechamento_Pedido() override { return Interrupcao_Pedida(); }
 
     // Ends the live line, leaving the last status on screen.
     void Termina_Progresso();
+    // The error that ended the run, or the interruption message, on standard error.
+    void Escreve_Erro(bool interrompida);
     // "Registros Importados" with the five counters as the window shows them.
     void Escreve_Resumo();
 
@@ -82,6 +85,7 @@ private:
     int largura_;
     std::array<QString, 5> contadores_;
     QString status_;
+    QString erro_;
     bool na_tela_ = false;   // the live line is on screen, not yet ended
     bool pendente_ = false;  // a change not drawn yet (redraws are limited to a few per second)
     QElapsedTimer desenho_;

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 using namespace Firebird;
 
@@ -19,14 +20,10 @@ QByteArray Usuario() {
 
 // Attaches to (or creates) a database. The parameter block carries the user of ISC_USER and
 // the password of ISC_PASSWORD, never logged; a creation adds what only a creation needs.
-IAttachment* Anexa(const QString& caminho, bool criar, bool escrita_forcada) {
+fb::Posse<IAttachment> Anexa(const QString& caminho, bool criar, bool escrita_forcada) {
     const QByteArray arquivo = caminho.toUtf8();
     return fb::Chama([&](ThrowStatusWrapper* st) {
-        IXpbBuilder* dpb = fb::Mestre()->getUtilInterface()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
-        struct Solta {
-            IXpbBuilder* b;
-            ~Solta() { b->dispose(); }
-        } solta{dpb};
+        fb::Posse<IXpbBuilder> dpb(fb::Mestre()->getUtilInterface()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0));
         dpb->insertString(st, isc_dpb_user_name, Usuario().constData());
         if (const char* senha = std::getenv("ISC_PASSWORD"); senha && *senha)
             dpb->insertString(st, isc_dpb_password, senha);
@@ -37,15 +34,11 @@ IAttachment* Anexa(const QString& caminho, bool criar, bool escrita_forcada) {
             dpb->insertInt(st, isc_dpb_page_size, 8192);
             dpb->insertInt(st, isc_dpb_force_write, escrita_forcada ? 1 : 0);
         }
-        IProvider* provedor = fb::Mestre()->getDispatcher();
-        struct SoltaProvedor {
-            IProvider* p;
-            ~SoltaProvedor() { p->release(); }
-        } solta_provedor{provedor};
+        fb::Posse<IProvider> provedor(fb::Mestre()->getDispatcher());
         const auto tamanho = dpb->getBufferLength(st);
         const auto* bloco = dpb->getBuffer(st);
-        return criar ? provedor->createDatabase(st, arquivo.constData(), tamanho, bloco)
-                     : provedor->attachDatabase(st, arquivo.constData(), tamanho, bloco);
+        return fb::Posse<IAttachment>(criar ? provedor->createDatabase(st, arquivo.constData(), tamanho, bloco)
+                                            : provedor->attachDatabase(st, arquivo.constData(), tamanho, bloco));
     });
 }
 
@@ -79,11 +72,11 @@ TipoColuna Tipo_Da_Coluna(unsigned tipo_sql, int subtipo, int escala) {
 Conexao::Conexao(QString nome) : nome_(std::move(nome)) {}
 
 Conexao::~Conexao() {
-    // Never writes: whatever was not committed explicitly is left to the engine to undo.
-    comandos_.clear();
-    usos_.clear();
-    if (transacao_) transacao_->release();
-    if (anexo_) anexo_->release();
+    // Never writes: whatever was not committed explicitly is left to the engine to undo. The
+    // statements go before the attachment they belong to.
+    esquece_comandos();
+    transacao_.reset();
+    anexo_.reset();
 }
 
 void Conexao::abre() {
@@ -99,51 +92,109 @@ void Conexao::fecha_conjuntos() {
 
 void Conexao::fecha() {
     if (!aberta()) return;
+    // Every handle is let go whatever the database answers, so that the connection can be
+    // opened again; the first refusal is raised afterwards.
+    std::optional<Erro> falha;
+    auto passo = [&](auto&& f) {
+        try {
+            f();
+        } catch (const Erro& e) {
+            if (!falha) falha = e;
+        }
+    };
     fecha_conjuntos();
-    if (em_unidade_) desfaz_unidade();  // a record never completed is never committed
-    if (transacao_) commit();
-    comandos_.clear();
-    usos_.clear();
-    colunas_.clear();
-    chaves_.clear();
-    fb::Chama([&](ThrowStatusWrapper* st) { anexo_->detach(st); });
-    anexo_ = nullptr;
+    // A record never completed is never committed: when even its savepoint cannot be undone,
+    // nothing after the last commit is kept.
+    bool desfeita = true;
+    if (em_unidade_) {
+        passo([&] {
+            desfeita = false;
+            desfaz_unidade();
+            desfeita = true;
+        });
+    }
+    em_unidade_ = false;
+    if (desfeita)
+        passo([&] { commit(); });
+    else
+        desfaz_transacao();
+    esquece_comandos();
+    passo([&] {
+        fb::Chama([&](ThrowStatusWrapper* st) { anexo_->detach(st); });
+        anexo_.larga();
+    });
+    transacao_.reset();
+    anexo_.reset();
+    if (falha) throw *falha;
 }
 
 IAttachment* Conexao::anexo() {
     if (!anexo_) throw Erro(QStringLiteral("%1: banco de dados não conectado").arg(nome_));
-    return anexo_;
+    return anexo_.get();
 }
 
 ITransaction* Conexao::transacao() {
-    if (transacao_) return transacao_;
+    if (transacao_) return transacao_.get();
     IAttachment* anexo = this->anexo();
     fb::Chama([&](ThrowStatusWrapper* st) {
-        IXpbBuilder* tpb = fb::Mestre()->getUtilInterface()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0);
-        struct Solta {
-            IXpbBuilder* b;
-            ~Solta() { b->dispose(); }
-        } solta{tpb};
+        fb::Posse<IXpbBuilder> tpb(fb::Mestre()->getUtilInterface()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0));
         tpb->insertTag(st, isc_tpb_write);
         tpb->insertTag(st, isc_tpb_read_committed);
         tpb->insertTag(st, isc_tpb_rec_version);
         tpb->insertTag(st, isc_tpb_nowait);
-        transacao_ = anexo->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
+        transacao_.reset(anexo->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st)));
     });
-    return transacao_;
+    return transacao_.get();
 }
 
 void Conexao::commit_retaining() {
     if (!transacao_ || em_unidade_) return;
     fb::Chama([&](ThrowStatusWrapper* st) { transacao_->commitRetaining(st); });
+    confirmado();
 }
 
 void Conexao::commit() {
     if (!transacao_) return;
     if (em_unidade_) throw Erro(QStringLiteral("%1: confirmação completa dentro de um registro").arg(nome_));
-    fb::Chama([&](ThrowStatusWrapper* st) { transacao_->commit(st); });
-    transacao_ = nullptr;
+    try {
+        fb::Chama([&](ThrowStatusWrapper* st) { transacao_->commit(st); });
+        transacao_.larga();
+    } catch (const Erro&) {
+        // Refused (a commit trigger, a lost connection): what the transaction holds is undone
+        // and its handle let go, so that the connection can still be closed and opened again.
+        desfaz_transacao();
+        throw;
+    }
     fecha_conjuntos();
+    confirmado();
+}
+
+void Conexao::desfaz_transacao() {
+    if (transacao_) {
+        try {
+            fb::Chama([&](ThrowStatusWrapper* st) { transacao_->rollback(st); });
+            transacao_.larga();
+        } catch (const Erro&) {
+        }
+        transacao_.reset();
+    }
+    em_unidade_ = false;
+    fecha_conjuntos();
+    if (ddl_pendente_) esquece_comandos();
+}
+
+void Conexao::confirmado() {
+    ++confirmacoes_;
+    // DDL takes effect at its commit: statements prepared until then still have the old shapes.
+    if (ddl_pendente_) esquece_comandos();
+}
+
+void Conexao::esquece_comandos() {
+    comandos_.clear();
+    usos_.clear();
+    colunas_.clear();
+    chaves_.clear();
+    ddl_pendente_ = false;
 }
 
 namespace {
@@ -185,17 +236,20 @@ fb::Comando& Conexao::comando(const QString& sql) {
     return *comandos_.emplace(sql, ComandoGuardado{std::move(comando), usos_.begin()}).first->second.comando;
 }
 
-void Conexao::esquece_comandos() {
-    comandos_.clear();
-    usos_.clear();
-    colunas_.clear();
-    chaves_.clear();
-}
-
 void Conexao::executa(const QString& sql, const std::vector<Valor>& parametros,
                       const std::function<void(std::vector<Valor>&)>& linha) {
     fb::Comando& c = comando(sql);
-    c.executa(transacao(), parametros, linha);
+    if (!c.e_ddl()) {
+        c.executa(transacao(), parametros, linha);
+        return;
+    }
+    // A change of metadata: a statement still prepared on the table could keep the change from
+    // being made, and none prepared before may keep the old shape afterwards.
+    auto ddl = std::move(comandos_.at(sql).comando);
+    esquece_comandos();
+    ddl->executa(transacao(), parametros, linha);
+    ddl.reset();
+    ddl_pendente_ = true;
 }
 
 const std::vector<ColunaBanco>& Conexao::colunas_da_tabela(const QString& tabela) {
@@ -226,8 +280,9 @@ void Conexao::registra(Fechavel* conjunto) { conjuntos_.push_back(conjunto); }
 void Conexao::remove(Fechavel* conjunto) { std::erase(conjuntos_, conjunto); }
 
 void Conexao::Cria_Banco(const QString& caminho, bool escrita_forcada) {
-    IAttachment* anexo = Anexa(caminho, true, escrita_forcada);
+    fb::Posse<IAttachment> anexo = Anexa(caminho, true, escrita_forcada);
     fb::Chama([&](ThrowStatusWrapper* st) { anexo->detach(st); });
+    anexo.larga();
 }
 
 }  // namespace unificacao::db

@@ -4,9 +4,11 @@
 // connection's scratch queries and lookup tables; disconnecting commits.
 
 #include "db/colunas.h"
+#include "db/posse.h"
 #include "db/valor.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -54,14 +56,19 @@ public:
     // Connects with the user of ISC_USER (default "SYSDBA") and the password of ISC_PASSWORD.
     void abre();
     // Closes the scratch queries and lookup tables, commits an active transaction, disconnects.
+    // The handles are let go even when the database refuses the commit or the disconnection
+    // (the refusal is raised afterwards), so the connection can be opened again.
     void fecha();
-    bool aberta() const { return anexo_ != nullptr; }
-    bool transacao_ativa() const { return transacao_ != nullptr; }
+    bool aberta() const { return static_cast<bool>(anexo_); }
+    bool transacao_ativa() const { return static_cast<bool>(transacao_); }
 
     // Inside a record unit a commit-retaining only marks the work as pending: the unit commits
     // once, when its record is complete.
     void commit_retaining();
+    // A commit the database refuses undoes the transaction and lets its handle go, then raises.
     void commit();
+    // Commits actually sent to the database (commit-retaining or full).
+    std::uint64_t confirmacoes() const { return confirmacoes_; }
 
     // Record unit: a savepoint on the open transaction. The unit ends by `conclui_unidade`
     // (the savepoint released; `confirma` commits with commit-retaining) or by `desfaz_unidade`
@@ -74,8 +81,8 @@ public:
     // For the record sets of this connection.
     fb::Comando& comando(const QString& sql);
     size_t comandos_preparados() const { return comandos_.size(); }
-    // Drops the prepared statements and the column lists read so far: after DDL they describe
-    // tables as they were.
+    // Drops every prepared statement and the column and key lists read from the database. Done
+    // by itself around each DDL statement and at its commit.
     void esquece_comandos();
     // Runs `sql` and hands every row to `linha`.
     void executa(const QString& sql, const std::vector<Valor>& parametros,
@@ -92,12 +99,16 @@ public:
 
 private:
     void fecha_conjuntos();
+    void confirmado();
+    void desfaz_transacao();  // rollback; the handle goes even when the rollback fails
 
     QString nome_;
     QString caminho_;
     bool em_unidade_ = false;
-    Firebird::IAttachment* anexo_ = nullptr;
-    Firebird::ITransaction* transacao_ = nullptr;
+    bool ddl_pendente_ = false;
+    std::uint64_t confirmacoes_ = 0;
+    fb::Posse<Firebird::IAttachment> anexo_;
+    fb::Posse<Firebird::ITransaction> transacao_;
     // Prepared statements by SQL text, the least recently used dropped beyond kMaximoComandos:
     // statements built with literals (one per client code, say) must not pile up for a whole run.
     static constexpr size_t kMaximoComandos = 512;

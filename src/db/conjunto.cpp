@@ -78,13 +78,13 @@ void Codifica(const std::vector<Valor>& valores, std::string& s) {
                 break;
             case Valor::Tipo::Hora:
                 s.push_back(kHora);
-                Poe_Inteiro(s, v.hora().msecsSinceStartOfDay());
+                Poe_Inteiro(s, v.fracoes_do_dia());
                 break;
             case Valor::Tipo::DataHora: {
-                const QDateTime dt = v.data_hora();
+                const Data_Hora_Exata dt = v.data_hora_exata();
                 s.push_back(kDataHora);
-                Poe_Inteiro(s, dt.date().toJulianDay());
-                Poe_Inteiro(s, dt.time().msecsSinceStartOfDay());
+                Poe_Inteiro(s, dt.data.toJulianDay());
+                Poe_Inteiro(s, dt.fracoes);
                 break;
             }
         }
@@ -112,11 +112,10 @@ Valor Le_Um(const char*& p) {
             return v;
         }
         case kData: return Valor(QDate::fromJulianDay(Tira_Inteiro(p)));
-        case kHora: return Valor(QTime::fromMSecsSinceStartOfDay(static_cast<int>(Tira_Inteiro(p))));
+        case kHora: return Valor(Hora_Exata{static_cast<std::uint32_t>(Tira_Inteiro(p))});
         case kDataHora: {
             const QDate d = QDate::fromJulianDay(Tira_Inteiro(p));
-            const QTime t = QTime::fromMSecsSinceStartOfDay(static_cast<int>(Tira_Inteiro(p)));
-            return Valor(Data_Hora(d, t));
+            return Valor(Data_Hora_Exata{d, static_cast<std::uint32_t>(Tira_Inteiro(p))});
         }
         default: return Valor();
     }
@@ -219,8 +218,8 @@ Valor Converte_Para_Coluna(const Valor& v, const ColunaConjunto& c) {
         }
         case TipoColuna::Real: return Valor(v.real());
         case TipoColuna::Data: return Valor(v.data());
-        case TipoColuna::Hora: return Valor(v.hora());
-        case TipoColuna::DataHora: return Valor(v.data_hora());
+        case TipoColuna::Hora: return Valor(Hora_Exata{v.fracoes_do_dia()});
+        case TipoColuna::DataHora: return Valor(v.data_hora_exata());
     }
     return v;
 }

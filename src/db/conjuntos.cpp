@@ -2,10 +2,35 @@
 
 #include "util/erro.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
 namespace unificacao::db {
 namespace {
 
 QString Texto(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+// For tests only. UNIFICACAO_TESTE_ENCERRA_APOS_LINHAS=m ends the process abruptly, as a power
+// cut would (no commit, no cleanup, exit status 99), right after the m-th row a staging set or
+// lookup table has written; UNIFICACAO_TESTE_REGISTRA_LINHAS=file appends to the file the table
+// of each row written, one a line, so that a test can choose where to stop a run.
+void Conta_Linha_Gravada(const QString& tabela) {
+    static const long limite = [] {
+        const char* valor = std::getenv("UNIFICACAO_TESTE_ENCERRA_APOS_LINHAS");
+        return valor ? std::atol(valor) : 0L;
+    }();
+    static FILE* const roteiro = [] {
+        const char* caminho = std::getenv("UNIFICACAO_TESTE_REGISTRA_LINHAS");
+        return caminho && *caminho ? std::fopen(caminho, "a") : nullptr;
+    }();
+    static long gravadas = 0;
+    if (roteiro) {
+        std::fprintf(roteiro, "%s\n", tabela.toUtf8().constData());
+        std::fflush(roteiro);
+    }
+    if (limite > 0 && ++gravadas == limite) _exit(99);
+}
 
 // One INSERT (no original row) or one UPDATE by primary key of the columns marked in `colunas`
 // that belong to `tabela`. Columns never given a value are left out of an INSERT, so the
@@ -42,6 +67,7 @@ void Grava_Linha(Conexao& conexao, const QString& tabela, const ConjuntoMemoria&
                   .arg(tabela, nomes.join(QStringLiteral(", ")), condicoes.join(QStringLiteral(" AND ")));
     }
     conexao.executa(sql, parametros);
+    Conta_Linha_Gravada(tabela);
 }
 
 }  // namespace

@@ -11,12 +11,10 @@ namespace {
 
 constexpr unsigned kWin1252 = 53;
 constexpr qint64 kDiaJulianoBase = 2400001;  // ISC_DATE 0 = 17 Nov 1858
-constexpr int kFracoesPorMs = 10;            // ISC_TIME counts 1/10000 s
+static_assert(ISC_TIME_SECONDS_PRECISION == kFracoesPorSegundo);
 
 ISC_DATE Para_Isc_Data(const QDate& d) { return static_cast<ISC_DATE>(d.toJulianDay() - kDiaJulianoBase); }
-ISC_TIME Para_Isc_Hora(const QTime& t) { return static_cast<ISC_TIME>(t.msecsSinceStartOfDay()) * kFracoesPorMs; }
 QDate De_Isc_Data(ISC_DATE d) { return QDate::fromJulianDay(d + kDiaJulianoBase); }
-QTime De_Isc_Hora(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(static_cast<int>(t / kFracoesPorMs)); }
 
 bool E_Texto(unsigned tipo) { return tipo == SQL_TEXT || tipo == SQL_VARYING; }
 
@@ -51,8 +49,7 @@ QString Texto_Status(const IStatus* status) {
     return texto;
 }
 
-Layout::Layout(IMessageMetadata* m) : meta(m) {
-    meta->addRef();
+Layout::Layout(Posse<IMessageMetadata> m) : meta(std::move(m)) {
     Chama([&](ThrowStatusWrapper* st) {
         tamanho = meta->getMessageLength(st);
         const unsigned n = meta->getCount(st);
@@ -73,35 +70,24 @@ Layout::Layout(IMessageMetadata* m) : meta(m) {
     });
 }
 
-Layout::~Layout() {
-    if (meta) meta->release();
-}
-
 Comando::Comando(IAttachment* anexo, ITransaction* transacao, const QString& sql) : anexo_(anexo), sql_(sql) {
     const std::string texto = Bytes(sql);
     Chama([&](ThrowStatusWrapper* st) {
-        comando_ = anexo_->prepare(st, transacao, 0, texto.c_str(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+        comando_.reset(anexo_->prepare(st, transacao, 0, texto.c_str(), 3, IStatement::PREPARE_PREFETCH_METADATA));
         const unsigned tipo = comando_->getType(st);
         devolve_linhas_ = tipo == isc_info_sql_stmt_select || tipo == isc_info_sql_stmt_select_for_upd;
-        IMessageMetadata* entrada = comando_->getInputMetadata(st);
-        entrada_base_ = std::make_unique<Layout>(entrada);
-        entrada->release();
-        IMessageMetadata* saida = comando_->getOutputMetadata(st);
-        saida_ = std::make_unique<Layout>(saida);
-        saida->release();
+        e_ddl_ = tipo == isc_info_sql_stmt_ddl;
+        entrada_base_ = std::make_unique<Layout>(Posse<IMessageMetadata>(comando_->getInputMetadata(st)));
+        saida_ = std::make_unique<Layout>(Posse<IMessageMetadata>(comando_->getOutputMetadata(st)));
     });
 }
 
 Comando::~Comando() {
-    entradas_.clear();
-    entrada_base_.reset();
-    saida_.reset();
-    if (comando_) {
-        try {
-            Chama([&](ThrowStatusWrapper* st) { comando_->free(st); });
-        } catch (const Erro&) {
-            comando_->release();  // the attachment is gone; only the handle is left to drop
-        }
+    if (!comando_) return;
+    try {
+        Chama([&](ThrowStatusWrapper* st) { comando_->free(st); });
+        comando_.larga();
+    } catch (const Erro&) {
     }
 }
 
@@ -144,11 +130,7 @@ const Layout& Comando::entrada_para(const std::vector<Valor>& parametros) {
     if (layout) return *layout;
 
     Chama([&](ThrowStatusWrapper* st) {
-        IMetadataBuilder* construtor = entrada_base_->meta->getBuilder(st);
-        struct Solta {
-            IMetadataBuilder* c;
-            ~Solta() { c->release(); }
-        } solta{construtor};
+        Posse<IMetadataBuilder> construtor(entrada_base_->meta->getBuilder(st));
         for (unsigned i = 0; i < parametros.size(); ++i) {
             const Valor& v = parametros[i];
             auto define = [&](unsigned tipo, unsigned comprimento, int escala, int subtipo = 0) {
@@ -172,9 +154,7 @@ const Layout& Comando::entrada_para(const std::vector<Valor>& parametros) {
                     break;
             }
         }
-        IMessageMetadata* meta = construtor->getMetadata(st);
-        layout = std::make_unique<Layout>(meta);
-        meta->release();
+        layout = std::make_unique<Layout>(Posse<IMessageMetadata>(construtor->getMetadata(st)));
     });
     return *layout;
 }
@@ -191,10 +171,10 @@ void Comando::preenche_entrada(ITransaction* transacao, const Layout& layout, co
             case SQL_INT64: Escreve<std::int64_t>(p, v.tipo() == Valor::Tipo::Decimal ? v.decimal(-c.escala).valor : v.inteiro64()); break;
             case SQL_DOUBLE: Escreve<double>(p, v.real()); break;
             case SQL_TYPE_DATE: Escreve<ISC_DATE>(p, Para_Isc_Data(v.data())); break;
-            case SQL_TYPE_TIME: Escreve<ISC_TIME>(p, Para_Isc_Hora(v.hora())); break;
+            case SQL_TYPE_TIME: Escreve<ISC_TIME>(p, v.fracoes_do_dia()); break;
             case SQL_TIMESTAMP: {
-                const QDateTime dt = v.data_hora();
-                ISC_TIMESTAMP ts{Para_Isc_Data(dt.date()), Para_Isc_Hora(dt.time())};
+                const Data_Hora_Exata dt = v.data_hora_exata();
+                ISC_TIMESTAMP ts{Para_Isc_Data(dt.data), dt.fracoes};
                 Escreve(p, ts);
                 break;
             }
@@ -208,13 +188,14 @@ void Comando::preenche_entrada(ITransaction* transacao, const Layout& layout, co
                 const std::string bytes = Bytes(v.texto());
                 Chama([&](ThrowStatusWrapper* st) {
                     ISC_QUAD id{};
-                    IBlob* blob = anexo_->createBlob(st, transacao, &id, 0, nullptr);
+                    Posse<IBlob> blob(anexo_->createBlob(st, transacao, &id, 0, nullptr));
                     for (size_t feito = 0; feito < bytes.size();) {
                         const unsigned parte = static_cast<unsigned>(std::min<size_t>(bytes.size() - feito, 32768));
                         blob->putSegment(st, parte, bytes.data() + feito);
                         feito += parte;
                     }
                     blob->close(st);
+                    blob.larga();
                     Escreve(p, id);
                 });
                 break;
@@ -254,10 +235,10 @@ void Comando::le_saida(ITransaction* transacao, const unsigned char* buffer, std
             case SQL_DOUBLE:
             case SQL_D_FLOAT: linha[i] = Valor(Le<double>(p)); break;
             case SQL_TYPE_DATE: linha[i] = Valor(De_Isc_Data(Le<ISC_DATE>(p))); break;
-            case SQL_TYPE_TIME: linha[i] = Valor(De_Isc_Hora(Le<ISC_TIME>(p))); break;
+            case SQL_TYPE_TIME: linha[i] = Valor(Hora_Exata{Le<ISC_TIME>(p)}); break;
             case SQL_TIMESTAMP: {
                 const auto ts = Le<ISC_TIMESTAMP>(p);
-                linha[i] = Valor(Data_Hora(De_Isc_Data(ts.timestamp_date), De_Isc_Hora(ts.timestamp_time)));
+                linha[i] = Valor(Data_Hora_Exata{De_Isc_Data(ts.timestamp_date), ts.timestamp_time});
                 break;
             }
             case SQL_BOOLEAN: linha[i] = Valor(std::int64_t{*p != 0}); break;
@@ -265,7 +246,7 @@ void Comando::le_saida(ITransaction* transacao, const unsigned char* buffer, std
                 ISC_QUAD id = Le<ISC_QUAD>(p);
                 std::string bytes;
                 Chama([&](ThrowStatusWrapper* st) {
-                    IBlob* blob = anexo_->openBlob(st, transacao, &id, 0, nullptr);
+                    Posse<IBlob> blob(anexo_->openBlob(st, transacao, &id, 0, nullptr));
                     char parte[16384];
                     for (;;) {
                         unsigned lidos = 0;
@@ -274,6 +255,7 @@ void Comando::le_saida(ITransaction* transacao, const unsigned char* buffer, std
                         bytes.append(parte, lidos);
                     }
                     blob->close(st);
+                    blob.larga();
                 });
                 linha[i] = util::De_Win1252(bytes);
                 break;
@@ -289,7 +271,7 @@ void Comando::executa(ITransaction* transacao, const std::vector<Valor>& paramet
     buffer_entrada_.assign(entrada.tamanho / 8 + 1, 0);
     auto* bufe = reinterpret_cast<unsigned char*>(buffer_entrada_.data());
     preenche_entrada(transacao, entrada, parametros, bufe);
-    IMessageMetadata* meta_entrada = entrada.campos.empty() ? nullptr : entrada.meta;
+    IMessageMetadata* meta_entrada = entrada.campos.empty() ? nullptr : entrada.meta.get();
 
     if (!devolve_linhas_) {
         Chama([&](ThrowStatusWrapper* st) {
@@ -301,18 +283,14 @@ void Comando::executa(ITransaction* transacao, const std::vector<Valor>& paramet
     auto* bufs = reinterpret_cast<const unsigned char*>(buffer_saida_.data());
     std::vector<Valor> valores;
     Chama([&](ThrowStatusWrapper* st) {
-        IResultSet* cursor = comando_->openCursor(st, transacao, meta_entrada, meta_entrada ? bufe : nullptr,
-                                                  saida_->meta, 0);
-        try {
-            while (cursor->fetchNext(st, buffer_saida_.data()) == IStatus::RESULT_OK) {
-                le_saida(transacao, bufs, valores);
-                if (linha) linha(valores);
-            }
-            cursor->close(st);
-        } catch (...) {
-            cursor->release();
-            throw;
+        Posse<IResultSet> cursor(comando_->openCursor(st, transacao, meta_entrada, meta_entrada ? bufe : nullptr,
+                                                      saida_->meta.get(), 0));
+        while (cursor->fetchNext(st, buffer_saida_.data()) == IStatus::RESULT_OK) {
+            le_saida(transacao, bufs, valores);
+            if (linha) linha(valores);
         }
+        cursor->close(st);
+        cursor.larga();
     });
 }
 

@@ -2,6 +2,7 @@
 // The one place that talks to the Firebird OO API's status vector: every call goes through
 // Chama(), which turns the client's exception into an Erro with the client's own message.
 
+#include "db/posse.h"
 #include "db/valor.h"
 #include "util/erro.h"
 
@@ -23,11 +24,8 @@ QString Texto_Status(const Firebird::IStatus* status);
 
 template <class F>
 auto Chama(F&& f) {
-    Firebird::ThrowStatusWrapper status(Mestre()->getStatus());
-    struct Libera {
-        Firebird::ThrowStatusWrapper& s;
-        ~Libera() { s.dispose(); }
-    } libera{status};
+    Posse<Firebird::IStatus> vetor(Mestre()->getStatus());
+    Firebird::ThrowStatusWrapper status(vetor.get());
     try {
         return f(&status);
     } catch (const Firebird::FbException& e) {
@@ -37,7 +35,7 @@ auto Chama(F&& f) {
 
 // Layout of one message (input parameters or output row).
 struct Layout {
-    Firebird::IMessageMetadata* meta = nullptr;
+    Posse<Firebird::IMessageMetadata> meta;
     unsigned tamanho = 0;
     struct Campo {
         unsigned tipo = 0;  // SQL_xxx without the nullable bit
@@ -52,22 +50,21 @@ struct Layout {
     std::vector<Campo> campos;
 
     Layout() = default;
-    explicit Layout(Firebird::IMessageMetadata* m);  // takes a reference of its own
-    Layout(const Layout&) = delete;
-    Layout& operator=(const Layout&) = delete;
-    ~Layout();
+    explicit Layout(Posse<Firebird::IMessageMetadata> m);
 };
 
 // A prepared statement, kept in its connection's cache for the connection's lifetime.
 class Comando {
 public:
     Comando(Firebird::IAttachment* anexo, Firebird::ITransaction* transacao, const QString& sql);
-    ~Comando();
+    ~Comando();  // frees the statement; when the attachment is gone, only the handle is dropped
     Comando(const Comando&) = delete;
     Comando& operator=(const Comando&) = delete;
 
     const QString& sql() const { return sql_; }
     bool devolve_linhas() const { return devolve_linhas_; }
+    // CREATE, ALTER, DROP...: the shapes of the statements prepared before it may change.
+    bool e_ddl() const { return e_ddl_; }
     const Layout& saida() const { return *saida_; }
 
     // Runs the statement; each row of a SELECT is handed to `linha` (the vector is reused).
@@ -81,9 +78,10 @@ private:
     void le_saida(Firebird::ITransaction* transacao, const unsigned char* buffer, std::vector<Valor>& linha);
 
     Firebird::IAttachment* anexo_;
-    Firebird::IStatement* comando_ = nullptr;
+    Posse<Firebird::IStatement> comando_;
     QString sql_;
     bool devolve_linhas_ = false;
+    bool e_ddl_ = false;
     std::unique_ptr<Layout> entrada_base_;
     std::unique_ptr<Layout> saida_;
     std::map<std::string, std::unique_ptr<Layout>> entradas_;  // per shape of the parameters

@@ -2,8 +2,10 @@
 
 #include "util/erro.h"
 
+#include <QRegularExpression>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace unificacao::db {
 namespace {
@@ -30,11 +32,61 @@ QString Decimal_Texto(const Decimal& d) {
     throw Erro(QStringLiteral("''%1'' is not a valid integer value").arg(texto));
 }
 
+const QDate kDataZero(1899, 12, 30);
+
+std::uint32_t Fracoes(const QTime& hora) {
+    return hora.isValid() ? static_cast<std::uint32_t>(hora.msecsSinceStartOfDay()) * (kFracoesPorSegundo / 1000) : 0;
+}
+
+QTime Hora_Do_Dia(std::uint32_t fracoes) {
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(fracoes / (kFracoesPorSegundo / 1000)));
+}
+
+// "hh:mm:ss" with an optional fraction of up to four digits.
+std::optional<std::uint32_t> Le_Hora(const QString& texto) {
+    static const QRegularExpression forma(QStringLiteral("^(\\d{1,2}):(\\d{2}):(\\d{2})(?:\\.(\\d{1,4}))?$"));
+    const auto m = forma.match(texto);
+    if (!m.hasMatch()) return std::nullopt;
+    const std::uint32_t h = m.captured(1).toUInt(), min = m.captured(2).toUInt(), s = m.captured(3).toUInt();
+    if (h > 23 || min > 59 || s > 59) return std::nullopt;
+    std::uint32_t fracao = 0;
+    if (m.hasCaptured(4)) fracao = m.captured(4).leftJustified(4, u'0').toUInt();
+    return ((h * 60 + min) * 60 + s) * kFracoesPorSegundo + fracao;
+}
+
+// The text forms of a date or date-time, read as they stand: no time zone is involved, so a
+// midnight that the local clock skips is still that midnight.
+std::optional<Data_Hora_Exata> Le_Data_Hora(const QString& texto) {
+    QString parte_data = texto, parte_hora;
+    bool com_hora = true;
+    if (const qsizetype espaco = texto.indexOf(u' '); espaco >= 0) {
+        parte_data = texto.left(espaco);
+        parte_hora = texto.mid(espaco + 1);
+    } else if (texto.size() > 10 && texto[10] == u'T') {
+        parte_data = texto.left(10);
+        parte_hora = texto.mid(11);
+    } else {
+        com_hora = false;
+    }
+    for (const char* formato : {"dd.MM.yyyy", "dd/MM/yyyy", "yyyy-MM-dd"}) {
+        const QDate data = QDate::fromString(parte_data, QString::fromLatin1(formato));
+        if (!data.isValid()) continue;
+        if (!com_hora) return Data_Hora_Exata{data, 0};
+        if (const auto fracoes = Le_Hora(parte_hora)) return Data_Hora_Exata{data, *fracoes};
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 QDateTime Data_Hora(const QDate& data, const QTime& hora) {
     return QDateTime(data, hora, Qt::UTC);
 }
+
+Valor::Valor(const QTime& v) : v_(Hora_Exata{Fracoes(v)}) {}
+
+Valor::Valor(const QDateTime& v) : v_(Data_Hora_Exata{v.date(), Fracoes(v.time())}) {}
 
 QString Valor::texto() const {
     switch (tipo()) {
@@ -44,9 +96,8 @@ QString Valor::texto() const {
         case Tipo::Decimal: return Decimal_Texto(std::get<Decimal>(v_));
         case Tipo::Texto: return std::get<QString>(v_);
         case Tipo::Data: return std::get<QDate>(v_).toString(QStringLiteral("dd/MM/yyyy"));
-        case Tipo::Hora: return std::get<QTime>(v_).toString(QStringLiteral("HH:mm:ss"));
-        case Tipo::DataHora:
-            return std::get<QDateTime>(v_).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        case Tipo::Hora: return hora().toString(QStringLiteral("HH:mm:ss"));
+        case Tipo::DataHora: return data_hora().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
     return {};
 }
@@ -127,35 +178,26 @@ Decimal Valor::decimal(int escala) const {
     }
 }
 
-QDate Valor::data() const {
-    switch (tipo()) {
-        case Tipo::Data: return std::get<QDate>(v_);
-        case Tipo::DataHora: return std::get<QDateTime>(v_).date();
-        default: return data_hora().date();
-    }
-}
+QDate Valor::data() const { return data_hora_exata().data; }
 
-QTime Valor::hora() const {
-    switch (tipo()) {
-        case Tipo::Hora: return std::get<QTime>(v_);
-        case Tipo::DataHora: return std::get<QDateTime>(v_).time();
-        default: return data_hora().time();
-    }
-}
+QTime Valor::hora() const { return Hora_Do_Dia(fracoes_do_dia()); }
 
 QDateTime Valor::data_hora() const {
+    const Data_Hora_Exata v = data_hora_exata();
+    return Data_Hora(v.data, Hora_Do_Dia(v.fracoes));
+}
+
+std::uint32_t Valor::fracoes_do_dia() const { return data_hora_exata().fracoes; }
+
+Data_Hora_Exata Valor::data_hora_exata() const {
     switch (tipo()) {
-        case Tipo::Nulo: return Data_Hora(QDate(1899, 12, 30), QTime(0, 0));
-        case Tipo::Data: return Data_Hora(std::get<QDate>(v_), QTime(0, 0));
-        case Tipo::Hora: return Data_Hora(QDate(1899, 12, 30), std::get<QTime>(v_));
-        case Tipo::DataHora: return std::get<QDateTime>(v_);
+        case Tipo::Nulo: return {kDataZero, 0};
+        case Tipo::Data: return {std::get<QDate>(v_), 0};
+        case Tipo::Hora: return {kDataZero, std::get<Hora_Exata>(v_).fracoes};
+        case Tipo::DataHora: return std::get<Data_Hora_Exata>(v_);
         case Tipo::Texto: {
             const QString t = std::get<QString>(v_).trimmed();
-            for (const char* formato : {"dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy", "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy",
-                                        "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss"}) {
-                QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(formato));
-                if (dt.isValid()) return Data_Hora(dt.date(), dt.time());
-            }
+            if (const auto lida = Le_Data_Hora(t)) return *lida;
             throw Erro(QStringLiteral("'%1' is not a valid date").arg(t));
         }
         default: throw Erro(QStringLiteral("'%1' is not a valid date").arg(texto()));
@@ -163,15 +205,16 @@ QDateTime Valor::data_hora() const {
 }
 
 Intervalo Intervalo_Do_Dia(const Valor& valor) {
-    const QDate dia = valor.data_hora().date();
-    return {Valor(Data_Hora(dia, QTime(0, 0))), Valor(Data_Hora(dia.addDays(1), QTime(0, 0)))};
+    const QDate dia = valor.data();
+    return {Valor(Data_Hora_Exata{dia, 0}), Valor(Data_Hora_Exata{dia.addDays(1), 0})};
 }
 
 Intervalo Intervalo_Do_Segundo(const Valor& valor) {
-    const QDateTime momento = valor.data_hora();
-    const QTime hora = momento.time();
-    const QDateTime inicio = Data_Hora(momento.date(), QTime(hora.hour(), hora.minute(), hora.second()));
-    return {Valor(inicio), Valor(inicio.addSecs(1))};
+    const Data_Hora_Exata momento = valor.data_hora_exata();
+    const Data_Hora_Exata inicio{momento.data, momento.fracoes - momento.fracoes % kFracoesPorSegundo};
+    Data_Hora_Exata fim{inicio.data, inicio.fracoes + kFracoesPorSegundo};
+    if (fim.fracoes >= kFracoesPorDia) fim = {inicio.data.addDays(1), fim.fracoes - kFracoesPorDia};
+    return {Valor(inicio), Valor(fim)};
 }
 
 }  // namespace unificacao::db

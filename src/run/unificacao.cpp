@@ -69,7 +69,6 @@ void Desconecta_Bancos(Base_Unificacao& base) {
 void Finaliza_Unificacao(Base_Unificacao& base) {
     Operador& operador = base.operador();
     operador.Fim_Execucao();
-    base.Txt.fecha();
     QString falha;
     auto passo = [&](auto&& f) {
         try {
@@ -78,6 +77,7 @@ void Finaliza_Unificacao(Base_Unificacao& base) {
             if (falha.isEmpty()) falha = QString::fromUtf8(e.what());
         }
     };
+    passo([&] { base.Txt.conclui(); });
     passo([&] { base.DB_DESTINO.commit(); });
     passo([&] { base.DB_ORIGEM.commit(); });
     passo([&] {
@@ -91,15 +91,18 @@ void Finaliza_Unificacao(Base_Unificacao& base) {
     if (!falha.isEmpty()) throw Erro(falha);
 }
 
-bool Executa_Unificacao(Base_Unificacao& base, Operador& operador) {
+Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Operador& operador) {
     base.define_operador(&operador);
     operador.Inicio_Execucao();
     base.contexto = Contexto_Unificacao{};
 
     QString erro;
-    bool falhou = false;
+    bool falhou = false, interrompida = false;
     try {
         Executa_Passos(base, operador);
+    } catch (const Execucao_Interrompida& e) {
+        falhou = interrompida = true;
+        erro = e.mensagem();
     } catch (const std::exception& e) {
         falhou = true;
         erro = QString::fromUtf8(e.what());
@@ -111,7 +114,12 @@ bool Executa_Unificacao(Base_Unificacao& base, Operador& operador) {
         falhou = true;
     }
     if (falhou) operador.Mostra_Erro(Mensagem_Com_Ponto(erro));
-    return !falhou;
+    if (interrompida) return Resultado_Unificacao::Interrompida;
+    return falhou ? Resultado_Unificacao::Falhou : Resultado_Unificacao::Concluida;
+}
+
+bool Executa_Unificacao(Base_Unificacao& base, Operador& operador) {
+    return Executa_Unificacao_Com_Resultado(base, operador) == Resultado_Unificacao::Concluida;
 }
 
 }  // namespace unificacao

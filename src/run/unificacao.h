@@ -6,8 +6,13 @@
 
 namespace unificacao {
 
+enum class Resultado_Unificacao { Concluida, Falhou, Interrompida };
+
 // Runs the whole unification with `operador`. Never throws: a failure ends the run after the
-// closing steps and is shown through Operador::Mostra_Erro. Returns true when the run completed.
+// closing steps and is shown through Operador::Mostra_Erro. Interrompida: the operator asked the
+// run to stop (Execucao_Interrompida), and it stopped between two records.
+Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Operador& operador);
+// True when the run completed.
 bool Executa_Unificacao(Base_Unificacao& base, Operador& operador);
 
 // The closing steps: button enabled, both transactions committed, both connections closed,

@@ -109,6 +109,11 @@ TEST(Argumentos, cada_opcao_muda_so_o_que_a_janela_mudaria) {
     Opcoes_Da_Linha({"--duplicados-arquivo", "/tmp/dup.txt", "--usuario", "OPERADOR"}, &linha);
     EXPECT_EQ(linha.opcoes.arquivo_duplicados, "/tmp/dup.txt");
     EXPECT_EQ(linha.opcoes.usuario, QString("OPERADOR"));
+    EXPECT_EQ(linha.opcoes.confirmar_a_cada, 1);
+    Opcoes_Da_Linha({"--confirmar-a-cada", "100"}, &linha);
+    EXPECT_EQ(linha.opcoes.confirmar_a_cada, 100);
+    Opcoes_Da_Linha({"--confirmar-a-cada=1"}, &linha);
+    EXPECT_EQ(linha.opcoes.confirmar_a_cada, 1);
 }
 
 TEST(Argumentos, erros_de_uso_dizem_o_que_esta_errado_sem_repetir_valores_secretos) {
@@ -121,6 +126,13 @@ TEST(Argumentos, erros_de_uso_dizem_o_que_esta_errado_sem_repetir_valores_secret
         {{"--origem", "o", "--destino", "d", "--estab-destino="}, "Valor inválido para --estab-destino: \"\""},
         {{"--origem", "o", "--destino", "d", "--numeracao-maxima", "12345678901"},
          "Valor inválido para --numeracao-maxima: \"12345678901\""},
+        {{"--origem", "o", "--destino", "d", "--confirmar-a-cada", "0"},
+         "Valor inválido para --confirmar-a-cada: \"0\" (um número inteiro de 1 em diante)"},
+        {{"--origem", "o", "--destino", "d", "--confirmar-a-cada", "-3"}, "Valor inválido para --confirmar-a-cada"},
+        {{"--origem", "o", "--destino", "d", "--confirmar-a-cada", "1.5"}, "Valor inválido para --confirmar-a-cada"},
+        {{"--origem", "o", "--destino", "d", "--confirmar-a-cada="}, "Valor inválido para --confirmar-a-cada"},
+        {{"--origem", "o", "--destino", "d", "--confirmar-a-cada", "99999999999"},
+         "Valor inválido para --confirmar-a-cada"},
         {{"--origem", "o", "--destino"}, "Falta o valor da opção --destino"},
         {{"--origem", "--destino", "d"}, "Falta o valor da opção --origem"},
         {{"--origem", "o", "--destino", "d", "--renumerar=sim"}, "A opção --renumerar não aceita valor"},
@@ -148,7 +160,8 @@ TEST(Argumentos, ajuda_descreve_todas_as_opcoes) {
           "--codigo-inicial-funcionario", "--sem-clientes", "--duplicados", "--sem-fornecedores", "--sem-produtos",
           "--sem-preco-venda", "--sem-historico-custo", "--sem-tributacao-estadual", "--sem-tributacao-federal",
           "--sem-saldo-estoque", "--todos-produtos", "--renumerar", "--verificar", "--seguir-sequencia-destino",
-          "--numeracao-maxima", "--duplicados-arquivo", "--usuario", "ISC_PASSWORD"})
+          "--numeracao-maxima", "--duplicados-arquivo", "--usuario", "--confirmar-a-cada", "ISC_PASSWORD",
+          "\n  130  "})
         EXPECT_TRUE(uso.contains(QLatin1StringView(opcao))) << opcao;
 }
 
@@ -245,7 +258,10 @@ TEST(Saida, erro_fica_abaixo_do_ultimo_status_e_interrupcao_fala_do_operador) {
     Operador_Terminal operador({}, s.fluxo_saida, s.fluxo_erros, Progresso::Linha_Viva);
     operador.Mostra_Status("Fim do Processamento...");
     operador.Mostra_Erro("Field 'FUN_VENDEDOR' must have a value.");
+    operador.Escreve_Erro(false);
+    // an interruption is told by the run's result, not by the text of its error
     operador.Mostra_Erro("Unificação interrompida: a janela foi fechada durante a execução.");
+    operador.Escreve_Erro(true);
     const QStringList tela = Tela(s.erros);
     ASSERT_EQ(tela.size(), 4);
     EXPECT_TRUE(tela[0].startsWith("Fim do Processamento..."));

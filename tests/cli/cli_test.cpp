@@ -4,6 +4,7 @@
 #include "bancos_teste.h"
 #include "cli/amostra.h"
 #include "cli/linha_comando.h"
+#include "programa.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -31,28 +32,8 @@ private:
 };
 const auto* const aplicacao = ::testing::AddGlobalTestEnvironment(new Aplicacao);
 
-const char* const kSenha = "Senha-De-Teste-7731";
-
-struct Resultado {
-    int codigo = -1;
-    QString saida, erros;
-};
-
-Resultado Executa_Programa(const QStringList& argumentos) {
-    QProcess processo;
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    // the child shares the test's engine lock folder
-    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK")) ambiente.insert("FIREBIRD_LOCK", qEnvironmentVariable("FIREBIRD_LOCK"));
-    ambiente.insert("ISC_PASSWORD", kSenha);
-    processo.setProcessEnvironment(ambiente);
-    processo.start(QStringLiteral(UNIFICACAO_CLI), argumentos);
-    EXPECT_TRUE(processo.waitForFinished(120000)) << processo.errorString().toStdString();
-    EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit);
-    Resultado r{processo.exitCode(), QString::fromUtf8(processo.readAllStandardOutput()),
-                QString::fromUtf8(processo.readAllStandardError())};
-    EXPECT_THAT(r.saida.toStdString() + r.erros.toStdString(), ::testing::Not(HasSubstr(kSenha)));
-    return r;
-}
+using teste::Executa_Programa;
+using teste::Resultado;
 
 const QString kResumoVazio = QStringLiteral(
     "Registros Importados\n"
@@ -148,7 +129,7 @@ TEST_F(Execucao_Programa, falha_sai_com_1_e_a_mensagem_da_caixa_de_erro_na_saida
     EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM SCA_FUNCIONARIO"), 1);
 }
 
-TEST_F(Execucao_Programa, interrupcao_para_no_primeiro_ponto_de_andamento_sem_gravar) {
+TEST_F(Execucao_Programa, interrupcao_para_no_primeiro_ponto_de_andamento_sem_gravar_e_sai_com_130) {
     // in process: the signal handler only asks, the run stops at its next progress point
     QString saida, erros;
     QTextStream fluxo_saida(&saida), fluxo_erros(&erros);
@@ -156,7 +137,7 @@ TEST_F(Execucao_Programa, interrupcao_para_no_primeiro_ponto_de_andamento_sem_gr
     const int codigo = cli::Executa_Linha_Comando({"--origem", caminho_origem_, "--destino", caminho_destino_},
                                                   fluxo_saida, fluxo_erros, cli::Progresso::Linhas);
     cli::Limpa_Interrupcao();
-    EXPECT_EQ(codigo, 1);
+    EXPECT_EQ(codigo, 130);
     EXPECT_EQ(erros.toStdString(),
               "Conectando ao Banco de Origem\n"
               "Fim do Processamento...\n"

@@ -1,0 +1,27 @@
+#include "programa.h"
+
+#include <QProcess>
+#include <gmock/gmock.h>
+
+namespace unificacao::teste {
+
+const char* const kSenha = "Senha-De-Teste-7731";
+
+Resultado Executa_Programa(const QStringList& argumentos, const QProcessEnvironment& extra) {
+    QProcess processo;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    // the child shares the test's engine lock folder
+    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK")) ambiente.insert("FIREBIRD_LOCK", qEnvironmentVariable("FIREBIRD_LOCK"));
+    ambiente.insert("ISC_PASSWORD", kSenha);
+    ambiente.insert(extra);
+    processo.setProcessEnvironment(ambiente);
+    processo.start(QStringLiteral(UNIFICACAO_CLI), argumentos);
+    EXPECT_TRUE(processo.waitForFinished(120000)) << processo.errorString().toStdString();
+    EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit);
+    Resultado r{processo.exitCode(), QString::fromUtf8(processo.readAllStandardOutput()),
+                QString::fromUtf8(processo.readAllStandardError())};
+    EXPECT_THAT(r.saida.toStdString() + r.erros.toStdString(), ::testing::Not(::testing::HasSubstr(kSenha)));
+    return r;
+}
+
+}  // namespace unificacao::teste

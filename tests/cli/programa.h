@@ -1,0 +1,21 @@
+#pragma once
+// unificacao-cli run as a child process, as a script would run it.
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace unificacao::teste {
+
+struct Resultado {
+    int codigo = -1;
+    QString saida, erros;
+};
+
+// The test's password travels in ISC_PASSWORD and must never show in the output.
+extern const char* const kSenha;
+
+// Runs the program with `argumentos`; `extra` adds to the test's environment.
+Resultado Executa_Programa(const QStringList& argumentos, const QProcessEnvironment& extra = {});
+
+}  // namespace unificacao::teste

@@ -1,0 +1,139 @@
+// The connection when the database refuses a commit or changes its metadata, and the holder of
+// the client library's handles.
+
+#include "bancos_teste.h"
+
+#include "db/conjuntos.h"
+#include "db/posse.h"
+#include "util/erro.h"
+
+#include <gmock/gmock.h>
+
+using namespace unificacao;
+using namespace unificacao::db;
+using ::testing::HasSubstr;
+
+namespace {
+
+class Conexao_Banco : public teste::BancosTeste {
+protected:
+    // A commit trigger that refuses any transaction which leaves a row in RECUSA.
+    void cria_recusa_de_commit() {
+        destino_->executa("CREATE TABLE RECUSA (X INTEGER)", {});
+        destino_->executa("CREATE EXCEPTION E_RECUSA 'confirmação recusada pelo teste'", {});
+        destino_->commit_retaining();
+        destino_->executa("CREATE TRIGGER T_RECUSA ON TRANSACTION COMMIT AS BEGIN "
+                          "IF (EXISTS(SELECT 1 FROM RECUSA)) THEN EXCEPTION E_RECUSA; END",
+                          {});
+        destino_->commit_retaining();
+    }
+    std::vector<QString> nomes_das_colunas(const QString& tabela) {
+        std::vector<QString> nomes;
+        for (const auto& c : destino_->colunas_da_tabela(tabela)) nomes.push_back(c.nome);
+        return nomes;
+    }
+};
+
+TEST_F(Conexao_Banco, commit_recusado_desfaz_a_transacao_solta_o_handle_e_a_conexao_segue) {
+    cria_recusa_de_commit();
+    Consulta qr("QR_DEST", *destino_);
+    destino_->executa("INSERT INTO RECUSA VALUES (1)", {});
+    qr.seleciona("SELECT COUNT(*) AS N FROM RECUSA");
+
+    EXPECT_THAT(teste::Erro_De([&] { destino_->commit(); }).toStdString(),
+                HasSubstr("confirmação recusada pelo teste"));
+    EXPECT_FALSE(destino_->transacao_ativa());
+    EXPECT_FALSE(qr.ativo());  // closed as by any full commit
+    EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM RECUSA"), 0);
+    destino_->executa("INSERT INTO SCA_TIPO VALUES (1, 'CLI', 'VAREJO')", {});
+    destino_->commit();
+    EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM SCA_TIPO"), 1);
+}
+
+TEST_F(Conexao_Banco, fechar_com_commit_recusado_desconecta_mesmo_assim_e_reabre) {
+    cria_recusa_de_commit();
+    destino_->executa("INSERT INTO RECUSA VALUES (2)", {});
+    EXPECT_THAT(teste::Erro_De([&] { destino_->fecha(); }).toStdString(), HasSubstr("confirmação recusada"));
+    EXPECT_FALSE(destino_->aberta());
+    EXPECT_FALSE(destino_->transacao_ativa());
+    EXPECT_EQ(destino_->comandos_preparados(), 0u);
+
+    destino_->abre();
+    EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM RECUSA"), 0);
+    destino_->fecha();
+    EXPECT_FALSE(destino_->aberta());
+}
+
+TEST_F(Conexao_Banco, ddl_descarta_comandos_e_colunas_guardados) {
+    destino_->executa("CREATE TABLE T_DDL (A INTEGER)", {});
+    destino_->commit_retaining();
+    destino_->executa("INSERT INTO T_DDL (A) VALUES (1)", {});
+    EXPECT_EQ(nomes_das_colunas("T_DDL"), (std::vector<QString>{"A"}));
+
+    // a statement prepared after the change but before its commit still sees the old shape:
+    // the commit drops it too
+    destino_->executa("ALTER TABLE T_DDL ADD B VARCHAR(10)", {});
+    EXPECT_EQ(nomes_das_colunas("T_DDL"), (std::vector<QString>{"A"}));
+    destino_->commit_retaining();
+    EXPECT_EQ(nomes_das_colunas("T_DDL"), (std::vector<QString>{"A", "B"}));
+
+    std::vector<Valor> linha;
+    destino_->executa("SELECT * FROM T_DDL", {}, [&](std::vector<Valor>& l) { linha = l; });
+    ASSERT_EQ(linha.size(), 2u);
+    EXPECT_EQ(linha[0].inteiro(), 1);
+    EXPECT_TRUE(linha[1].e_nulo());
+
+    // a table with a statement still prepared on it can be dropped
+    EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM T_DDL"), 1);
+    destino_->executa("DROP TABLE T_DDL", {});
+    destino_->commit();
+    EXPECT_THROW(numero(*destino_, "SELECT COUNT(*) FROM T_DDL"), Erro);
+
+    destino_->executa("SELECT 1 FROM RDB$DATABASE", {});
+    EXPECT_GT(destino_->comandos_preparados(), 0u);
+    destino_->esquece_comandos();
+    EXPECT_EQ(destino_->comandos_preparados(), 0u);
+    EXPECT_EQ(numero(*destino_, "SELECT 1 FROM RDB$DATABASE"), 1);
+}
+
+TEST_F(Conexao_Banco, erro_no_meio_da_leitura_fecha_o_cursor_e_o_comando_serve_de_novo) {
+    const QString sql = "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS";
+    for (int vez = 0; vez < 3; ++vez)
+        EXPECT_THROW(destino_->executa(sql, {}, [](std::vector<Valor>&) { throw Erro("parou"); }), Erro);
+    int linhas = 0;
+    destino_->executa(sql, {}, [&](std::vector<Valor>&) { ++linhas; });
+    EXPECT_GT(linhas, 10);
+}
+
+// The holder of a handle, on a stand-in interface that counts what is done to it.
+struct Contada {
+    int* liberacoes;
+    int release() { return --*liberacoes; }
+};
+struct Descartavel {
+    int* descartes;
+    void dispose() { ++*descartes; }
+};
+
+TEST(Posse, solta_uma_vez_ao_sair_segue_quem_move_e_esquece_o_que_foi_encerrado) {
+    int contagem = 0;
+    Contada a{&contagem}, b{&contagem};
+    {
+        fb::Posse<Contada> p(&a);
+        fb::Posse<Contada> q(std::move(p));
+        EXPECT_FALSE(p);
+        EXPECT_EQ(q.get(), &a);
+        q = fb::Posse<Contada>(&b);  // the first is released when replaced
+        EXPECT_EQ(contagem, -1);
+        fb::Posse<Contada> r(&a);
+        EXPECT_EQ(r.larga(), &a);  // freed by the library itself: nothing more to release
+    }
+    EXPECT_EQ(contagem, -2);
+
+    int descartes = 0;
+    Descartavel d{&descartes};
+    { fb::Posse<Descartavel> construtor(&d); }
+    EXPECT_EQ(descartes, 1);
+}
+
+}  // namespace
