@@ -1,6 +1,7 @@
 #include "cli/linha_comando.h"
 
 #include "base/base_unificacao.h"
+#include "cli/relatorio_simulacao.h"
 #include "run/unificacao.h"
 
 namespace unificacao::cli {
@@ -24,9 +25,11 @@ int Executa_Linha_Comando(const QStringList& argumentos, QTextStream& saida, QTe
 
     Operador_Terminal operador(linha.opcoes, saida, erros, progresso, largura);
     Base_Unificacao base;
+    base.Define_Simulacao(linha.opcoes.simular);
     const bool concluida = Executa_Unificacao(base, operador);
     operador.Termina_Progresso();
     operador.Escreve_Resumo();
+    if (linha.opcoes.simular) Escreve_Relatorio_Simulacao(base, concluida, saida);
     return concluida ? kConcluida : kFalhou;
 }
 

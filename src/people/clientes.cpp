@@ -201,6 +201,13 @@ void Inclui_Clientes(Base_Unificacao& base) {
         const Presenca presenca =
             Procura_No_Destino(base, kPresenca, origem.campo(QStringLiteral("CLI_CNPJ_CIC")).texto(), nome);
         if (presenca != Presenca::Ausente) {
+            base.Registra_Reconhecido(
+                QStringLiteral("Cliente"),
+                QString::number(origem.campo(QStringLiteral("CLI_CODIGO")).inteiro64()) + QStringLiteral(" - ") + util::Apara(nome),
+                (presenca == Presenca::Pelo_Cnpj
+                     ? QStringLiteral("pelo CNPJ/CPF %1").arg(util::Apara(origem.campo(QStringLiteral("CLI_CNPJ_CIC")).texto()))
+                     : QStringLiteral("pelo nome")) +
+                    QStringLiteral(" (cliente %1 do destino)").arg(base.QR_DEST.campo(QStringLiteral("CLI_CODIGO")).inteiro64()));
             if (relatorio)
                 base.Txt.escreve_linha(QStringLiteral("Cliente: ") +
                                        QString::number(origem.campo(QStringLiteral("CLI_CODIGO")).inteiro64()) +

@@ -51,9 +51,18 @@ void Inclui_Fornecedores(Base_Unificacao& base) {
         if (util::Apara(nome).isEmpty()) continue;
         base.Processa_Mensagens();
 
-        if (Procura_No_Destino(base, kPresenca, origem.campo(QStringLiteral("FOR_CNPJ_CIC")).texto(), nome) !=
-            Presenca::Ausente)
+        const Presenca presenca =
+            Procura_No_Destino(base, kPresenca, origem.campo(QStringLiteral("FOR_CNPJ_CIC")).texto(), nome);
+        if (presenca != Presenca::Ausente) {
+            base.Registra_Reconhecido(
+                QStringLiteral("Fornecedor"),
+                QString::number(origem.campo(QStringLiteral("FOR_CODIGO")).inteiro64()) + QStringLiteral(" - ") + util::Apara(nome),
+                (presenca == Presenca::Pelo_Cnpj
+                     ? QStringLiteral("pelo CNPJ/CPF %1").arg(util::Apara(origem.campo(QStringLiteral("FOR_CNPJ_CIC")).texto()))
+                     : QStringLiteral("pelo nome")) +
+                    QStringLiteral(" (fornecedor %1 do destino)").arg(base.QR_DEST.campo(QStringLiteral("FOR_CODIGO")).inteiro64()));
             continue;
+        }
 
         base.Atualiza_Contador(Contador::Fornecedores);
         base.Em_Registro([&] {

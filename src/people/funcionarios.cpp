@@ -88,8 +88,16 @@ void Inclui_Funcionarios(Base_Unificacao& base) {
         const QString nome = origem.campo(QStringLiteral("FUN_NOME")).texto();
         base.Mensagem_Status(QStringLiteral("Funcionário: ") + nome);
 
-        if (tbl.localiza(QStringLiteral("FUN_APELIDO"), {origem.campo(QStringLiteral("FUN_APELIDO")).texto()}))
+        const QString apelido = origem.campo(QStringLiteral("FUN_APELIDO")).texto();
+        if (tbl.localiza(QStringLiteral("FUN_APELIDO"), {apelido})) {
+            base.Registra_Reconhecido(
+                QStringLiteral("Funcionário"),
+                QString::number(origem.campo(QStringLiteral("FUN_CODIGO")).inteiro64()) + QStringLiteral(" - ") + util::Apara(nome),
+                QStringLiteral("pelo apelido %1 (funcionário %2 do destino)")
+                    .arg(apelido)
+                    .arg(tbl.campo(QStringLiteral("FUN_CODIGO")).inteiro64()));
             continue;
+        }
         base.Atualiza_Contador(Contador::Funcionarios);
 
         base.Em_Registro([&] {

@@ -76,8 +76,14 @@ void Finaliza_Unificacao(Base_Unificacao& base) {
             if (falha.isEmpty()) falha = QString::fromUtf8(e.what());
         }
     };
-    passo([&] { base.DB_DESTINO.commit(); });
-    passo([&] { base.DB_ORIGEM.commit(); });
+    // a dry run takes back everything, the origin's marks included
+    for (db::Conexao* conexao : {&base.DB_DESTINO, &base.DB_ORIGEM})
+        passo([&] {
+            if (conexao->simulacao())
+                conexao->rollback();
+            else
+                conexao->commit();
+        });
     passo([&] {
         if (base.DB_ORIGEM.aberta()) base.DB_ORIGEM.fecha();
     });
