@@ -37,11 +37,11 @@ void Escreve_Tabela(const QString& titulo, const std::map<QString, db::Linhas_Ta
 void Escreve_Relatorio_Simulacao(const Base_Unificacao& base, bool concluida, QTextStream& saida) {
     saida << '\n'
           << (concluida ? "Simulação concluída: nada foi gravado, as transações dos dois bancos foram desfeitas.\n"
-                        : "Simulação interrompida pelo erro acima: nada foi gravado; as linhas abaixo são as que "
-                          "seriam gravadas até o erro.\n")
+                        : "Simulação terminada com erro: nada foi gravado; as linhas abaixo são as que seriam "
+                          "gravadas até o erro.\n")
           << '\n';
-    Escreve_Tabela(QStringLiteral("Linhas que seriam gravadas no banco de DESTINO"), base.DB_DESTINO.linhas_por_tabela(),
-                   saida);
+    Escreve_Tabela(QStringLiteral("Linhas que seriam gravadas no banco de DESTINO"),
+                   base.DB_DESTINO.linhas_por_tabela(), saida);
     // the origin only ever receives the marks of its groups and subgroups: shown when there are any
     if (!base.DB_ORIGEM.linhas_por_tabela().empty()) {
         saida << '\n';

@@ -230,7 +230,8 @@ void Conexao::rollback() {
 void Conexao::define_simulacao(bool simulacao) {
     if (simulacao == simulacao_) return;
     if (transacao_)
-        throw Erro(QStringLiteral("%1: a simulação só pode ser ligada ou desligada sem transação em andamento").arg(nome_));
+        throw Erro(
+            QStringLiteral("%1: a simulação só pode ser ligada ou desligada sem transação em andamento").arg(nome_));
     simulacao_ = simulacao;
     geradores_simulados_.clear();
 }

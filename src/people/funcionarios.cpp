@@ -90,12 +90,11 @@ void Inclui_Funcionarios(Base_Unificacao& base) {
 
         const QString apelido = origem.campo(QStringLiteral("FUN_APELIDO")).texto();
         if (tbl.localiza(QStringLiteral("FUN_APELIDO"), {apelido})) {
+            const std::int64_t codigo_origem = origem.campo(QStringLiteral("FUN_CODIGO")).inteiro64();
             base.Registra_Reconhecido(
-                QStringLiteral("Funcionário"),
-                QString::number(origem.campo(QStringLiteral("FUN_CODIGO")).inteiro64()) + QStringLiteral(" - ") + util::Apara(nome),
+                QStringLiteral("Funcionário"), QStringLiteral("%1 - %2").arg(codigo_origem).arg(util::Apara(nome)),
                 QStringLiteral("pelo apelido %1 (funcionário %2 do destino)")
-                    .arg(apelido)
-                    .arg(tbl.campo(QStringLiteral("FUN_CODIGO")).inteiro64()));
+                    .arg(apelido, QString::number(tbl.campo(QStringLiteral("FUN_CODIGO")).inteiro64())));
             continue;
         }
         base.Atualiza_Contador(Contador::Funcionarios);

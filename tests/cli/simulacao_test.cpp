@@ -6,6 +6,7 @@
 #include "pessoas_dados.h"
 
 #include "cli/linha_comando.h"
+#include "cli/relatorio_simulacao.h"
 #include "run/unificacao.h"
 
 #include <QFile>
@@ -99,7 +100,8 @@ protected:
                                  {"FOR_DT_NASCIMENTO_FUNDACAO", Data(1990, 1, 2)}};
         Insere(d, "SCA_FORNECEDOR",
                Sobrepoe(fornecedor, {{"FOR_CODIGO", 5}, {"FOR_NOME", "ALFA LTDA"}, {"FOR_CNPJ_CIC", "999"}}));
-        Insere(o, "SCA_FORNECEDOR", Sobrepoe(fornecedor, {{"FOR_CODIGO", 1}, {"FOR_NOME", "ALFA"}, {"FOR_CNPJ_CIC", "999"}}));
+        Insere(o, "SCA_FORNECEDOR",
+               Sobrepoe(fornecedor, {{"FOR_CODIGO", 1}, {"FOR_NOME", "ALFA"}, {"FOR_CNPJ_CIC", "999"}}));
         Insere(o, "SCA_FORNECEDOR",
                Sobrepoe(fornecedor, {{"FOR_CODIGO", 2}, {"FOR_NOME", "BRAVO"}, {"FOR_CODIGO_TIPOTRIBUTARIO", 1}}));
         Insere(o, "SCA_ENDERECOFORNECEDOR",
@@ -194,6 +196,12 @@ TEST_F(Simulacao_Execucao, registro_que_falha_nao_conta_e_a_simulacao_termina_co
     EXPECT_EQ(Conteudo_Banco(*destino_), destino_antes);
     EXPECT_EQ(Conteudo_Banco(*origem_), origem_antes);
     EXPECT_EQ(Incluidas(simulada.DB_DESTINO).at("SCA_CLIENTE"), 1);  // CAIO only
+    QString relatorio;
+    QTextStream fluxo(&relatorio);
+    cli::Escreve_Relatorio_Simulacao(simulada, false, fluxo);
+    EXPECT_TRUE(relatorio.startsWith("\nSimulação terminada com erro: nada foi gravado; as linhas abaixo são as que "
+                                     "seriam gravadas até o erro.\n"))
+        << relatorio.toStdString();
 
     Base_Unificacao real;
     Operador_Gravador op_real;
