@@ -34,6 +34,7 @@ void Arquivo_Duplicados::abre(const QString& caminho) {
     arquivo_.setFileName(caminho);
     if (!arquivo_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw Erro(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(caminho, arquivo_.errorString()));
+    if (!cabecalho_.isEmpty()) escreve_linha(cabecalho_);
 }
 
 void Arquivo_Duplicados::escreve_linha(const QString& linha) {
@@ -164,6 +165,24 @@ void Base_Unificacao::Desfaz_Registro() {
           &CDS_PRECOCUSTO, &CDS_TRIBUTACAOFEDERAL, &CDS_TRIBUTACAOESTADUAL, &CDS_SALDO, &CDS_ITEMFORNECEDOR})
         c->fecha();
     CDS_DESTINO1.fecha();
+}
+
+void Base_Unificacao::Define_Simulacao(bool simulacao) {
+    // checked on both before either changes, so the two never disagree
+    for (const db::Conexao* conexao : {&DB_ORIGEM, &DB_DESTINO})
+        if (conexao->transacao_ativa() && conexao->simulacao() != simulacao)
+            throw Erro(QStringLiteral("%1: a simulação só pode ser ligada ou desligada sem transação em andamento")
+                           .arg(conexao->nome()));
+    DB_ORIGEM.define_simulacao(simulacao);
+    DB_DESTINO.define_simulacao(simulacao);
+    reconhecidos_.clear();
+    Txt.define_cabecalho(simulacao ? QStringLiteral("Relatório de simulação: nada foi gravado nos bancos de dados; "
+                                                    "os clientes abaixo seriam ignorados")
+                                   : QString());
+}
+
+void Base_Unificacao::Registra_Reconhecido(const QString& tipo, const QString& registro, const QString& motivo) {
+    if (Simulacao()) reconhecidos_.push_back({tipo, registro, motivo});
 }
 
 void Base_Unificacao::Mensagem_Status(const QString& texto) {

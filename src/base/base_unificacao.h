@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <memory>
+#include <vector>
 
 namespace unificacao {
 
@@ -18,7 +19,9 @@ namespace unificacao {
 // written, so a full disk ends the run at the client that could not be listed.
 class Arquivo_Duplicados {
 public:
-    void abre(const QString& caminho);  // creates or truncates
+    void abre(const QString& caminho);  // creates or truncates; writes the heading, if any
+    // A first line written at every open (a dry run says so at the top of its report).
+    void define_cabecalho(const QString& linha) { cabecalho_ = linha; }
     void escreve_linha(const QString& linha);
     // Flushes to disk and closes; never raises (it also runs while an error is on its way): a
     // failure is kept for `conclui`. Closing a closed file does nothing.
@@ -30,6 +33,14 @@ public:
 private:
     QFile arquivo_;
     QString falha_;
+    QString cabecalho_;
+};
+
+// An origin record the run found already in the destination and therefore did not add.
+struct Registro_Reconhecido {
+    QString tipo;      // "Funcionário", "Cliente", "Fornecedor", "Produto"
+    QString registro;  // the origin record: code and name or description
+    QString motivo;    // what matched, with the value and the destination record
 };
 
 class Base_Unificacao {
@@ -75,6 +86,25 @@ public:
     // outside records).
     void Confirma_Registros();
     int Confirmar_A_Cada = 1;
+
+    // Dry run: both connections go through the whole run and commit nothing; the closing steps
+    // roll both transactions back (db::Conexao says what a dry run refuses and emulates). Set
+    // before the run, with both connections closed; it also empties the list of recognised
+    // records and puts the dry-run heading on the duplicates report.
+    void Define_Simulacao(bool simulacao);
+    bool Simulacao() const { return DB_DESTINO.simulacao(); }
+
+    // Records an origin record that a phase recognised as already in the destination, at the
+    // moment the phase decides not to add it; the command line lists them after a dry run.
+    // `tipo` is the kind of record as the status bar names it ("Funcionário", "Cliente",
+    // "Fornecedor", "Produto"); `registro` the origin record as "code - name" (or description);
+    // `motivo` what matched, starting with "pelo"/"pela" and naming the value and, when known,
+    // the destination record: "pelo CNPJ/CPF 123 (cliente 10 do destino)", "pelo nome",
+    // "pelo apelido ANA", "pelo código de barras 789...", "pela descrição e referência",
+    // "pela descrição", "pelo número de patrimônio 55". Kept only in a dry run: a real run on a
+    // catalogue merged before would keep a line per product for nothing.
+    void Registra_Reconhecido(const QString& tipo, const QString& registro, const QString& motivo);
+    const std::vector<Registro_Reconhecido>& Reconhecidos() const { return reconhecidos_; }
 
     db::Conexao DB_ORIGEM{QStringLiteral("DB_ORIGEM")};
     db::Conexao DB_DESTINO{QStringLiteral("DB_DESTINO")};
@@ -139,6 +169,7 @@ public:
 private:
     Operador* operador_ = nullptr;
     int registros_sem_confirmar_ = 0;
+    std::vector<Registro_Reconhecido> reconhecidos_;
 };
 
 // Going back to a record's savepoint failed: the destination cannot be trusted to hold only

@@ -26,6 +26,7 @@ const Chave kChaves[] = {
     {"--todos-produtos", &Opcoes_Cli::somente_ativos, false},
     {"--renumerar", &Opcoes_Cli::renumerar, true},
     {"--seguir-sequencia-destino", &Opcoes_Cli::segue_sequencia, true},
+    {"--simular", &Opcoes_Cli::simular, true},
 };
 
 // Checks and stores the value of an option; returns the usage error, empty when accepted.
@@ -132,9 +133,25 @@ Linha_Comando Erro_De_Uso(const QString& mensagem) {
     return r;
 }
 
+// A dry run commits nothing, so there are no commits to group: the two options are refused
+// together whichever comes first; with help asked, the arguments are read as usual.
+bool Simular_Com_Confirmacao(const QStringList& argumentos) {
+    bool simular = false, confirmar = false;
+    for (const QString& argumento : argumentos) {
+        const QString nome = argumento.section(u'=', 0, 0);
+        if (nome == u"--help" || nome == u"-h") return false;
+        simular = simular || nome == u"--simular";
+        confirmar = confirmar || nome == u"--confirmar-a-cada";
+    }
+    return simular && confirmar;
+}
+
 }  // namespace
 
 Linha_Comando Analisa_Argumentos(const QStringList& argumentos) {
+    if (Simular_Com_Confirmacao(argumentos))
+        return Erro_De_Uso(QStringLiteral("As opções --simular e --confirmar-a-cada não podem ser usadas juntas: a "
+                                          "simulação não confirma nada no banco de dados"));
     Linha_Comando resultado;
     for (qsizetype i = 0; i < argumentos.size(); ++i) {
         const QString& argumento = argumentos[i];
@@ -228,6 +245,11 @@ QString Texto_Uso() {
         "  --confirmar-a-cada N             confirma (commit) a cada N registros concluídos (padrão 1);\n"
         "                                   se a execução parar, os registros ainda não confirmados\n"
         "                                   são incluídos de novo pela próxima execução\n"
+        "Simulação:\n"
+        "  --simular                        percorre toda a unificação sem gravar nada nos dois\n"
+        "                                   bancos e mostra, ao final, as linhas que seriam\n"
+        "                                   incluídas em cada tabela do destino e os registros\n"
+        "                                   que já existem no destino, com o motivo\n"
         "\n"
         "  -h, --help                       mostra esta ajuda\n"
         "\n"

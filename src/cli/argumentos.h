@@ -29,6 +29,7 @@ struct Opcoes_Cli {
     bool segue_sequencia = false;
     QString numeracao_maxima = QStringLiteral("0");
     QString arquivo_duplicados;      // empty: "Duplicados.txt" beside the executable
+    bool simular = false;            // a dry run: nothing committed, both transactions rolled back
     std::optional<QString> usuario;  // sets ISC_USER for the run
     int confirmar_a_cada = 1;        // completed records per commit
 };

@@ -1,6 +1,7 @@
 #include "cli/linha_comando.h"
 
 #include "base/base_unificacao.h"
+#include "cli/relatorio_simulacao.h"
 #include "run/unificacao.h"
 
 namespace unificacao::cli {
@@ -25,10 +26,13 @@ int Executa_Linha_Comando(const QStringList& argumentos, QTextStream& saida, QTe
     Operador_Terminal operador(linha.opcoes, saida, erros, progresso, largura);
     Base_Unificacao base;
     base.Confirmar_A_Cada = linha.opcoes.confirmar_a_cada;
+    base.Define_Simulacao(linha.opcoes.simular);
     const Resultado_Unificacao resultado = Executa_Unificacao_Com_Resultado(base, operador);
     operador.Termina_Progresso();
     operador.Escreve_Erro(resultado == Resultado_Unificacao::Interrompida);
     operador.Escreve_Resumo();
+    if (linha.opcoes.simular)
+        Escreve_Relatorio_Simulacao(base, resultado == Resultado_Unificacao::Concluida, saida);
     switch (resultado) {
         case Resultado_Unificacao::Concluida: return kConcluida;
         case Resultado_Unificacao::Interrompida: return kInterrompida;

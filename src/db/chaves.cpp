@@ -13,9 +13,15 @@ std::int32_t Proximo_Valor_Gerador(Consulta& QR_PROXIMO, const QString& gerador)
     if (!identificador.match(gerador).hasMatch())
         throw Erro(QStringLiteral("Nome de gerador inválido: %1").arg(gerador));
     QR_PROXIMO.fecha();
-    QR_PROXIMO.seleciona(QStringLiteral("SELECT GEN_ID(") + gerador + QStringLiteral(",1) AS CODIGO FROM RDB$DATABASE"));
-    const std::int64_t valor = QR_PROXIMO.campo(QStringLiteral("CODIGO")).inteiro64();
+    // GEN_ID acts outside the transaction: a dry run reads the generator and counts on its own
+    Conexao& conexao = QR_PROXIMO.conexao();
+    const bool simulacao = conexao.simulacao();
+    QR_PROXIMO.seleciona(QStringLiteral("SELECT GEN_ID(") + gerador +
+                         (simulacao ? QStringLiteral(",0)") : QStringLiteral(",1)")) +
+                         QStringLiteral(" AS CODIGO FROM RDB$DATABASE"));
+    std::int64_t valor = QR_PROXIMO.campo(QStringLiteral("CODIGO")).inteiro64();
     QR_PROXIMO.fecha();
+    if (simulacao) valor = conexao.proximo_valor_simulado(gerador, valor);
     if (valor > std::numeric_limits<std::int32_t>::max() || valor < std::numeric_limits<std::int32_t>::min())
         throw Erro(QStringLiteral("O gerador %1 chegou a %2, além do limite de chaves de 32 bits").arg(gerador).arg(valor));
     return static_cast<std::int32_t>(valor);

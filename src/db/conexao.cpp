@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QRegularExpression>
+#include <QStringList>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -40,6 +41,67 @@ fb::Posse<IAttachment> Anexa(const QString& caminho, bool criar, bool escrita_fo
         return fb::Posse<IAttachment>(criar ? provedor->createDatabase(st, arquivo.constData(), tamanho, bloco)
                                             : provedor->attachDatabase(st, arquivo.constData(), tamanho, bloco));
     });
+}
+
+// Reads the words at the head of a statement: enough to tell an INSERT or UPDATE and its table,
+// or DDL, without parsing SQL.
+class Leitor_Sql {
+public:
+    explicit Leitor_Sql(const QString& sql) : s_(sql) {}
+
+    void pula_espacos() {
+        while (i_ < s_.size()) {
+            if (s_[i_].isSpace()) {
+                ++i_;
+            } else if (s_.mid(i_, 2) == u"--") {
+                while (i_ < s_.size() && s_[i_] != u'\n') ++i_;
+            } else if (s_.mid(i_, 2) == u"/*") {
+                const qsizetype fim = s_.indexOf(QStringLiteral("*/"), i_ + 2);
+                i_ = fim < 0 ? s_.size() : fim + 2;
+            } else {
+                return;
+            }
+        }
+    }
+    QChar atual() {
+        pula_espacos();
+        return i_ < s_.size() ? s_[i_] : QChar();
+    }
+    // A word or an unquoted name, upper-cased; a quoted name as it is written.
+    QString palavra() {
+        pula_espacos();
+        if (i_ < s_.size() && s_[i_] == u'"') {
+            const qsizetype fim = s_.indexOf(u'"', i_ + 1);
+            const QString nome = s_.mid(i_ + 1, (fim < 0 ? s_.size() : fim) - i_ - 1);
+            i_ = fim < 0 ? s_.size() : fim + 1;
+            return nome;
+        }
+        const qsizetype inicio = i_;
+        while (i_ < s_.size() && (s_[i_].isLetterOrNumber() || s_[i_] == u'_' || s_[i_] == u'$')) ++i_;
+        return s_.mid(inicio, i_ - inicio).toUpper();
+    }
+    // Passes over a parenthesised list (a column list holds no strings).
+    void pula_parenteses() {
+        if (atual() != u'(') return;
+        int nivel = 0;
+        for (; i_ < s_.size(); ++i_) {
+            if (s_[i_] == u'(') ++nivel;
+            if (s_[i_] == u')' && --nivel == 0) {
+                ++i_;
+                return;
+            }
+        }
+    }
+
+private:
+    const QString& s_;
+    qsizetype i_ = 0;
+};
+
+bool E_Ddl(const QString& sql) {
+    static const QStringList comandos{"CREATE", "ALTER", "DROP", "RECREATE", "SET", "COMMENT", "GRANT", "REVOKE",
+                                      "DECLARE"};
+    return comandos.contains(Leitor_Sql(sql).palavra());
 }
 
 void Confere_Nome_Tabela(const QString& tabela) {
@@ -81,6 +143,9 @@ Conexao::~Conexao() {
 
 void Conexao::abre() {
     if (aberta()) fecha();
+    linhas_.clear();
+    linhas_da_unidade_.clear();
+    geradores_simulados_.clear();
     anexo_ = Anexa(caminho_, false, false);
 }
 
@@ -104,7 +169,7 @@ void Conexao::fecha() {
     };
     fecha_conjuntos();
     // A record never completed is never committed: when even its savepoint cannot be undone,
-    // nothing after the last commit is kept.
+    // nothing after the last commit is kept. A dry run keeps nothing at all.
     bool desfeita = true;
     if (em_unidade_) {
         passo([&] {
@@ -114,7 +179,7 @@ void Conexao::fecha() {
         });
     }
     em_unidade_ = false;
-    if (desfeita)
+    if (desfeita && !simulacao_)
         passo([&] { commit(); });
     else
         desfaz_transacao();
@@ -148,7 +213,7 @@ ITransaction* Conexao::transacao() {
 }
 
 void Conexao::commit_retaining() {
-    if (!transacao_ || em_unidade_) return;
+    if (!transacao_ || em_unidade_ || simulacao_) return;
     fb::Chama([&](ThrowStatusWrapper* st) { transacao_->commitRetaining(st); });
     confirmado();
 }
@@ -156,6 +221,10 @@ void Conexao::commit_retaining() {
 void Conexao::commit() {
     if (!transacao_) return;
     if (em_unidade_) throw Erro(QStringLiteral("%1: confirmação completa dentro de um registro").arg(nome_));
+    if (simulacao_) {
+        fecha_conjuntos();
+        return;
+    }
     try {
         fb::Chama([&](ThrowStatusWrapper* st) { transacao_->commit(st); });
         transacao_.larga();
@@ -169,7 +238,23 @@ void Conexao::commit() {
     confirmado();
 }
 
+void Conexao::rollback() {
+    if (!transacao_) return;
+    em_unidade_ = false;
+    linhas_da_unidade_.clear();
+    try {
+        fb::Chama([&](ThrowStatusWrapper* st) { transacao_->rollback(st); });
+        transacao_.larga();
+    } catch (const Erro&) {
+        transacao_.reset();
+        fecha_conjuntos();
+        throw;
+    }
+    fecha_conjuntos();
+}
+
 void Conexao::desfaz_transacao() {
+    linhas_da_unidade_.clear();
     if (transacao_) {
         try {
             fb::Chama([&](ThrowStatusWrapper* st) { transacao_->rollback(st); });
@@ -197,6 +282,19 @@ void Conexao::esquece_comandos() {
     ddl_pendente_ = false;
 }
 
+void Conexao::define_simulacao(bool simulacao) {
+    if (simulacao == simulacao_) return;
+    if (transacao_)
+        throw Erro(
+            QStringLiteral("%1: a simulação só pode ser ligada ou desligada sem transação em andamento").arg(nome_));
+    simulacao_ = simulacao;
+    geradores_simulados_.clear();
+}
+
+std::int64_t Conexao::proximo_valor_simulado(const QString& gerador, std::int64_t atual) {
+    return atual + ++geradores_simulados_[gerador.toUpper()];
+}
+
 namespace {
 const QString kSalvaUnidade = QStringLiteral("SAVEPOINT UNIDADE_REGISTRO");
 const QString kLiberaUnidade = QStringLiteral("RELEASE SAVEPOINT UNIDADE_REGISTRO ONLY");
@@ -213,12 +311,19 @@ void Conexao::conclui_unidade(bool confirma) {
     if (!em_unidade_) return;
     executa(kLiberaUnidade, {});
     em_unidade_ = false;
+    for (const auto& [tabela, linhas] : linhas_da_unidade_) {
+        Linhas_Tabela& total = linhas_[tabela];
+        total.incluidas += linhas.incluidas;
+        total.alteradas += linhas.alteradas;
+    }
+    linhas_da_unidade_.clear();
     if (confirma) commit_retaining();
 }
 
 void Conexao::desfaz_unidade() {
     if (!em_unidade_) return;
     em_unidade_ = false;
+    linhas_da_unidade_.clear();
     executa(kDesfazUnidade, {});
 }
 
@@ -238,9 +343,13 @@ fb::Comando& Conexao::comando(const QString& sql) {
 
 void Conexao::executa(const QString& sql, const std::vector<Valor>& parametros,
                       const std::function<void(std::vector<Valor>&)>& linha) {
+    if (simulacao_ && E_Ddl(sql))
+        throw Erro(QStringLiteral("%1: a simulação não executa comandos que mudam a estrutura do banco: %2")
+                       .arg(nome_, sql.simplified().left(120)));
     fb::Comando& c = comando(sql);
     if (!c.e_ddl()) {
         c.executa(transacao(), parametros, linha);
+        conta_linhas(c, sql);
         return;
     }
     // A change of metadata: a statement still prepared on the table could keep the change from
@@ -250,6 +359,34 @@ void Conexao::executa(const QString& sql, const std::vector<Valor>& parametros,
     ddl->executa(transacao(), parametros, linha);
     ddl.reset();
     ddl_pendente_ = true;
+}
+
+void Conexao::conta_linhas(fb::Comando& c, const QString& sql) {
+    Leitor_Sql leitor(sql);
+    const QChar inicio = leitor.atual().toUpper();
+    if (inicio != u'I' && inicio != u'U') return;  // the common case, a SELECT or a savepoint, ends here
+    const QString comando = leitor.palavra();
+    std::int64_t Linhas_Tabela::*contador = nullptr;
+    QString tabela;
+    std::int64_t linhas = 0;
+    if (comando == u"INSERT") {
+        if (leitor.palavra() != u"INTO") return;
+        tabela = leitor.palavra();
+        leitor.pula_parenteses();
+        const QString fonte = leitor.palavra();
+        // one row for VALUES and DEFAULT VALUES without asking the database
+        linhas = (fonte == u"VALUES" || fonte == u"DEFAULT") ? 1 : static_cast<std::int64_t>(c.linhas_afetadas());
+        contador = &Linhas_Tabela::incluidas;
+    } else if (comando == u"UPDATE") {
+        tabela = leitor.palavra();
+        if (tabela == u"OR") return;  // UPDATE OR INSERT: which of the two is not known
+        linhas = static_cast<std::int64_t>(c.linhas_afetadas());
+        contador = &Linhas_Tabela::alteradas;
+    } else {
+        return;
+    }
+    if (tabela.isEmpty() || linhas == 0) return;
+    (em_unidade_ ? linhas_da_unidade_ : linhas_)[tabela].*contador += linhas;
 }
 
 const std::vector<ColunaBanco>& Conexao::colunas_da_tabela(const QString& tabela) {

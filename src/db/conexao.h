@@ -2,6 +2,19 @@
 // A database connection with its one transaction: read committed, record versions, no wait,
 // started on first use. Commit-retaining keeps everything open; a full commit closes the
 // connection's scratch queries and lookup tables; disconnecting commits.
+//
+// Dry run (`define_simulacao(true)`): the run goes through every statement as usual but nothing
+// is ever committed. Commit-retaining does nothing; a full commit only closes the scratch
+// queries and lookup tables (they read again inside the same transaction and see its rows);
+// savepoints and record units work as usual; disconnecting rolls the transaction back.
+// Generator keys are taken from the generator's current value plus a count kept here, since
+// GEN_ID acts outside the transaction: the generators are left as they were.
+// DDL is refused while simulating, with an error naming the statement: its effect reaches later
+// statements only once committed, which a dry run never does, so what follows it would fail or
+// read the old structure. A step that runs DDL (adds a column, creates a work table) asks
+// `simulacao()` first and skips it or emulates its effect (takes the old value from where the
+// new column would, keeps the table's rows in memory...), so that every other statement of
+// the step still runs.
 
 #include "db/colunas.h"
 #include "db/posse.h"
@@ -11,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +56,14 @@ struct ColunaBanco {
     QString relacao;  // table the column comes from, empty for expressions
 };
 
+// Rows a table received through one connection: INSERT and UPDATE statements the database
+// accepted (staging-set applies, lookup-table posts, destination-cursor edits, plain statements).
+struct Linhas_Tabela {
+    std::int64_t incluidas = 0;
+    std::int64_t alteradas = 0;
+    bool operator==(const Linhas_Tabela&) const = default;
+};
+
 class Conexao {
 public:
     explicit Conexao(QString nome);
@@ -69,6 +91,24 @@ public:
     void commit();
     // Commits actually sent to the database (commit-retaining or full).
     std::uint64_t confirmacoes() const { return confirmacoes_; }
+    // Rolls the transaction back; like a full commit it closes the scratch queries and lookup
+    // tables.
+    void rollback();
+
+    // Dry run: set while no transaction is active (an error otherwise, since a later commit
+    // would keep what was simulated or a rollback would lose what was not). Kept across
+    // disconnections until changed.
+    void define_simulacao(bool simulacao);
+    bool simulacao() const { return simulacao_; }
+    // In a dry run, the key `GEN_ID(gerador, 1)` would have given, on top of `atual`
+    // (`GEN_ID(gerador, 0)`).
+    std::int64_t proximo_valor_simulado(const QString& gerador, std::int64_t atual);
+
+    // Rows sent per table (upper-case name) since the connection was opened; kept after it is
+    // closed until the next open. Rows written inside a record unit count once the unit ends
+    // whole; a unit undone takes its rows back. INSERT ... SELECT and UPDATE count the rows the
+    // database reports; other statements (UPDATE OR INSERT, MERGE, EXECUTE BLOCK) are not counted.
+    const std::map<QString, Linhas_Tabela>& linhas_por_tabela() const { return linhas_; }
 
     // Record unit: a savepoint on the open transaction. The unit ends by `conclui_unidade`
     // (the savepoint released; `confirma` commits with commit-retaining) or by `desfaz_unidade`
@@ -101,10 +141,16 @@ private:
     void fecha_conjuntos();
     void confirmado();
     void desfaz_transacao();  // rollback; the handle goes even when the rollback fails
+    void confere_simulacao(const QString& sql) const;
+    void conta_linhas(fb::Comando& comando, const QString& sql);
 
     QString nome_;
     QString caminho_;
     bool em_unidade_ = false;
+    bool simulacao_ = false;
+    std::map<QString, Linhas_Tabela> linhas_;
+    std::map<QString, Linhas_Tabela> linhas_da_unidade_;  // the open record unit's rows
+    std::unordered_map<QString, std::int64_t> geradores_simulados_;
     bool ddl_pendente_ = false;
     std::uint64_t confirmacoes_ = 0;
     fb::Posse<Firebird::IAttachment> anexo_;

@@ -18,6 +18,7 @@ public:
     void seleciona(const QString& sql, const std::vector<Valor>& parametros = {});
     void executa(const QString& sql, const std::vector<Valor>& parametros = {});
     void fecha() override;
+    Conexao& conexao() const { return conexao_; }
 
 private:
     Conexao& conexao_;

@@ -294,4 +294,8 @@ void Comando::executa(ITransaction* transacao, const std::vector<Valor>& paramet
     });
 }
 
+std::uint64_t Comando::linhas_afetadas() {
+    return Chama([&](ThrowStatusWrapper* st) { return comando_->getAffectedRecords(st); });
+}
+
 }  // namespace unificacao::db::fb

@@ -70,6 +70,8 @@ public:
     // Runs the statement; each row of a SELECT is handed to `linha` (the vector is reused).
     void executa(Firebird::ITransaction* transacao, const std::vector<Valor>& parametros,
                  const std::function<void(std::vector<Valor>&)>& linha = {});
+    // Rows the last execution inserted, updated or deleted, as the database counts them.
+    std::uint64_t linhas_afetadas();
 
 private:
     const Layout& entrada_para(const std::vector<Valor>& parametros);

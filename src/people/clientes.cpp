@@ -201,6 +201,15 @@ void Inclui_Clientes(Base_Unificacao& base) {
         const Presenca presenca =
             Procura_No_Destino(base, kPresenca, origem.campo(QStringLiteral("CLI_CNPJ_CIC")).texto(), nome);
         if (presenca != Presenca::Ausente) {
+            const std::int64_t codigo_origem = origem.campo(QStringLiteral("CLI_CODIGO")).inteiro64();
+            const std::int64_t codigo_destino = base.QR_DEST.campo(QStringLiteral("CLI_CODIGO")).inteiro64();
+            const QString motivo =
+                presenca == Presenca::Pelo_Cnpj
+                    ? QStringLiteral("pelo CNPJ/CPF ") + util::Apara(origem.campo(QStringLiteral("CLI_CNPJ_CIC")).texto())
+                    : QStringLiteral("pelo nome");
+            base.Registra_Reconhecido(QStringLiteral("Cliente"),
+                                      QStringLiteral("%1 - %2").arg(codigo_origem).arg(util::Apara(nome)),
+                                      motivo + QStringLiteral(" (cliente %1 do destino)").arg(codigo_destino));
             if (relatorio)
                 base.Txt.escreve_linha(QStringLiteral("Cliente: ") +
                                        QString::number(origem.campo(QStringLiteral("CLI_CODIGO")).inteiro64()) +

@@ -51,9 +51,20 @@ void Inclui_Fornecedores(Base_Unificacao& base) {
         if (util::Apara(nome).isEmpty()) continue;
         base.Processa_Mensagens();
 
-        if (Procura_No_Destino(base, kPresenca, origem.campo(QStringLiteral("FOR_CNPJ_CIC")).texto(), nome) !=
-            Presenca::Ausente)
+        const Presenca presenca =
+            Procura_No_Destino(base, kPresenca, origem.campo(QStringLiteral("FOR_CNPJ_CIC")).texto(), nome);
+        if (presenca != Presenca::Ausente) {
+            const std::int64_t codigo_origem = origem.campo(QStringLiteral("FOR_CODIGO")).inteiro64();
+            const std::int64_t codigo_destino = base.QR_DEST.campo(QStringLiteral("FOR_CODIGO")).inteiro64();
+            const QString motivo =
+                presenca == Presenca::Pelo_Cnpj
+                    ? QStringLiteral("pelo CNPJ/CPF ") + util::Apara(origem.campo(QStringLiteral("FOR_CNPJ_CIC")).texto())
+                    : QStringLiteral("pelo nome");
+            base.Registra_Reconhecido(QStringLiteral("Fornecedor"),
+                                      QStringLiteral("%1 - %2").arg(codigo_origem).arg(util::Apara(nome)),
+                                      motivo + QStringLiteral(" (fornecedor %1 do destino)").arg(codigo_destino));
             continue;
+        }
 
         base.Atualiza_Contador(Contador::Fornecedores);
         base.Em_Registro([&] {

@@ -88,8 +88,15 @@ void Inclui_Funcionarios(Base_Unificacao& base) {
         const QString nome = origem.campo(QStringLiteral("FUN_NOME")).texto();
         base.Mensagem_Status(QStringLiteral("Funcionário: ") + nome);
 
-        if (tbl.localiza(QStringLiteral("FUN_APELIDO"), {origem.campo(QStringLiteral("FUN_APELIDO")).texto()}))
+        const QString apelido = origem.campo(QStringLiteral("FUN_APELIDO")).texto();
+        if (tbl.localiza(QStringLiteral("FUN_APELIDO"), {apelido})) {
+            const std::int64_t codigo_origem = origem.campo(QStringLiteral("FUN_CODIGO")).inteiro64();
+            base.Registra_Reconhecido(
+                QStringLiteral("Funcionário"), QStringLiteral("%1 - %2").arg(codigo_origem).arg(util::Apara(nome)),
+                QStringLiteral("pelo apelido %1 (funcionário %2 do destino)")
+                    .arg(apelido, QString::number(tbl.campo(QStringLiteral("FUN_CODIGO")).inteiro64())));
             continue;
+        }
         base.Atualiza_Contador(Contador::Funcionarios);
 
         base.Em_Registro([&] {

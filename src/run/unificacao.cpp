@@ -78,8 +78,14 @@ void Finaliza_Unificacao(Base_Unificacao& base) {
         }
     };
     passo([&] { base.Txt.conclui(); });
-    passo([&] { base.DB_DESTINO.commit(); });
-    passo([&] { base.DB_ORIGEM.commit(); });
+    // a dry run takes back everything, the origin's marks included
+    for (db::Conexao* conexao : {&base.DB_DESTINO, &base.DB_ORIGEM})
+        passo([&] {
+            if (conexao->simulacao())
+                conexao->rollback();
+            else
+                conexao->commit();
+        });
     passo([&] {
         if (base.DB_ORIGEM.aberta()) base.DB_ORIGEM.fecha();
     });

@@ -15,8 +15,8 @@ Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Ope
 // True when the run completed.
 bool Executa_Unificacao(Base_Unificacao& base, Operador& operador);
 
-// The closing steps: button enabled, both transactions committed, both connections closed,
-// duplicates report closed, "Fim do Processamento..." in the status bar.
+// The closing steps: button enabled, both transactions committed (rolled back in a dry run),
+// both connections closed, duplicates report closed, "Fim do Processamento..." in the status bar.
 void Finaliza_Unificacao(Base_Unificacao& base);
 
 // Disconnects both databases (destination first), committing what is pending.

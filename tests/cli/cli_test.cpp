@@ -204,7 +204,8 @@ TEST_F(Amostra, a_unificacao_da_amostra_mostra_cada_regra_dos_produtos) {
          {"Item ARROZ TIPO 1 5KG - referência: T1-5KG já existe no destino\n",
           "Item NOTEBOOK DELL LATITUDE - patrimônio número PAT0001 - imobilizado - número de patrimônio já existe "
           "no destino\n",
-          "Falha ao incluir produto -SABÃO EM PÓ 1KG\nField 'ITE_CODIGO_ALTERNATIVO' must have a value\n"})
+          "Falha ao incluir produto -SABÃO EM PÓ 1KG\nField 'ITE_CODIGO_ALTERNATIVO' must have a value\n",
+          "Falha ao incluir produto 9501-ÁGUA MINERAL COM GÁS 500ML\nCFOP 5.949 não existe no banco de destino\n"})
         EXPECT_THAT(saida.toStdString(), HasSubstr(linha));
 
     db::Conexao destino("DESTINO");
@@ -221,8 +222,11 @@ TEST_F(Amostra, a_unificacao_da_amostra_mostra_cada_regra_dos_produtos) {
                   "0000000003 AÇÚCAR CRISTAL 5KG MERCEARIA",
                   "0000000020 DETERGENTE LÍQUIDO YPÊ 500ML *HIGIENE E LIMPEZA",  // its own free code
                   "0000000021 FEIJÃO CARIOCA 1KG *MERCEARIA",  // its code was taken: one above the highest
+                  "0000009001 SUCO DE UVA INTEGRAL 1L *BEBIDAS NÃO ALCOÓLICAS",  // with prices and a cost
+                  "9500 ÁGUA MINERAL SEM GÁS 500ML *BEBIDAS",                    // with its taxation
                   "PAT0001 NOTEBOOK DO ESCRITÓRIO INFORMÁTICA",
                   "PAT0002 IMPRESSORA LASER *INFORMÁTICA",
+                  "RC-2L REFRIGERANTE COLA 2L BEBIDAS",  // two origin products merged into it
               }).join('\n').toStdString());
     destino.fecha();
 }

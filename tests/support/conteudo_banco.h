@@ -1,0 +1,22 @@
+#pragma once
+// The whole content of a database, for tests that must prove a run left it as it was: every
+// row of every user table (each column written out exactly, the rows sorted) and the value of
+// every user generator.
+
+#include "db/conexao.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace unificacao::teste {
+
+// Table name -> its rows; generators appear as "GENERATOR <name>" with one row, the value.
+using Conteudo = std::map<std::string, std::vector<std::string>>;
+
+Conteudo Conteudo_Banco(db::Conexao& conexao);
+
+// Rows per table of `depois` minus those of `antes`, only the tables that differ.
+std::map<std::string, long long> Linhas_A_Mais(const Conteudo& antes, const Conteudo& depois);
+
+}  // namespace unificacao::teste
