@@ -102,6 +102,7 @@ const Opcao_Com_Valor* Procura_Opcao(const QString& nome) {
         {"--verificar", Verificar},
         {"--duplicados-arquivo", Texto(&Opcoes_Cli::arquivo_duplicados, "o caminho do relatório de duplicados")},
         {"--usuario", Usuario},
+        {"--log-arquivo", Texto(&Opcoes_Cli::arquivo_log, "o caminho do registro da execução")},
     };
     for (const auto& o : opcoes)
         if (nome == QLatin1StringView(o.nome)) return &o;
@@ -212,6 +213,11 @@ QString Texto_Uso() {
         "  --seguir-sequencia-destino       marca \"Seguir sequência numérica dos produtos de destino\"\n"
         "  --numeracao-maxima N             \"Gerar um novo número se código for maior que\" N\n"
         "                                   (padrão 0: sem limite)\n"
+        "\n"
+        "Registro:\n"
+        "  --log-arquivo CAMINHO            acrescenta ao arquivo o registro da execução (início e\n"
+        "                                   fim, bancos, opções, linhas do log, contadores e\n"
+        "                                   resultado), em UTF-8; padrão: nenhum registro\n"
         "\n"
         "  -h, --help                       mostra esta ajuda\n"
         "\n"

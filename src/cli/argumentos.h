@@ -29,6 +29,7 @@ struct Opcoes_Cli {
     bool segue_sequencia = false;
     QString numeracao_maxima = QStringLiteral("0");
     QString arquivo_duplicados;      // empty: "Duplicados.txt" beside the executable
+    QString arquivo_log;             // the run's log, appended to; empty: none
     std::optional<QString> usuario;  // sets ISC_USER for the run
 };
 

@@ -2,6 +2,7 @@
 // The one place that talks to the Firebird OO API's status vector: every call goes through
 // Chama(), which turns the client's exception into an Erro with the client's own message.
 
+#include "db/erro_banco.h"
 #include "db/valor.h"
 #include "util/erro.h"
 
@@ -31,7 +32,7 @@ auto Chama(F&& f) {
     try {
         return f(&status);
     } catch (const Firebird::FbException& e) {
-        throw Erro(Texto_Status(e.getStatus()));
+        throw Erro_Do_Status(e.getStatus());
     }
 }
 

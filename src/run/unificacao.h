@@ -6,9 +6,13 @@
 
 namespace unificacao {
 
+class Registro_Execucao;
+
 // Runs the whole unification with `operador`. Never throws: a failure ends the run after the
 // closing steps and is shown through Operador::Mostra_Erro. Returns true when the run completed.
-bool Executa_Unificacao(Base_Unificacao& base, Operador& operador);
+// An open `registro` gets the run's start, options, counters and outcome; the log-pane lines
+// are the operator's to pass on (Registro_Execucao::Linha_Log).
+bool Executa_Unificacao(Base_Unificacao& base, Operador& operador, Registro_Execucao* registro = nullptr);
 
 // The closing steps: button enabled, both transactions committed, both connections closed,
 // duplicates report closed, "Fim do Processamento..." in the status bar.
