@@ -18,4 +18,4 @@ mkdir -p "$(dirname "$IMAGEM")"
 # Os caminhos relativos são os que a janela mostra.
 xvfb-run -a -s "-screen 0 1400x900x24" \
   build/src/app/unificacao-captura demo/origem.fdb demo/destino.fdb "$IMAGEM" 2
-echo "Imagem gravada: $IMAGEM (registro da execução em demo/Unificacao.log)"
+echo "Imagem gravada: $IMAGEM (log da execução em demo/Unificacao.log)"

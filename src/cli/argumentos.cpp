@@ -102,7 +102,7 @@ const Opcao_Com_Valor* Procura_Opcao(const QString& nome) {
         {"--verificar", Verificar},
         {"--duplicados-arquivo", Texto(&Opcoes_Cli::arquivo_duplicados, "o caminho do relatório de duplicados")},
         {"--usuario", Usuario},
-        {"--log-arquivo", Texto(&Opcoes_Cli::arquivo_log, "o caminho do registro da execução")},
+        {"--log-arquivo", Texto(&Opcoes_Cli::arquivo_log, "o caminho do arquivo de log")},
     };
     for (const auto& o : opcoes)
         if (nome == QLatin1StringView(o.nome)) return &o;
@@ -214,14 +214,14 @@ QString Texto_Uso() {
         "  --numeracao-maxima N             \"Gerar um novo número se código for maior que\" N\n"
         "                                   (padrão 0: sem limite)\n"
         "\n"
-        "Registro:\n"
-        "  --log-arquivo CAMINHO            acrescenta ao arquivo o registro da execução (início e\n"
+        "Log:\n"
+        "  --log-arquivo CAMINHO            acrescenta a este arquivo o log da execução (início e\n"
         "                                   fim, bancos, opções, linhas do log, contadores e\n"
-        "                                   resultado), em UTF-8; padrão: nenhum registro\n"
+        "                                   resultado), em UTF-8; padrão: nenhum arquivo\n"
         "\n"
         "  -h, --help                       mostra esta ajuda\n"
         "\n"
-        "O andamento vai para a saída de erros; o registro da execução e o resumo dos\n"
+        "O andamento vai para a saída de erros; as linhas do log e o resumo dos\n"
         "registros importados, para a saída padrão.\n"
         "Código de saída: 0 unificação concluída, 1 a unificação terminou com erro, 2 uso incorreto.\n");
 }

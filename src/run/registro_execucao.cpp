@@ -31,7 +31,7 @@ void Registro_Execucao::abre(const QString& caminho) {
     falha_.clear();
     arquivo_.setFileName(caminho);
     if (!arquivo_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        throw Erro(QStringLiteral("Não foi possível abrir o registro da execução %1: %2")
+        throw Erro(QStringLiteral("Não foi possível abrir o arquivo de log %1: %2")
                        .arg(caminho, arquivo_.errorString()));
 }
 
@@ -44,7 +44,7 @@ void Registro_Execucao::escreve(const QString& texto) {
     const QByteArray linha = (Agora() + u' ' + texto + u'\n').toUtf8();
     if (arquivo_.write(linha) != linha.size() || !arquivo_.flush()) {
         if (falha_.isEmpty())
-            falha_ = QStringLiteral("Falha ao gravar o registro da execução %1: %2")
+            falha_ = QStringLiteral("Falha ao gravar o arquivo de log %1: %2")
                          .arg(arquivo_.fileName(), arquivo_.errorString());
     }
 }

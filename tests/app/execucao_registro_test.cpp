@@ -151,7 +151,7 @@ TEST_F(RegistroJanela, registro_que_nao_abre_nao_impede_a_execucao_e_o_log_diz_p
     EXPECT_TRUE(caixas.vistas.empty()) << caixas.vistas.front().texto.toStdString();
     EXPECT_TRUE(Controle<QPlainTextEdit>(janela, "mmo_Log")
                     ->toPlainText()
-                    .startsWith("Não foi possível abrir o registro da execução " + pasta_->path() + ": "));
+                    .startsWith("Não foi possível abrir o arquivo de log " + pasta_->path() + ": "));
     destino_->abre();
     EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM SCA_FUNCIONARIO"), 1);
 }

@@ -111,7 +111,7 @@ TEST_F(Registro_Cli, execucao_interrompida_termina_o_registro) {
 TEST_F(Registro_Cli, registro_que_nao_abre_para_antes_de_tocar_nos_bancos) {
     log_ = pasta_->filePath("nao_existe/execucao.log");
     EXPECT_EQ(unifica({}), 1);
-    EXPECT_TRUE(erros_.startsWith("unificacao-cli: Não foi possível abrir o registro da execução " + log_ + ": "))
+    EXPECT_TRUE(erros_.startsWith("unificacao-cli: Não foi possível abrir o arquivo de log " + log_ + ": "))
         << erros_.toStdString();
     EXPECT_FALSE(erros_.contains("Conectando")) << erros_.toStdString();
     EXPECT_EQ(saida_, "");
