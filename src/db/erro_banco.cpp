@@ -68,6 +68,8 @@ Falha_Conexao Classifica_Falha_Conexao(const Erro_Banco& erro) {
         case kWinViolacaoTrava: return Falha_Conexao::Arquivo_Em_Uso;
         default: break;
     }
+    if (erro.erro_unix() == 0 && erro.erro_windows() == 0 && erro.contem(isc_io_open_err))
+        return Falha_Conexao::Arquivo_Nao_Aberto;
     return Falha_Conexao::Outra;
 }
 

@@ -40,6 +40,9 @@ Erro_Banco Erro_Do_Status(const Firebird::IStatus* status);
 enum class Falha_Conexao {
     Outra,
     Arquivo_Nao_Encontrado,
+    // A server could not open the file and passed its system's reason on as text only: missing
+    // or not allowed, the engine's message says which.
+    Arquivo_Nao_Aberto,
     Servidor_Inacessivel,
     Login_Recusado,
     Arquivo_Em_Uso,

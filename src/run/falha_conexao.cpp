@@ -70,6 +70,11 @@ QString Mensagem_Falha_Conexao(const QString& banco, const QString& caminho, con
         case db::Falha_Conexao::Arquivo_Nao_Encontrado:
             linha = QStringLiteral("Banco de %1 não encontrado: %2").arg(banco, caminho);
             break;
+        case db::Falha_Conexao::Arquivo_Nao_Aberto:
+            linha = QStringLiteral("Banco de %1 não encontrado ou sem permissão de leitura e gravação para o "
+                                   "usuário do sistema com que o servidor Firebird roda: %2")
+                        .arg(banco, caminho);
+            break;
         case db::Falha_Conexao::Servidor_Inacessivel:
             linha = servidor ? QStringLiteral("Servidor do banco de %1 inacessível: %2, porta %3 (%4)")
                                    .arg(banco, servidor->host, servidor->porta, caminho)

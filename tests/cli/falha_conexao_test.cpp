@@ -67,6 +67,8 @@ TEST(Falha_Conexao, classificada_pelos_codigos_do_banco_e_pelo_erro_do_sistema) 
         {{kLogin}, 0, 0, Falha_Conexao::Login_Recusado},
         {{kBadDbFormat}, 0, 0, Falha_Conexao::Outra},
         {{kIoError, kIoOpenErr}, EIO, 0, Falha_Conexao::Outra},
+        // through a server the system's reason arrives as text only
+        {{kIoError, kIoOpenErr}, 0, 0, Falha_Conexao::Arquivo_Nao_Aberto},
         {{}, 0, 0, Falha_Conexao::Outra},
     };
     for (size_t i = 0; i < casos.size(); ++i) {
