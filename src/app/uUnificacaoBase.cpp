@@ -124,7 +124,6 @@ QFrame* Regua(QWidget* pai, const char* nome, const QRect& posicao) {
 QGroupBox* Grupo(QWidget* pai, const char* nome, const QString& titulo, const QRect& posicao) {
     auto* grupo = new QGroupBox(titulo, pai);
     grupo->setObjectName(QString::fromLatin1(nome));
-
     grupo->setGeometry(posicao);
     return grupo;
 }
