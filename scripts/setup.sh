@@ -4,8 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# fonts-dejavu-core: the desktop's default font, which the window's captions are fitted to and
+# its tests measure with
 PACOTES=(cmake g++ make qt6-base-dev firebird-dev libgtest-dev
-         libfbclient2 firebird3.0-server-core firebird3.0-utils xvfb xauth)
+         libfbclient2 firebird3.0-server-core firebird3.0-utils xvfb xauth fonts-dejavu-core)
 
 faltando=()
 for p in "${PACOTES[@]}"; do

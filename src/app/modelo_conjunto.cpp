@@ -81,11 +81,13 @@ QVariant Modelo_Conjunto::data(const QModelIndex& indice, int papel) const {
 }
 
 QVariant Modelo_Conjunto::headerData(int secao, Qt::Orientation orientacao, int papel) const {
-    if (papel != Qt::DisplayRole) return {};
     if (orientacao == Qt::Horizontal) {
+        // the tool tip tells the whole name when the column is narrower than its title
+        if (papel != Qt::DisplayRole && papel != Qt::ToolTipRole) return {};
         if (secao < 0 || secao >= columnCount()) return {};
         return colunas_[static_cast<size_t>(secao)].nome;
     }
+    if (papel != Qt::DisplayRole) return {};
     // the row indicator: marks the set's current row
     return secao == linha_atual_ ? QStringLiteral("\u25B6") : QString();
 }

@@ -1,5 +1,8 @@
 #include "app/uUnificacaoBase.h"
 
+#include "app/ajuste_legendas.h"
+#include "app/colunas_grade.h"
+#include "app/estilo_janela.h"
 #include "app/modelo_conjunto.h"
 #include "run/unificacao.h"
 
@@ -7,6 +10,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -102,9 +107,6 @@ QCheckBox* Caixa(QWidget* pai, const char* nome, const QString& texto, const QRe
     auto* caixa = new QCheckBox(texto, pai);
     caixa->setObjectName(QString::fromLatin1(nome));
     caixa->setGeometry(posicao);
-    // a wider font than the layout's must not cut the caption: grow to the right, within the parent
-    const int cabe = std::min(caixa->sizeHint().width(), pai->width() - posicao.left() - 2);
-    if (cabe > posicao.width()) caixa->resize(cabe, posicao.height());
     caixa->setChecked(marcada);
     caixa->setToolTip(dica);
     return caixa;
@@ -132,7 +134,10 @@ QTableView* Grade(QWidget* pai, const char* nome, const QRect& posicao) {
     grade->setGeometry(posicao);
     grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade->setShowGrid(true);
+    // Tab goes on to the next control of the window; the arrow keys move inside the grid
+    grade->setTabKeyNavigation(false);
     grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    grade->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grade->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grade->verticalHeader()->setDefaultSectionSize(grade->fontMetrics().height() + 4);
     grade->verticalHeader()->setMinimumWidth(12);
@@ -143,29 +148,35 @@ QTableView* Grade(QWidget* pai, const char* nome, const QRect& posicao) {
 
 Tfrm_Unificacao_Base::Tfrm_Unificacao_Base(QWidget* pai)
     : QWidget(pai, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      estilo_(std::make_unique<Estilo_Janela>()) {
     setObjectName(QStringLiteral("frm_Unificacao_Base"));
     setWindowTitle(kLegenda);
-    // The layout is measured for the classic 8-point sans of the desktop; where it is missing, a
-    // narrow sans keeps the captions inside their boxes.
-    QFont fonte(QStringLiteral("MS Sans Serif"));
-    fonte.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma"),
-                       QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans Condensed"),
-                       QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    fonte.setStyleHint(QFont::SansSerif);
+    // The layout is drawn for an 11-pixel sans; the family is the desktop's own, and the captions
+    // are fitted to it once the controls are in place (Ajusta_Legendas).
+    QFont fonte = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     fonte.setPixelSize(11);
     setFont(fonte);
     setFixedSize(kLargura, kAltura);
 
     base_.define_operador(this);
     cria_controles();
+    for (QWidget* controle : std::initializer_list<QWidget*>{gbx_Opcoes, GroupBox1, dbg_Cliente, dbg_Fornecedor,
+                                                             dbg_Produto, DBGrid1, mmo_Log})
+        controle->setStyle(estilo_.get());
+    for (QWidget* pai : {static_cast<QWidget*>(this), static_cast<QWidget*>(gbx_Opcoes),
+                         static_cast<QWidget*>(GroupBox1)})
+        Ajusta_Legendas(pai);
     define_ordem_tabulacao();
     liga_eventos();
 
     if (const QScreen* tela = screen()) move(tela->availableGeometry().center() - rect().center());
 }
 
-Tfrm_Unificacao_Base::~Tfrm_Unificacao_Base() = default;
+Tfrm_Unificacao_Base::~Tfrm_Unificacao_Base() {
+    // the controls go before the style some of them are drawn with
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 void Tfrm_Unificacao_Base::cria_controles() {
     dbg_Cliente = Grade(this, "dbg_Cliente", {8, 8, 961, 193});
@@ -177,7 +188,11 @@ void Tfrm_Unificacao_Base::cria_controles() {
                 new Modelo_Conjunto(base_.CDS_ITEM, {}, this),
                 // the employees' passwords are never shown
                 new Modelo_Conjunto(base_.TBL_FUNCIONARIO, {QStringLiteral("FUN_SENHA")}, this)};
-    for (size_t i = 0; i < grades_.size(); ++i) grades_[i]->setModel(modelos_[i]);
+    for (size_t i = 0; i < grades_.size(); ++i) {
+        grades_[i]->setModel(modelos_[i]);
+        colunas_[i] = new Colunas_Grade(grades_[i]);
+        colunas_[i]->atualiza(true);
+    }
 
     Rotulo(this, "Label3", QStringLiteral("Caminho do Banco de ORIGEM"), 976, 7);
     edt_Caminho_Origem = Edicao(this, "edt_Caminho_Origem", QStringLiteral("C:\\UNIFICACAO\\ORIGEM.FDB"),
@@ -307,6 +322,8 @@ void Tfrm_Unificacao_Base::showEvent(QShowEvent* evento) {
         versao_na_legenda_ = true;
         setWindowTitle(windowTitle() + QStringLiteral(" - ") + kVersao);
     }
+    // the focus is drawn from the start, not only after the first Tab (showing clears this)
+    setAttribute(Qt::WA_KeyboardFocusChange);
     QWidget::showEvent(evento);
 }
 
@@ -352,9 +369,17 @@ void Tfrm_Unificacao_Base::btn_UnificarClick() {
     if (em_execucao_) return;
     fechamento_pedido_ = false;
     em_execucao_ = true;
-    Executa_Unificacao(base_, *this);
+    // a folder the log cannot be written to does not stop the run; the log pane says so
+    falha_registro_.clear();
+    try {
+        registro_.abre(Arquivo_Log());
+    } catch (const Erro& e) {
+        falha_registro_ = e.mensagem();
+    }
+    Executa_Unificacao(base_, *this, registro_.aberto() ? &registro_ : nullptr);
+    registro_.fecha();
     em_execucao_ = false;
-    Atualiza_Grades();
+    Atualiza_Grades(true);
     if (fechamento_pedido_) close();
 }
 
@@ -393,11 +418,16 @@ QString Tfrm_Unificacao_Base::Arquivo_Duplicados() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Duplicados.txt"));
 }
 
+QString Tfrm_Unificacao_Base::Arquivo_Log() {
+    return QDir(QFileInfo(Arquivo_Duplicados()).absolutePath()).filePath(QStringLiteral("Unificacao.log"));
+}
+
 // ---- progress
 
 void Tfrm_Unificacao_Base::Inicio_Execucao() {
     btn_Unificar->setEnabled(false);
     mmo_Log->clear();
+    if (!falha_registro_.isEmpty()) mmo_Log->appendPlainText(falha_registro_);
 }
 
 void Tfrm_Unificacao_Base::Fim_Execucao() { btn_Unificar->setEnabled(true); }
@@ -413,11 +443,12 @@ void Tfrm_Unificacao_Base::Processa_Mensagens() {
     QCoreApplication::processEvents();
 }
 
-void Tfrm_Unificacao_Base::Atualiza_Grades() {
+void Tfrm_Unificacao_Base::Atualiza_Grades(bool medir) {
     for (size_t i = 0; i < modelos_.size(); ++i) {
         Modelo_Conjunto* modelo = modelos_[i];
         const int anterior = modelo->linha_atual();
         const bool relida = modelo->atualiza();
+        if (relida || medir) colunas_[i]->atualiza(medir);
         if ((relida || modelo->linha_atual() != anterior) && modelo->linha_atual() >= 0)
             grades_[i]->scrollTo(modelo->index(modelo->linha_atual(), 0));
     }
@@ -435,7 +466,10 @@ void Tfrm_Unificacao_Base::Mostra_Contador(Contador contador, const QString& tex
     rotulo->setText(texto);
 }
 
-void Tfrm_Unificacao_Base::Registra_Log(const QString& linha) { mmo_Log->appendPlainText(linha); }
+void Tfrm_Unificacao_Base::Registra_Log(const QString& linha) {
+    mmo_Log->appendPlainText(linha);
+    if (registro_.aberto()) registro_.Linha_Log(linha);
+}
 
 void Tfrm_Unificacao_Base::Mostra_Mensagem(const QString& texto) {
     Atualiza_Grades();

@@ -5,9 +5,11 @@
 
 #include "base/base_unificacao.h"
 #include "base/operador.h"
+#include "run/registro_execucao.h"
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QFrame;
@@ -21,6 +23,8 @@ class QTableView;
 
 namespace unificacao::app {
 
+class Colunas_Grade;
+class Estilo_Janela;
 class Modelo_Conjunto;
 
 // Application title: the caption of every error box.
@@ -63,6 +67,8 @@ public:
     bool Produtos_Saldo_Estoque() override;
     bool Renumerar_Cadastro() override;
     QString Arquivo_Duplicados() override;
+    // The log of every run, appended to: "Unificacao.log" beside the duplicates report.
+    virtual QString Arquivo_Log();
 
     // Operador: progress.
     void Inicio_Execucao() override;
@@ -83,17 +89,21 @@ private:
     void cria_controles();
     void define_ordem_tabulacao();
     void liga_eventos();
-    void Atualiza_Grades();
+    // `medir`: the column widths are measured again whatever their last measure.
+    void Atualiza_Grades(bool medir = false);
 
     void cb_ProdutosClick();
     void cb_Verifica_Pela_DescricaoReferenciaClick();
     void cb_Verifica_Existe_Pela_DescricaoClick();
     void btn_UnificarClick();
 
+    std::unique_ptr<Estilo_Janela> estilo_;
     Base_Unificacao base_;
     bool versao_na_legenda_ = false;
     bool em_execucao_ = false;
     bool fechamento_pedido_ = false;
+    Registro_Execucao registro_;
+    QString falha_registro_;  // why this run's log could not be opened
 
     // Controls, owned by the window through Qt's parent chain.
     QTableView* dbg_Cliente = nullptr;
@@ -102,6 +112,7 @@ private:
     QTableView* DBGrid1 = nullptr;
     std::array<Modelo_Conjunto*, 4> modelos_{};
     std::array<QTableView*, 4> grades_{};
+    std::array<Colunas_Grade*, 4> colunas_{};
 
     QLineEdit* edt_Caminho_Origem = nullptr;
     QLineEdit* edt_Caminho_Destino = nullptr;

@@ -114,6 +114,7 @@ const Opcao_Com_Valor* Procura_Opcao(const QString& nome) {
         {"--duplicados-arquivo", Texto(&Opcoes_Cli::arquivo_duplicados, "o caminho do relatório de duplicados")},
         {"--usuario", Usuario},
         {"--confirmar-a-cada", Confirmar_A_Cada},
+        {"--log-arquivo", Texto(&Opcoes_Cli::arquivo_log, "o caminho do arquivo de log")},
     };
     for (const auto& o : opcoes)
         if (nome == QLatin1StringView(o.nome)) return &o;
@@ -250,10 +251,14 @@ QString Texto_Uso() {
         "                                   bancos e mostra, ao final, as linhas que seriam\n"
         "                                   incluídas em cada tabela do destino e os registros\n"
         "                                   que já existem no destino, com o motivo\n"
+        "Log:\n"
+        "  --log-arquivo CAMINHO            acrescenta a este arquivo o log da execução (início e\n"
+        "                                   fim, bancos, opções, linhas do log, contadores e\n"
+        "                                   resultado), em UTF-8; padrão: nenhum arquivo\n"
         "\n"
         "  -h, --help                       mostra esta ajuda\n"
         "\n"
-        "O andamento vai para a saída de erros; o registro da execução e o resumo dos\n"
+        "O andamento vai para a saída de erros; as linhas do log e o resumo dos\n"
         "registros importados, para a saída padrão.\n"
         "Ctrl+C (ou SIGTERM) encerra a execução no fim do registro em andamento, confirmando os\n"
         "registros concluídos; um segundo Ctrl+C encerra o programa na hora.\n"

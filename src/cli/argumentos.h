@@ -30,6 +30,7 @@ struct Opcoes_Cli {
     QString numeracao_maxima = QStringLiteral("0");
     QString arquivo_duplicados;      // empty: "Duplicados.txt" beside the executable
     bool simular = false;            // a dry run: nothing committed, both transactions rolled back
+    QString arquivo_log;             // the run's log, appended to; empty: none
     std::optional<QString> usuario;  // sets ISC_USER for the run
     int confirmar_a_cada = 1;        // completed records per commit
 };

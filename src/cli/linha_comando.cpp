@@ -2,6 +2,7 @@
 
 #include "base/base_unificacao.h"
 #include "cli/relatorio_simulacao.h"
+#include "run/registro_execucao.h"
 #include "run/unificacao.h"
 
 namespace unificacao::cli {
@@ -24,10 +25,22 @@ int Executa_Linha_Comando(const QStringList& argumentos, QTextStream& saida, QTe
     if (linha.opcoes.usuario) qputenv("ISC_USER", linha.opcoes.usuario->toUtf8());
 
     Operador_Terminal operador(linha.opcoes, saida, erros, progresso, largura);
+    // a log that was asked for and cannot be written stops the run before it touches a database
+    Registro_Execucao registro;
+    if (!linha.opcoes.arquivo_log.isEmpty()) {
+        try {
+            registro.abre(linha.opcoes.arquivo_log);
+        } catch (const Erro& e) {
+            erros << "unificacao-cli: " << e.mensagem() << '\n' << Qt::flush;
+            return kFalhou;
+        }
+        operador.Define_Registro(&registro);
+    }
     Base_Unificacao base;
     base.Confirmar_A_Cada = linha.opcoes.confirmar_a_cada;
     base.Define_Simulacao(linha.opcoes.simular);
-    const Resultado_Unificacao resultado = Executa_Unificacao_Com_Resultado(base, operador);
+    const Resultado_Unificacao resultado =
+        Executa_Unificacao_Com_Resultado(base, operador, registro.aberto() ? &registro : nullptr);
     operador.Termina_Progresso();
     operador.Escreve_Erro(resultado == Resultado_Unificacao::Interrompida);
     operador.Escreve_Resumo();

@@ -59,6 +59,7 @@ void Operador_Terminal::Mostra_Contador(Contador contador, const QString& texto)
 }
 
 void Operador_Terminal::Registra_Log(const QString& linha) {
+    if (registro_) registro_->Linha_Log(linha);
     QString texto = linha;
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     apaga_linha_viva();

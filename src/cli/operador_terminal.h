@@ -4,6 +4,7 @@
 
 #include "cli/argumentos.h"
 #include "base/operador.h"
+#include "run/registro_execucao.h"
 
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -65,6 +66,9 @@ public:
     void Mostra_Erro(const QString& texto) override;
     bool Fechamento_Pedido() override { return Interrupcao_Pedida(); }
 
+    // The run's log, which also gets every line of the run log.
+    void Define_Registro(Registro_Execucao* registro) { registro_ = registro; }
+
     // Ends the live line, leaving the last status on screen.
     void Termina_Progresso();
     // The error that ended the run, or the interruption message, on standard error.
@@ -89,6 +93,7 @@ private:
     bool na_tela_ = false;   // the live line is on screen, not yet ended
     bool pendente_ = false;  // a change not drawn yet (redraws are limited to a few per second)
     QElapsedTimer desenho_;
+    Registro_Execucao* registro_ = nullptr;
 };
 
 }  // namespace unificacao::cli

@@ -3,6 +3,7 @@
 // Chama(), which turns the client's exception into an Erro with the client's own message.
 
 #include "db/posse.h"
+#include "db/erro_banco.h"
 #include "db/valor.h"
 #include "util/erro.h"
 
@@ -29,7 +30,7 @@ auto Chama(F&& f) {
     try {
         return f(&status);
     } catch (const Firebird::FbException& e) {
-        throw Erro(Texto_Status(e.getStatus()));
+        throw Erro_Do_Status(e.getStatus());
     }
 }
 

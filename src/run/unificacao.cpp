@@ -1,5 +1,8 @@
 #include "run/unificacao.h"
 
+#include "run/falha_conexao.h"
+#include "run/registro_execucao.h"
+
 #include "people/clientes.h"
 #include "people/estabelecimento.h"
 #include "people/fornecedores.h"
@@ -10,10 +13,15 @@
 namespace unificacao {
 namespace {
 
-void Conecta(db::Conexao& conexao, const QString& caminho) {
+// `banco`: "origem" or "destino", for the operator's line that comes before the engine's message.
+void Conecta(db::Conexao& conexao, const QString& caminho, const QString& banco) {
     if (conexao.aberta()) conexao.fecha();
     conexao.define_caminho(caminho);
-    conexao.abre();
+    try {
+        conexao.abre();
+    } catch (const db::Erro_Banco& e) {
+        throw Erro(Mensagem_Falha_Conexao(banco, caminho, e));
+    }
 }
 
 // The origin's groups and subgroups are marked with a leading "*"; a description that already
@@ -29,9 +37,9 @@ void Marca_Origem(Base_Unificacao& base) {
 
 void Executa_Passos(Base_Unificacao& base, Operador& operador) {
     base.Mensagem_Status(QStringLiteral("Conectando ao Banco de Origem"));
-    Conecta(base.DB_ORIGEM, operador.Caminho_Origem());
+    Conecta(base.DB_ORIGEM, operador.Caminho_Origem(), QStringLiteral("origem"));
     base.Mensagem_Status(QStringLiteral("Conectando ao Banco de Destino"));
-    Conecta(base.DB_DESTINO, operador.Caminho_Destino());
+    Conecta(base.DB_DESTINO, operador.Caminho_Destino(), QStringLiteral("destino"));
 
     Verifica_Versao_Esquema(base);
     Marca_Origem(base);
@@ -97,10 +105,12 @@ void Finaliza_Unificacao(Base_Unificacao& base) {
     if (!falha.isEmpty()) throw Erro(falha);
 }
 
-Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Operador& operador) {
+Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Operador& operador,
+                                                      Registro_Execucao* registro) {
     base.define_operador(&operador);
     operador.Inicio_Execucao();
     base.contexto = Contexto_Unificacao{};
+    if (registro) registro->Inicio(operador, base.DB_DESTINO.simulacao());
 
     QString erro;
     bool falhou = false, interrompida = false;
@@ -119,13 +129,22 @@ Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Ope
         if (!falhou) erro = QString::fromUtf8(e.what());
         falhou = true;
     }
+    // the log is complete before the error box waits for the operator
+    if (registro) {
+        registro->Fim(base.contexto,
+                      !falhou        ? Desfecho_Execucao::Concluida
+                      : interrompida ? Desfecho_Execucao::Interrompida
+                                     : Desfecho_Execucao::Erro,
+                      erro);
+        if (!registro->falha().isEmpty()) operador.Registra_Log(registro->falha());
+    }
     if (falhou) operador.Mostra_Erro(Mensagem_Com_Ponto(erro));
     if (interrompida) return Resultado_Unificacao::Interrompida;
     return falhou ? Resultado_Unificacao::Falhou : Resultado_Unificacao::Concluida;
 }
 
-bool Executa_Unificacao(Base_Unificacao& base, Operador& operador) {
-    return Executa_Unificacao_Com_Resultado(base, operador) == Resultado_Unificacao::Concluida;
+bool Executa_Unificacao(Base_Unificacao& base, Operador& operador, Registro_Execucao* registro) {
+    return Executa_Unificacao_Com_Resultado(base, operador, registro) == Resultado_Unificacao::Concluida;
 }
 
 }  // namespace unificacao

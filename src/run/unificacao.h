@@ -6,14 +6,19 @@
 
 namespace unificacao {
 
+class Registro_Execucao;
+
 enum class Resultado_Unificacao { Concluida, Falhou, Interrompida };
 
 // Runs the whole unification with `operador`. Never throws: a failure ends the run after the
 // closing steps and is shown through Operador::Mostra_Erro. Interrompida: the operator asked the
-// run to stop (Execucao_Interrompida), and it stopped between two records.
-Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Operador& operador);
+// run to stop (Execucao_Interrompida), and it stopped between two records. An open `registro`
+// gets the run's start, options, counters and outcome; the log-pane lines are the operator's to
+// pass on (Registro_Execucao::Linha_Log).
+Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Operador& operador,
+                                                      Registro_Execucao* registro = nullptr);
 // True when the run completed.
-bool Executa_Unificacao(Base_Unificacao& base, Operador& operador);
+bool Executa_Unificacao(Base_Unificacao& base, Operador& operador, Registro_Execucao* registro = nullptr);
 
 // The closing steps: button enabled, both transactions committed (rolled back in a dry run),
 // both connections closed, duplicates report closed, "Fim do Processamento..." in the status bar.

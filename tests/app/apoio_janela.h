@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -62,11 +63,19 @@ public:
     // When the status bar shows this text, the window is asked to close through the event
     // loop, as the operator's click on the close button would arrive.
     QString fechar_em;
+    // When the status bar shows `registrar_em`, this entry goes to the log pane, as a phase's
+    // entry would.
+    QString registrar_em, entrada_log;
+    // Where the run log goes: a folder of the test's own rather than the program's.
+    QTemporaryDir pasta_log;
+    QString arquivo_log = pasta_log.filePath(QStringLiteral("Unificacao.log"));
 
     void Mostra_Status(const QString& texto) override {
         status << texto;
         Tfrm_Unificacao_Base::Mostra_Status(texto);
+        if (!registrar_em.isEmpty() && texto == registrar_em) Registra_Log(entrada_log);
     }
+    QString Arquivo_Log() override { return arquivo_log; }
     void Processa_Mensagens() override {
         if (!fechar_em.isEmpty() && Texto_Status() == fechar_em) {
             fechar_em.clear();

@@ -1,0 +1,110 @@
+#include "run/falha_conexao.h"
+
+#include <QRegularExpression>
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace unificacao {
+namespace {
+
+const QString kPortaPadrao = QStringLiteral("3050");
+
+// "host", "host/port", "[v6]" or "[v6]/port", as written before the path.
+Servidor_Banco Servidor(const QString& texto, QChar separador_porta) {
+    Servidor_Banco s{texto, kPortaPadrao};
+    qsizetype fim_host = 0;
+    if (texto.startsWith(u'[')) {
+        fim_host = texto.indexOf(u']');
+        if (fim_host < 0) return s;
+        s.host = texto.mid(1, fim_host - 1);
+        ++fim_host;
+    } else {
+        fim_host = texto.indexOf(separador_porta);
+        if (fim_host < 0) return s;
+        s.host = texto.left(fim_host);
+    }
+    if (fim_host < texto.size() && texto[fim_host] == separador_porta && fim_host + 1 < texto.size())
+        s.porta = texto.mid(fim_host + 1);
+    return s;
+}
+
+QString Usuario_Banco() {
+    const QString usuario = qEnvironmentVariable("ISC_USER");
+    return usuario.isEmpty() ? QStringLiteral("SYSDBA") : usuario;
+}
+
+// Who the operating system sees opening the file: with the embedded engine this program's user.
+QString Usuario_Deste_Programa() {
+    if (const passwd* p = getpwuid(geteuid())) return QString::fromLocal8Bit(p->pw_name);
+    return QString::number(geteuid());
+}
+
+}  // namespace
+
+std::optional<Servidor_Banco> Servidor_Do_Caminho(const QString& caminho) {
+    static const QRegularExpression protocolo(QStringLiteral("^(inet[46]?)://([^/]*)/"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = protocolo.match(caminho); m.hasMatch()) return Servidor(m.captured(2), u':');
+
+    // host:path; a bracketed IPv6 address may hold colons of its own
+    qsizetype dois_pontos = -1;
+    if (caminho.startsWith(u'[')) {
+        const qsizetype fecha = caminho.indexOf(u']');
+        if (fecha < 0) return std::nullopt;
+        dois_pontos = caminho.indexOf(u':', fecha);
+    } else {
+        dois_pontos = caminho.indexOf(u':');
+    }
+    if (dois_pontos <= 0) return std::nullopt;
+    const QString antes = caminho.left(dois_pontos);
+    // a path with a folder before the colon is a local file name that holds a colon
+    if (!antes.startsWith(u'[') && antes.contains(QRegularExpression(QStringLiteral("^[./]")))) return std::nullopt;
+    return Servidor(antes, u'/');
+}
+
+QString Mensagem_Falha_Conexao(const QString& banco, const QString& caminho, const db::Erro_Banco& erro) {
+    const std::optional<Servidor_Banco> servidor = Servidor_Do_Caminho(caminho);
+    QString linha;
+    switch (db::Classifica_Falha_Conexao(erro)) {
+        case db::Falha_Conexao::Arquivo_Nao_Encontrado:
+            linha = QStringLiteral("Banco de %1 não encontrado: %2").arg(banco, caminho);
+            break;
+        case db::Falha_Conexao::Arquivo_Nao_Aberto:
+            linha = QStringLiteral("Banco de %1 não encontrado ou sem permissão de leitura e gravação para o "
+                                   "usuário do sistema com que o servidor Firebird roda: %2")
+                        .arg(banco, caminho);
+            break;
+        case db::Falha_Conexao::Servidor_Inacessivel:
+            linha = servidor ? QStringLiteral("Servidor do banco de %1 inacessível: %2, porta %3 (%4)")
+                                   .arg(banco, servidor->host, servidor->porta, caminho)
+                             : QStringLiteral("Servidor do banco de %1 inacessível: %2").arg(banco, caminho);
+            break;
+        case db::Falha_Conexao::Login_Recusado:
+            linha = qEnvironmentVariableIsEmpty("ISC_PASSWORD")
+                        ? QStringLiteral("Acesso ao banco de %1 recusado: a variável de ambiente ISC_PASSWORD não "
+                                         "está definida (usuário %2): %3")
+                              .arg(banco, Usuario_Banco(), caminho)
+                        : QStringLiteral("Acesso ao banco de %1 recusado: usuário %2 desconhecido ou senha de "
+                                         "ISC_PASSWORD incorreta: %3")
+                              .arg(banco, Usuario_Banco(), caminho);
+            break;
+        case db::Falha_Conexao::Arquivo_Em_Uso:
+            linha = QStringLiteral("Banco de %1 em uso por outro programa: %2").arg(banco, caminho);
+            break;
+        case db::Falha_Conexao::Sem_Permissao:
+            linha = servidor ? QStringLiteral("Sem permissão de leitura e gravação no banco de %1 para o usuário do "
+                                              "sistema com que o servidor Firebird roda: %2")
+                                   .arg(banco, caminho)
+                             : QStringLiteral("Sem permissão de leitura e gravação no banco de %1 para o usuário "
+                                              "%2, que executa este programa: %3")
+                                   .arg(banco, Usuario_Deste_Programa(), caminho);
+            break;
+        case db::Falha_Conexao::Outra:
+            linha = QStringLiteral("Não foi possível conectar ao banco de %1: %2").arg(banco, caminho);
+            break;
+    }
+    return linha + u'\n' + erro.mensagem();
+}
+
+}  // namespace unificacao
