@@ -89,6 +89,13 @@ void Renumera_Cadastro_Produtos(Base_Unificacao& base, std::int32_t limite) {
 
     consulta.seleciona(kColunaAnterior);
     const bool cria_coluna = consulta.vazio();
+    if (cria_coluna && destino.simulacao()) {
+        // a dry run cannot add the column (its effect would only come with a commit), so the
+        // passes that need it are not simulated
+        base.Registra_Log(QStringLiteral("Simulação: a coluna ITE_CODIGO_ANTERIOR seria criada em SCA_ITEM e o "
+                                         "cadastro de produtos renumerado; a renumeração não é simulada"));
+        return;
+    }
     if (cria_coluna) consulta.executa(kCriaColunaAnterior);
     destino.commit();
     // statements and column lists prepared before the column existed describe SCA_ITEM without it

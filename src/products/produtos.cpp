@@ -66,6 +66,12 @@ db::Valor Primeiro(db::Consulta& consulta, const QString& sql, const std::vector
     return valor;
 }
 
+// The origin product as the list of recognised records names it: code and description.
+QString Identificacao(const db::Cursor& origem) {
+    return util::Apara(origem.campo(QStringLiteral("ITE_CODIGO_ALTERNATIVO")).texto()) + QStringLiteral(" - ") +
+           util::Apara(origem.campo(QStringLiteral("ITE_DESCRICAO")).texto());
+}
+
 void Abre_Conjuntos(Base_Unificacao& base) {
     for (db::ConjuntoInclusao* c : {&base.CDS_ITEM, &base.CDS_ITEMEMPRESA, &base.CDS_ITEMLOCAL, &base.CDS_PRECOVENDA,
                                     &base.CDS_PRECOCUSTO, &base.CDS_CODIGOBARRA, &base.CDS_TRIBUTACAOFEDERAL,
@@ -175,6 +181,8 @@ Resultado_Localizacao Localiza_Produto_Destino(Base_Unificacao& base) {
         if (Primeiro(base.QR_DEST, kPatrimonio, {empresa, patrimonio}, ITE_PK_ITEM).e_nulo()) return {};
         base.Registra_Log(QStringLiteral("Item ") + descricao + QStringLiteral(" - patrimônio número ") + patrimonio +
                           QStringLiteral(" - imobilizado - número de patrimônio já existe no destino"));
+        base.Registra_Reconhecido(QStringLiteral("Produto"), Identificacao(origem),
+                                  QStringLiteral("pelo número de patrimônio ") + patrimonio);
         return {.ignorar = true};
     }
 
@@ -187,7 +195,13 @@ Resultado_Localizacao Localiza_Produto_Destino(Base_Unificacao& base) {
         if (!aparado.isEmpty()) {
             const db::Valor item = Primeiro(base.QR_DEST, kBarrasDestino, {empresa, aparado},
                                             QStringLiteral("CBA_CODIGO_ITEM"));
-            if (!item.e_nulo()) return {.item_destino = item.inteiro()};
+            if (!item.e_nulo()) {
+                base.Registra_Reconhecido(QStringLiteral("Produto"), Identificacao(origem),
+                                          QStringLiteral("pelo código de barras %1 (produto %2 do destino)")
+                                              .arg(aparado)
+                                              .arg(item.inteiro()));
+                return {.item_destino = item.inteiro()};
+            }
         }
     }
 
@@ -200,11 +214,17 @@ Resultado_Localizacao Localiza_Produto_Destino(Base_Unificacao& base) {
         if (item.e_nulo()) return {};
         base.Registra_Log(QStringLiteral("Item ") + descricao + QStringLiteral(" - referência: ") + referencia +
                           QStringLiteral(" já existe no destino"));
+        base.Registra_Reconhecido(QStringLiteral("Produto"), Identificacao(origem),
+                                  QStringLiteral("pela descrição e referência (produto %1 do destino)").arg(item.inteiro()));
         return {.item_destino = item.inteiro()};
     }
     if (operador.Verifica_Existe_Pela_Descricao()) {
         const db::Valor item = Primeiro(base.QR_DEST, kDescricao, {empresa, descricao}, ITE_PK_ITEM);
-        if (!item.e_nulo()) return {.item_destino = item.inteiro()};
+        if (!item.e_nulo()) {
+            base.Registra_Reconhecido(QStringLiteral("Produto"), Identificacao(origem),
+                                      QStringLiteral("pela descrição (produto %1 do destino)").arg(item.inteiro()));
+            return {.item_destino = item.inteiro()};
+        }
     }
     return {};
 }

@@ -69,6 +69,13 @@ bool Tabela_Existe(db::Consulta& consulta, const QString& tabela) {
     throw Erro(QStringLiteral("O controle dos saldos já incluídos não foi preparado: ") + detalhe);
 }
 
+// In a dry run over databases never prepared, the journal exists only as what a real run would
+// create: empty.
+bool Diario_Simulado(Base_Unificacao& base) {
+    return base.DB_DESTINO.simulacao() &&
+           (!Tabela_Existe(base.QR_ORIG, kIdentidade) || !Tabela_Existe(base.QR_DEST, kDiario));
+}
+
 QString Identidade_Da_Origem(Base_Unificacao& base) {
     try {
         base.QR_ORIG.seleciona(kLeIdentidade);
@@ -147,6 +154,9 @@ void Prepara_Diario_Saldos(Base_Unificacao& base) {
     if (base.DB_DESTINO.em_unidade())
         throw Erro(QStringLiteral("O controle dos saldos já incluídos não pode ser preparado durante um registro"));
 
+    // A dry run creates nothing: without the tables, its balance step reads every origin balance
+    // as not yet added and records none (see Diario_Simulado).
+    if (base.DB_DESTINO.simulacao()) return;
     if (!Tabela_Existe(base.QR_ORIG, kIdentidade)) {
         base.QR_ORIG.executa(kCriaIdentidade);
         base.DB_ORIGEM.commit_retaining();
@@ -170,10 +180,11 @@ void Inclui_Saldo_Estoque_Produto(Base_Unificacao& base) {
     origem.abre(kSaldosDoProduto, {item_empresa_origem});
     if (origem.vazio()) return;
 
-    const QString identidade = Identidade_Da_Origem(base);
+    const bool simulado = Diario_Simulado(base);
+    const QString identidade = simulado ? QString() : Identidade_Da_Origem(base);
     for (origem.primeiro(); !origem.fim(); origem.proximo()) {
         const std::int32_t saldo_origem = origem.campo(QStringLiteral("SIE_PK_SALDOITEMEMPRESA")).inteiro();
-        if (Saldo_Ja_Incluido(base, identidade, saldo_origem)) continue;
+        if (!simulado && Saldo_Ja_Incluido(base, identidade, saldo_origem)) continue;
 
         const QString codigo_local = origem.campo(QStringLiteral("LAR_CODIGO")).texto();
         const Item_Local item_local = Localiza_Item_Local(base, codigo_local);
@@ -181,8 +192,9 @@ void Inclui_Saldo_Estoque_Produto(Base_Unificacao& base) {
 
         const std::int32_t saldo_destino = Soma_Saldo(base, *item_local.item_local, origem);
         // in the product's unit with the sum itself: both stay or both go
-        base.QR_DEST.executa(kRegistraSaldo,
-                             {identidade, base.contexto.Codigo_Estab_Origem, saldo_origem, saldo_destino});
+        if (!simulado)
+            base.QR_DEST.executa(kRegistraSaldo,
+                                 {identidade, base.contexto.Codigo_Estab_Origem, saldo_origem, saldo_destino});
     }
 }
 

@@ -5,11 +5,13 @@
 #include "conteudo_banco.h"
 #include "pessoas_dados.h"
 
+#include "cli/amostra.h"
 #include "cli/linha_comando.h"
 #include "cli/relatorio_simulacao.h"
 #include "run/unificacao.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <gmock/gmock.h>
 
 using namespace unificacao;
@@ -282,6 +284,65 @@ TEST_F(Simulacao_Execucao, simular_com_confirmar_a_cada_e_uso_incorreto) {
             << erros.toStdString();
         EXPECT_EQ(saida, "");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The demonstration's sample covers every product step: matches by barcode, by description and
+// reference and by patrimony number, prices, costs, taxation, stock balances summed into one
+// destination row, a product that fails. A dry run over it changes neither database, and the
+// real run that follows adds what it announced (plus the journal of merged balances, which a
+// dry run does not create).
+TEST(Simulacao_Produtos, amostra_inteira_sem_mudar_os_bancos_e_a_execucao_real_inclui_o_anunciado) {
+    QTemporaryDir pasta;
+    const QString origem = pasta.filePath("origem.fdb"), destino = pasta.filePath("destino.fdb");
+    const QString sementes = QStringLiteral(UNIFICACAO_AMOSTRA_DIR);
+    cli::Cria_Amostra(origem, sementes + "/origem.sql", Pasta_Esquema());
+    cli::Cria_Amostra(destino, sementes + "/destino.sql", Pasta_Esquema());
+    auto conteudo = [](const QString& caminho) {
+        db::Conexao c("C");
+        c.define_caminho(caminho);
+        c.abre();
+        Conteudo dados = Conteudo_Banco(c);
+        c.fecha();
+        return dados;
+    };
+    auto opcoes = [&](Operador_Gravador& op) {
+        op.caminho_origem = origem;
+        op.caminho_destino = destino;
+        op.estab_destino = "2";
+        op.arquivo_duplicados = pasta.filePath("Duplicados.txt");
+    };
+    const Conteudo origem_antes = conteudo(origem), destino_antes = conteudo(destino);
+
+    Base_Unificacao simulada;
+    simulada.Define_Simulacao(true);
+    Operador_Gravador op_simulado;
+    opcoes(op_simulado);
+    ASSERT_TRUE(Executa_Unificacao(simulada, op_simulado)) << op_simulado.erros.join('\n').toStdString();
+    EXPECT_EQ(conteudo(origem), origem_antes);
+    EXPECT_EQ(conteudo(destino), destino_antes);
+    const auto anunciadas = Incluidas(simulada.DB_DESTINO);
+    EXPECT_EQ(anunciadas.at("SCA_ITEM"), 5);  // seven counted, two of them failed
+    EXPECT_GT(anunciadas.at("SCA_TABELAPRECOITEMEMPRESA"), 0);
+    EXPECT_GT(anunciadas.at("SCA_ITEMTRIBITEMEMPRESA"), 0);
+    std::vector<std::string> produtos;
+    for (const std::string& r : Lista(simulada))
+        if (r.starts_with("Produto|")) produtos.push_back(r);
+    EXPECT_EQ(produtos.size(), 5u);  // barcode, patrimony number, description and reference (three)
+
+    Base_Unificacao real;
+    Operador_Gravador op_real;
+    opcoes(op_real);
+    ASSERT_TRUE(Executa_Unificacao(real, op_real)) << op_real.erros.join('\n').toStdString();
+    auto incluidas = Linhas_A_Mais(destino_antes, conteudo(destino));
+    EXPECT_GT(incluidas["UNIFICACAO_SALDO_INCLUIDO"], 0);
+    incluidas.erase("UNIFICACAO_SALDO_INCLUIDO");
+    EXPECT_EQ(incluidas, anunciadas);
+    EXPECT_EQ(op_simulado.log, op_real.log);
+    EXPECT_EQ(op_simulado.contadores, op_real.contadores);
 }
 
 }  // namespace
