@@ -231,6 +231,49 @@ TEST_F(Amostra, a_unificacao_da_amostra_mostra_cada_regra_dos_produtos) {
     destino.fecha();
 }
 
+// Each product section switched off copies nothing of its kind and creates none of the lookup
+// rows it alone would create (price types, natures, observations), nor the balance journal; a
+// second run with every section on and then a third add each section once.
+TEST_F(Amostra, cada_secao_de_produto_desligada_nao_copia_nada_e_a_execucao_seguinte_copia_uma_vez) {
+    cli::Cria_Amostra(caminho("origem.fdb"), semente("origem.sql"), teste::Pasta_Esquema());
+    cli::Cria_Amostra(caminho("destino.fdb"), semente("destino.sql"), teste::Pasta_Esquema());
+    auto unifica = [&](QStringList extras) {
+        QString saida, erros;
+        QTextStream fluxo_saida(&saida), fluxo_erros(&erros);
+        const int situacao = cli::Executa_Linha_Comando(
+            QStringList({"--origem", caminho("origem.fdb"), "--destino", caminho("destino.fdb"), "--estab-destino",
+                         "2"}) + extras,
+            fluxo_saida, fluxo_erros, cli::Progresso::Linhas);
+        EXPECT_EQ(situacao, 0) << erros.toStdString();
+    };
+    auto contagens = [&] {
+        db::Conexao destino("DESTINO");
+        destino.define_caminho(caminho("destino.fdb"));
+        destino.abre();
+        QString texto;
+        destino.executa(
+            "SELECT (SELECT COUNT(*) FROM SCA_TABELAPRECOITEMEMPRESA) || ' ' || "
+            "(SELECT COUNT(*) FROM SCA_HISTORICOCUSTOLIQUIDO) || ' ' || (SELECT COUNT(*) FROM SCA_TRIBUTACAOFEDERAL) "
+            "|| ' ' || (SELECT COUNT(*) FROM SCA_ITEMTRIBITEMEMPRESA) || ' ' || "
+            "(SELECT SUM(SIE_SALDO_ATUAL) FROM SCA_SALDOITEMEMPRESA) || ' ' || (SELECT COUNT(*) FROM SCA_TIPOPRECO) "
+            "|| ' ' || (SELECT COUNT(*) FROM SCA_NATUREZAOPERACAO) || ' ' || (SELECT COUNT(*) FROM SCA_OBSERVACAO) "
+            "|| ' ' || (SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'UNIFICACAO_SALDO_INCLUIDO') "
+            "FROM RDB$DATABASE",
+            {}, [&](std::vector<db::Valor>& l) { texto = l[0].texto(); });
+        destino.fecha();
+        return texto.toStdString();
+    };
+    const std::string antes = contagens();
+    unifica({"--sem-preco-venda", "--sem-historico-custo", "--sem-tributacao-federal", "--sem-tributacao-estadual",
+             "--sem-saldo-estoque"});
+    EXPECT_EQ(contagens(), antes);
+    unifica({});
+    const std::string depois = contagens();
+    EXPECT_NE(depois, antes);
+    unifica({});
+    EXPECT_EQ(contagens(), depois);  // nothing copied twice, no balance added again
+}
+
 TEST_F(Amostra, semente_com_erro_nao_deixa_banco_e_banco_existente_nao_e_sobrescrito) {
     QFile ruim(caminho("ruim.sql"));
     ASSERT_TRUE(ruim.open(QIODevice::WriteOnly));
