@@ -1,0 +1,576 @@
+// Product merge throughput against the database's own floor.
+//
+// Builds an origin with N products in establishment 1, each with a barcode, two storage
+// locations, three sale prices, five net cost rows, two federal and four state taxation rows and
+// two stock balances, over a few hundred groups, subgroups, brands, units, cost centres, fiscal
+// classifications and natures; and a destination holding N other products of its establishment 1
+// with their own rows, the same fiscal codes under other keys and part of the catalogue. One
+// origin product in ten has the barcode of a destination product, one in ten its description and
+// reference. The whole run is made with only the product phase checked, merging into the
+// destination's establishment 2, with forced writes on. Then, on the same destination, the floor:
+// as many rows as the merge wrote through one prepared statement into a keyed table, with as many
+// commit-retainings as the merge made. The merge is checked: rows per table against what the
+// generator built, and a second run over the same databases adds nothing.
+//
+//   bench_produtos [--n N] [--confirmar-a-cada K] [--dobro] [--sem-piso] [--pasta DIR]
+
+#include "db/conexao.h"
+#include "db/esquema.h"
+#include "base/base_unificacao.h"
+#include "run/unificacao.h"
+#include "util/erro.h"
+#include "operador_gravador.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <sys/resource.h>
+
+using namespace unificacao;
+
+namespace {
+
+double Memoria_Pico_MB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& linha : status.readAll().split('\n'))
+            if (linha.startsWith("VmHWM:")) return linha.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return static_cast<double>(uso.ru_maxrss) / 1024.0;
+}
+
+QDateTime Data(int ano, int mes, int dia, int h = 0, int m = 0, int s = 0) {
+    return db::Data_Hora(QDate(ano, mes, dia), QTime(h, m, s));
+}
+db::Valor Numero(std::int64_t valor, int escala) { return db::Valor(db::Decimal{valor, escala}); }
+
+// Rows through one cached INSERT per table (the SQL text is the same for every row of a table),
+// one transaction committed at the end.
+class Carga {
+public:
+    explicit Carga(db::Conexao& conexao) : conexao_(conexao) {}
+    void insere(const QString& tabela, const QStringList& colunas, const std::vector<db::Valor>& valores) {
+        auto& sql = sql_[tabela];
+        if (sql.isEmpty())
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(tabela, colunas.join(QStringLiteral(", ")),
+                           QStringList(colunas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+        conexao_.executa(sql, valores);
+    }
+    void termina() { conexao_.commit(); }
+
+private:
+    db::Conexao& conexao_;
+    std::map<QString, QString> sql_;
+};
+
+// Sizes of the catalogue; the destination holds the first half of each (same descriptions, keys
+// moved by kDesvio), the rest is created by the merge when a new product uses it.
+constexpr int kGrupos = 300, kSubGrupos = 200, kMarcas = 300, kUnidades = 40, kCentros = 100, kClassificacoes = 300,
+              kNaturezas = 20, kLocais = 6, kCfops = 10, kTipos = 4, kAliquotas = 5, kTiposPreco = 3;
+constexpr int kDesvio = 1000;
+const QStringList kUfs = {"MG", "SP", "RJ", "BA"};
+
+bool Presente_No_Destino(int chave, int total) { return chave <= total / 2; }
+
+const QDateTime kInclusao = Data(2015, 6, 1), kHora = Data(1899, 12, 30, 9, 30);
+
+void Catalogo(Carga& c, bool origem) {
+    const int d = origem ? 0 : kDesvio;
+    auto parte = [&](int i, int total) { return origem || Presente_No_Destino(i, total); };
+    for (int i = 1; i <= kGrupos; ++i)
+        if (parte(i, kGrupos))
+            c.insere("SCA_GRUPOPRODUTOS",
+                     {"GPR_PK_GRUPOPRODUTO", "GPR_CODIGO", "GPR_DESCRICAO", "GPR_TIPO", "GPR_CODIGO_USUARIO_INC",
+                      "GPR_DT_INCLUSAO", "GPR_HR_INCLUSAO"},
+                     {i + d, i + d, QStringLiteral("GRUPO %1").arg(i, 3, 10, QChar('0')), "RE", 1, kInclusao, kHora});
+    for (int i = 1; i <= kSubGrupos; ++i)
+        if (parte(i, kSubGrupos))
+            c.insere("SCA_SUBGRUPO",
+                     {"SGR_PK_SUBGRUPO", "SGR_CODIGO", "SGR_DESCRICAO", "SGR_CODIGO_USUARIO_INC", "SGR_DT_INCLUSAO",
+                      "SGR_HR_INCLUSAO"},
+                     {i + d, i + d, QStringLiteral("SUBGRUPO %1").arg(i, 3, 10, QChar('0')), 1, kInclusao, kHora});
+    for (int i = 1; i <= kMarcas; ++i)
+        if (parte(i, kMarcas))
+            c.insere("SCA_MARCA",
+                     {"MAR_PK_MARCA", "MAR_DESCRICAO", "MAR_CODIGO_USUARIO_INC", "MAR_DT_INCLUSAO", "MAR_HR_INCLUSAO"},
+                     {i + d, QStringLiteral("MARCA %1").arg(i, 3, 10, QChar('0')), 1, kInclusao, kHora});
+    for (int i = 1; i <= kClassificacoes; ++i)
+        if (parte(i, kClassificacoes))
+            c.insere("SCA_CLFISCAL",
+                     {"CLF_PK_CLFISCAL", "CLF_CLASSIFICACAO", "CLF_CODIGO_USUARIO_INC", "CLF_DT_INCLUSAO",
+                      "CLF_HR_INCLUSAO", "CLF_VERSAO"},
+                     {i + d, QString::number(22000000 + i), 1, kInclusao, kHora, 1});
+    for (int i = 1; i <= kUnidades; ++i)
+        if (parte(i, kUnidades))
+            c.insere("SCA_UNIDADE",
+                     {"UNI_PK_UNIDADE", "UNI_CODIGO", "UNI_DESCRICAO", "UNI_CODIGO_USUARIO_INC", "UNI_DT_INCLUSAO",
+                      "UNI_HR_INCLUSAO"},
+                     {i + d, QStringLiteral("U%1").arg(i, 2, 10, QChar('0')), QStringLiteral("UNIDADE %1").arg(i), 1,
+                      kInclusao, kHora});
+    // cost centres of the origin establishment; the destination's are its establishment 1's
+    for (int i = 1; i <= kCentros; ++i)
+        if (parte(i, kCentros))
+            c.insere("SCA_CENTROCUSTO",
+                     {"CCU_PK_CENTROCUSTO", "CCU_CODIGO_EMPRESA_MASTER", "CCU_CODIGO_EMPRESA", "CCU_CODIGO",
+                      "CCU_CENTROCUSTO", "CCU_DESCRICAO", "CCU_CODIGO_USUARIO_INC", "CCU_DT_INCLUSAO",
+                      "CCU_HR_INCLUSAO", "CCU_CODIGO_PAI"},
+                     {i + d, 1, 1, QStringLiteral("%1").arg(i, 3, 10, QChar('0')),
+                      QStringLiteral("001%1").arg(i, 3, 10, QChar('0')), QStringLiteral("CENTRO %1").arg(i), 1,
+                      kInclusao, kHora, 0});
+    for (int i = 1; i <= kNaturezas; ++i)
+        if (parte(i, kNaturezas))
+            c.insere("SCA_NATUREZAOPERACAO",
+                     {"NOP_PK_NATUREZAOPERACAO", "NOP_CODIGO", "NOP_DESCRICAO", "NOP_CODIGO_USUARIO_INC",
+                      "NOP_DT_INCLUSAO", "NOP_HR_INCLUSAO", "NOP_PERMITIDO_PERDAVENDA"},
+                     {i + d, QStringLiteral("%1").arg(i, 2, 10, QChar('0')), QStringLiteral("NATUREZA %1").arg(i), 1,
+                      kInclusao, kHora, "N"});
+    for (int i = 1; i <= kLocais; ++i)
+        c.insere("SCA_LOCALARMAZENAMENTO",
+                 {"LAR_PK_LOCALARMAZENAMENTO", "LAR_CODIGO_EMPRESA_MASTER", "LAR_CODIGO_EMPRESA", "LAR_CODIGO",
+                  "LAR_DESCRICAO", "LAR_CODIGO_USUARIO_INC", "LAR_DT_INCLUSAO", "LAR_PERMITIDO_NFENTRADA",
+                  "LAR_PERMITIDO_NFEMITIDA"},
+                 {i + d, 1, 1, QStringLiteral("L%1").arg(i), QStringLiteral("LOCAL %1").arg(i), 1, kInclusao, "S",
+                  "S"});
+    // fiscal codes and price types: in both databases, so that no taxation row fails
+    for (int i = 1; i <= kCfops; ++i)
+        c.insere("SCA_CFOPANALITICO", {"CFA_PK_CFOPANALITICO", "CFA_CODIGO"}, {i + d, QStringLiteral("5.1%1").arg(i, 2, 10, QChar('0'))});
+    const char* situacoes[][2] = {{"PC", "01"}, {"PC", "04"}, {"IP", "50"}, {"IP", "53"}, {"IC", "00"}, {"IC", "20"}};
+    for (int i = 0; i < 6; ++i)
+        c.insere("SCA_SITUACAOTRIBUTARIA", {"STR_PK_SITUACAOTRIBUTARIA", "STR_TIPO", "STR_CODIGO"},
+                 {i + 1 + d, situacoes[i][0], situacoes[i][1]});
+    for (int i = 1; i <= kAliquotas; ++i)
+        c.insere("SCA_ALIQUOTAICMS", {"AIC_PK_ALIQUOTAICMS", "AIC_CODIGO"}, {i + d, QStringLiteral("T%1").arg(10 + i)});
+    for (int i = 1; i <= kTipos; ++i)
+        c.insere("SCA_TIPOTRIBUTARIO", {"TTR_PK_TIPO", "TTR_DESCRICAO"}, {i + d, QStringLiteral("TRIBUTACAO %1").arg(i)});
+    for (int i = 1; i <= kTiposPreco; ++i)
+        c.insere("SCA_TIPOPRECO",
+                 {"TPR_PK_TIPOPRECO", "TPR_CODIGO", "TPR_DESCRICAO", "TPR_ATIVO", "TPR_CODIGO_USUARIO_INC",
+                  "TPR_DT_INCLUSAO", "TPR_HR_INCLUSAO"},
+                 {i + d, QStringLiteral("P%1").arg(i), QStringLiteral("PRECO %1").arg(i), "S", 1, kInclusao, kHora});
+}
+
+// How an origin product finds its destination product: 0 none, 1 by barcode, 2 by description
+// and reference; the destination product of origin product i is i.
+int Casamento(int i) { return i % 10 == 0 ? 1 : i % 10 == 5 ? 2 : 0; }
+QString Barras(int i, bool destino) { return QString::number((destino ? 7800000000000LL : 7890000000000LL) + i); }
+QString Descricao(int i, bool destino) {
+    return QStringLiteral("PRODUTO %1 %2").arg(destino ? "DESTINO" : "ORIGEM").arg(i, 7, 10, QChar('0'));
+}
+
+// Catalogue keys of origin product i.
+struct Chaves {
+    int grupo, subgrupo, marca, classificacao, unidade, centro, local1, local2;
+    int natureza(int k) const { return 1 + (grupo + k) % kNaturezas; }
+};
+Chaves Chaves_Do_Produto(int i) {
+    return {1 + i % kGrupos,      1 + (i / 3) % kSubGrupos, 1 + (i * 7) % kMarcas, 1 + (i * 11) % kClassificacoes,
+            1 + i % kUnidades, 1 + (i / 7) % kCentros,   1 + i % kLocais,       1 + (i + 1) % kLocais};
+}
+
+void Produto(Carga& c, int i, bool destino) {
+    const Chaves k = Chaves_Do_Produto(i);
+    const int d = destino ? kDesvio : 0;
+    // the destination's products on the half of the catalogue it has
+    auto cat = [&](int chave, int total) { return destino ? 1 + (chave - 1) % (total / 2) + d : chave; };
+    const bool pela_descricao = !destino && Casamento(i) == 2;
+    c.insere("SCA_ITEM",
+             {"ITE_PK_ITEM", "ITE_CODIGO_EMPRESA_MASTER", "ITE_CODIGO_ALTERNATIVO", "ITE_DESCRICAO", "ITE_REFERENCIA",
+              "ITE_CODIGO_GRUPO", "ITE_CODIGO_SUBGRUPO", "ITE_CODIGO_MARCA", "ITE_CODIGO_CLASSIFICACAO_FISCAL",
+              "ITE_IMOBILIZADO", "ITE_PESO_LIQUIDO", "ITE_CODIGO_USUARIO_INC", "ITE_DT_INCLUSAO", "ITE_HR_INCLUSAO",
+              "ITE_SOLICITAR_NRSERIE_NFENTRADA"},
+             {i, 1, destino ? QStringLiteral("D%1").arg(i) : QStringLiteral("%1").arg(i, 10, 10, QChar('0')),
+              Descricao(i, destino || pela_descricao), QStringLiteral("REF%1").arg(i), cat(k.grupo, kGrupos),
+              cat(k.subgrupo, kSubGrupos), cat(k.marca, kMarcas), cat(k.classificacao, kClassificacoes), "N",
+              Numero(1000 + i % 5000, 4), 1, Data(2012 + i % 10, 1 + i % 12, 1 + i % 28), Data(1899, 12, 30, i % 24, 15),
+              "N"});
+    c.insere("SCA_CODIGOBARRAS",
+             {"CBA_CODIGO_EMPRESA_MASTER", "CBA_CODIGO", "CBA_CODIGO_ITEM", "CBA_CODIGO_USUARIO_INC", "CBA_DT_INCLUSAO",
+              "CBA_HR_INCLUSAO"},
+             {1, Barras(i, destino || Casamento(i) == 1), i, 1, kInclusao, kHora});
+    c.insere("SCA_ITEMEMPRESA",
+             {"IEM_PK_ITEMEMPRESA", "IEM_CODIGO_EMPRESA_MASTER", "IEM_CODIGO_EMPRESA", "IEM_CODIGO_ITEM",
+              "IEM_CODIGO_EVENTO_ANALITICO_EST", "IEM_CODIGO_CENTRO_CUSTO", "IEM_CODIGO_UNIDADE",
+              "IEM_CODIGO_USUARIO_INC", "IEM_DT_INCLUSAO", "IEM_HR_INCLUSAO", "IEM_ATIVO"},
+             {i, 1, 1, i, 1, cat(k.centro, kCentros), cat(k.unidade, kUnidades), 1, kInclusao, kHora, "S"});
+    const int locais = destino ? 1 : 2;
+    for (int l = 0; l < locais; ++l)
+        c.insere("SCA_ITEMLOCALEMPRESA",
+                 {"ILE_PK_ITEMLOCALEMPRESA", "ILE_CODIGO_ITEMEMPRESA", "ILE_CODIGO_LOCALARMAZENAMENTO", "ILE_CODIGO_ITEM",
+                  "ILE_CODIGO_USUARIO_INC", "ILE_DT_INCLUSAO", "ILE_HR_INCLUSAO"},
+                 {locais * (i - 1) + l + 1, i, (l ? k.local2 : k.local1) + d, i, 1, kInclusao, kHora});
+    for (int p = 0; p < (destino ? 1 : 3); ++p)
+        c.insere("SCA_TABELAPRECOITEMEMPRESA",
+                 {"TPI_PK_TABELAPRECOITEMEMPRESA", "TPI_CODIGO_EMPRESA_MASTER", "TPI_CODIGO_EMPRESA",
+                  "TPI_CODIGO_TIPOPRECO", "TPI_CODIGO_ITEM", "TPI_CODIGO_ITEMEMPRESA", "TPI_DT_VALIDADE", "TPI_PRECO",
+                  "TPI_CODIGO_USUARIO_INC", "TPI_DT_INCLUSAO", "TPI_HR_INCLUSAO", "TPI_LOCAL_INCLUSAO", "TPI_ALTERADO"},
+                 {3 * (i - 1) + p + 1, 1, 1, p + 1 + d, i, i, Data(2024, 3, 1 + p), Numero(199000 + i * 10 + p, 5), 1,
+                  Data(2024, 2, 28), Data(1899, 12, 30, 10, p), "PRC", "N"});
+    for (int h = 0; h < (destino ? 1 : 5); ++h)
+        c.insere("SCA_HISTORICOCUSTOLIQUIDO",
+                 {"HCL_PK_HISTORICOCUSTOLIQUIDO", "HCL_CODIGO_EMPRESA_MASTER", "HCL_CODIGO_EMPRESA", "HCL_CODIGO_ITEM",
+                  "HCL_CODIGO_ITEMEMPRESA", "HCL_CODIGO_ITEMLOCAL", "HCL_VLR_CUSTOLIQUIDO", "HCL_VLR_UNITARIO",
+                  "HCL_VLR_EFETIVO", "HCL_CODIGO_USUARIO_INC", "HCL_DT_INCLUSAO", "HCL_HR_INCLUSAO", "HCL_CODIGO_LOCAL"},
+                 {5 * (i - 1) + h + 1, 1, 1, i, i, locais * (i - 1) + 1, Numero(1050000 + h, 5), Numero(1100000, 5),
+                  Numero(1075000, 5), 1, Data(2023, 1 + 2 * h, 10), Data(1899, 12, 30, 11, h), k.local1 + d});
+    for (int f = 0; f < (destino ? 1 : 2); ++f)
+        c.insere("SCA_TRIBUTACAOFEDERAL",
+                 {"TFE_PK_TRIBUTACAOFEDERAL", "TFE_CODIGO_EMPRESAMASTER", "TFE_CODIGO_EMPRESA", "TFE_CODIGO_ITEM",
+                  "TFE_CODIGO_CFOP", "TFE_CODIGO_CST_PIS", "TFE_CODIGO_CST_COFINS", "TFE_CODIGO_CST_IPI",
+                  "TFE_CODIGO_USUARIO_INC", "TFE_DT_INCLUSAO", "TFE_HR_INCLUSAO", "TFE_DATA"},
+                 {2 * (i - 1) + f + 1, 1, 1, i, 1 + (i + f) % kCfops + d, 1 + f + d, 1 + f + d, 3 + f + d, 1,
+                  Data(2021, 1, 2), Data(1899, 12, 30, 11, 12), QDate(2022, 2 + f, 1)});
+    for (int e = 0; e < (destino ? 1 : 4); ++e)
+        c.insere("SCA_ITEMTRIBITEMEMPRESA",
+                 {"ITI_PK_ITEMTRIBITEMEMPRESA", "ITI_CODIGO_EMPRESA", "ITI_CODIGO_ITEM", "ITI_CODIGO_ITEMEMPRESA",
+                  "ITI_CODIGO_UF", "ITI_CODIGO_TIPOTRIBUTARIO", "ITI_CODIGO_NATUREZAOPERACAO",
+                  "ITI_CODIGO_SITUACAOTRIBUTARIA", "ITI_CODIGO_CFOP", "ITI_CODIGO_ALIQUOTA", "ITI_DT_VALIDADE",
+                  "ITI_CODIGO_USUARIO_INC", "ITI_DT_INCLUSAO", "ITI_HR_INCLUSAO"},
+                 {4 * (i - 1) + e + 1, 1, i, i, kUfs[e], 1 + (i + e) % kTipos + d,
+                  destino ? 1 + d : k.natureza(e), 5 + e % 2 + d, 1 + (i + e) % kCfops + d, 1 + (i + e) % kAliquotas + d,
+                  Data(2022, 3, 1), 1, Data(2021, 1, 2), Data(1899, 12, 30, 11, 13)});
+    for (int s = 0; s < locais; ++s)
+        c.insere("SCA_SALDOITEMEMPRESA",
+                 {"SIE_PK_SALDOITEMEMPRESA", "SIE_CODIGO_ITEMEMPRESA", "SIE_CODIGO_ITEMLOCALEMPRESA", "SIE_DT_LANCAMENTO",
+                  "SIE_SALDO_ANTERIOR", "SIE_QTD_ENTRADAS", "SIE_VLR_ENTRADAS", "SIE_ACUMULA_ENTRADAS",
+                  "SIE_QTD_SAIDAS_PESSOAJURIDICA", "SIE_QTD_SAIDAS_PESSOAFISICA", "SIE_SALDO_ATUAL", "SIE_PRECO_MEDIO"},
+                 {locais * (i - 1) + s + 1, i, locais * (i - 1) + s + 1, Data(2024, 4, 5), Numero(1000, 3),
+                  Numero(2000, 3), Numero(3000, 2), Numero(4000, 2), Numero(500, 3), Numero(250, 3), Numero(2250, 3),
+                  Numero(1500000, 5)});
+}
+
+void Popula(db::Conexao& conexao, int n, bool destino) {
+    Carga c(conexao);
+    c.insere("SCA_EMPRESA", {"EMP_CODIGO", "EMP_NOME"}, {1, destino ? "MATRIZ" : "LOJA CENTRO"});
+    Catalogo(c, !destino);
+    for (int i = 1; i <= n; ++i) Produto(c, i, destino);
+    if (destino) {
+        // the generators continue after the keys already used
+        const std::pair<const char*, int> geradores[] = {
+            {"GEN_ITE_PK_ITEM", n}, {"GEN_IEM_PK_ITEMEMPRESA", n}, {"GEN_ILE_PK_ITEMLOCALEMPRESA", n},
+            {"GEN_TPI_PK_TABELAPRITEMEMP", 3 * n}, {"GEN_HCL_PK_HISTORICOCUSTO", 5 * n},
+            {"GEN_SCA_TRIBUTACAOFEDERAL_ID", 2 * n}, {"GEN_ITI_PK_ITEMTRIBITEMEMP", 4 * n},
+            {"GEN_SIE_PK_SALDOITEMEMPRESA", n}, {"GEN_GPR_PK_GRUPOPRODUTOS", 2 * kDesvio},
+            {"GEN_SGR_PK_SUBGRUPO", 2 * kDesvio}, {"GEN_CLF_PK_CLFISCAL", 2 * kDesvio},
+            {"GEN_UNI_PK_UNIDADE", 2 * kDesvio}, {"GEN_CCU_PK_CENTROCUSTO", 2 * kDesvio},
+            {"GEN_NOP_PK_NATUREZAOPERACAO", 2 * kDesvio}, {"GEN_LAR_PK_LOCALARMAZEN", 2 * kDesvio},
+            {"GEN_TPR_PK_TIPOPRECO", 2 * kDesvio}, {"GEN_TTR_PK_TIPOTRIBUTARIO", 2 * kDesvio}};
+        for (const auto& [gerador, valor] : geradores) {
+            try {
+                conexao.executa(QStringLiteral("SET GENERATOR %1 TO %2").arg(gerador).arg(valor), {});
+            } catch (const Erro& e) {
+                std::fprintf(stderr, "gerador %s: %s\n", gerador, qPrintable(QString(e.what())));
+            }
+        }
+    }
+    c.termina();
+}
+
+const QStringList kTabelas = {
+    "SCA_ITEM", "SCA_CODIGOBARRAS", "SCA_ITEMEMPRESA", "SCA_ITEMLOCALEMPRESA", "SCA_TABELAPRECOITEMEMPRESA",
+    "SCA_HISTORICOCUSTOLIQUIDO", "SCA_TRIBUTACAOFEDERAL", "SCA_ITEMTRIBITEMEMPRESA", "SCA_SALDOITEMEMPRESA",
+    "SCA_GRUPOPRODUTOS", "SCA_SUBGRUPO", "SCA_MARCA", "SCA_CLFISCAL", "SCA_UNIDADE", "SCA_CENTROCUSTO",
+    "SCA_NATUREZAOPERACAO", "SCA_LOCALARMAZENAMENTO", "SCA_CFOPANALITICO", "SCA_SITUACAOTRIBUTARIA",
+    "SCA_ALIQUOTAICMS", "SCA_TIPOTRIBUTARIO", "SCA_TIPOPRECO", "SCA_GRADEPRECO", "SCA_OBSERVACAO", "SCA_EMPRESA"};
+
+using Contagem = std::map<QString, qint64>;
+
+Contagem Conta(const QString& caminho) {
+    db::Conexao conexao(QStringLiteral("CONTAGEM"));
+    conexao.define_caminho(caminho);
+    conexao.abre();
+    Contagem c;
+    for (const QString& tabela : kTabelas)
+        conexao.executa(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela), {},
+                        [&](std::vector<db::Valor>& linha) { c[tabela] = linha[0].inteiro64(); });
+    conexao.fecha();
+    return c;
+}
+
+// What the merge must add, from the generator: every origin product comes into the destination's
+// establishment 2 with all its rows (with its cost centre, under the establishment's root); only
+// the new ones bring their master record, barcode, group and subgroup, and the brands and fiscal
+// classifications the destination lacks.
+Contagem Esperado(int n) {
+    Contagem e;
+    std::set<int> grupos, subgrupos, marcas, classificacoes, unidades, centros, naturezas;
+    auto falta = [](std::set<int>& s, int chave, int total) {
+        if (!Presente_No_Destino(chave, total)) s.insert(chave);
+    };
+    for (int i = 1; i <= n; ++i) {
+        const Chaves k = Chaves_Do_Produto(i);
+        const bool novo = Casamento(i) == 0;
+        if (novo) {
+            e["SCA_ITEM"] += 1;
+            // groups and subgroups come in marked as the origin's, never matched to the destination's own
+            grupos.insert(k.grupo);
+            subgrupos.insert(k.subgrupo);
+            falta(marcas, k.marca, kMarcas);
+            falta(classificacoes, k.classificacao, kClassificacoes);
+        }
+        if (Casamento(i) != 1) e["SCA_CODIGOBARRAS"] += 1;  // a product found by description gets the origin's barcode
+        e["SCA_ITEMEMPRESA"] += 1;
+        e["SCA_ITEMLOCALEMPRESA"] += 2;
+        e["SCA_TABELAPRECOITEMEMPRESA"] += 3;
+        e["SCA_HISTORICOCUSTOLIQUIDO"] += 5;
+        e["SCA_TRIBUTACAOFEDERAL"] += 2;
+        e["SCA_ITEMTRIBITEMEMPRESA"] += 4;
+        e["SCA_SALDOITEMEMPRESA"] += 2;
+        falta(unidades, k.unidade, kUnidades);
+        centros.insert(k.centro);  // the destination establishment's own centre under its root
+        for (int s = 0; s < 4; ++s) falta(naturezas, k.natureza(s), kNaturezas);
+    }
+    e["SCA_GRUPOPRODUTOS"] = static_cast<qint64>(grupos.size());
+    e["SCA_SUBGRUPO"] = static_cast<qint64>(subgrupos.size());
+    e["SCA_MARCA"] = static_cast<qint64>(marcas.size());
+    e["SCA_CLFISCAL"] = static_cast<qint64>(classificacoes.size());
+    e["SCA_UNIDADE"] = static_cast<qint64>(unidades.size());
+    e["SCA_CENTROCUSTO"] = static_cast<qint64>(centros.size()) + 1;  // and the root
+    e["SCA_NATUREZAOPERACAO"] = static_cast<qint64>(naturezas.size());
+    e["SCA_LOCALARMAZENAMENTO"] = kLocais;  // the origin's locations, for establishment 2
+    e["SCA_EMPRESA"] = 1;                    // establishment 2 registered
+    return e;
+}
+
+struct Medida {
+    int n = 0;
+    int confirmar_a_cada = 1;
+    qint64 produtos = 0, linhas = 0, commits = 0;
+    double carga = 0, fusao = 0, cpu_fusao = 0, piso = 0, memoria = 0;
+    QStringList divergencias;
+    qint64 linhas_segunda = -1;
+};
+
+double Cpu_Segundos() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    auto s = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return s(uso.ru_utime) + s(uso.ru_stime);
+}
+double Segundos(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
+
+// The floor: as many rows as the merge wrote, through one prepared statement, into a table with
+// a generator key, a primary key and an owner index like most rows of the merge, with as many
+// commit-retainings spread evenly over them.
+double Piso(const QString& caminho, const Medida& m) {
+    db::Conexao conexao(QStringLiteral("PISO"));
+    conexao.define_caminho(caminho);
+    conexao.abre();
+    for (const char* comando :
+         {"CREATE TABLE BENCH_PISO (ID INTEGER NOT NULL PRIMARY KEY, DONO INTEGER, TIPO SMALLINT, NOME VARCHAR(60), "
+          "VALOR NUMERIC(15,5), USUARIO INTEGER, DT_INCLUSAO TIMESTAMP, HR_INCLUSAO TIMESTAMP)",
+          "CREATE INDEX IDX_BENCH_PISO ON BENCH_PISO (DONO)", "CREATE GENERATOR GEN_BENCH_PISO"}) {
+        conexao.executa(QString::fromLatin1(comando), {});
+        conexao.commit_retaining();
+    }
+    const QString insere = QStringLiteral("INSERT INTO BENCH_PISO VALUES (GEN_ID(GEN_BENCH_PISO, 1), ?, ?, ?, ?, ?, ?, ?)");
+    const QDateTime dt = Data(2024, 1, 1), hr = Data(1899, 12, 30, 12);
+    QElapsedTimer relogio;
+    relogio.start();
+    qint64 feitos = 0;
+    for (qint64 i = 0; i < m.linhas; ++i) {
+        conexao.executa(insere, {static_cast<std::int64_t>(m.n + i / 20), 1, QStringLiteral("LINHA DO PISO %1").arg(i),
+                                 Numero(100000 + i, 5), 0, dt, hr});
+        const qint64 devidos = (i + 1) * m.commits / std::max<qint64>(m.linhas, 1);
+        for (; feitos < devidos; ++feitos) conexao.commit_retaining();
+    }
+    for (; feitos < m.commits; ++feitos) conexao.commit_retaining();
+    const double s = Segundos(relogio);
+    conexao.commit();
+    conexao.fecha();
+    return s;
+}
+
+void Cria_Bases(const QString& pasta, int n) {
+    const QString origem = QDir(pasta).filePath("origem.fdb"), destino = QDir(pasta).filePath("destino.fdb");
+    for (const QString& caminho : {origem, destino}) db::Cria_Banco_Com_Esquema(caminho, UNIFICACAO_SCHEMA_DIR, true);
+    db::Conexao o(QStringLiteral("CARGA_ORIGEM")), d(QStringLiteral("CARGA_DESTINO"));
+    o.define_caminho(origem);
+    o.abre();
+    Popula(o, n, false);
+    o.fecha();
+    d.define_caminho(destino);
+    d.abre();
+    Popula(d, n, true);
+    d.fecha();
+}
+
+// Databases of one measurement, built by a child process so that the peak memory read here is
+// the merge's own.
+struct Bases {
+    int n = 0;
+    std::unique_ptr<QTemporaryDir> pasta;
+    double segundos = 0;
+};
+
+Bases Prepara(int n, const QString& pasta_base) {
+    Bases b;
+    b.n = n;
+    b.pasta = std::make_unique<QTemporaryDir>(QDir(pasta_base).filePath(QStringLiteral("bench_produtos-XXXXXX")));
+    if (!b.pasta->isValid()) throw Erro(QStringLiteral("Não foi possível criar a pasta em %1").arg(pasta_base));
+    QElapsedTimer relogio;
+    relogio.start();
+    QProcess carga;
+    carga.setProcessChannelMode(QProcess::ForwardedChannels);
+    carga.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--carga"), b.pasta->path(), QStringLiteral("--n"), QString::number(n)});
+    if (!carga.waitForFinished(-1) || carga.exitStatus() != QProcess::NormalExit || carga.exitCode() != 0)
+        throw Erro(QStringLiteral("A carga das bases falhou"));
+    b.segundos = Segundos(relogio);
+    return b;
+}
+
+// One whole run with only the product phase checked and the window's other defaults.
+struct Execucao {
+    bool ok = false;
+    std::map<QString, db::Linhas_Tabela> linhas;
+    std::uint64_t commits = 0;
+    qint64 produtos = 0;
+    QStringList erros, log;
+};
+
+Execucao Executa(const QString& origem, const QString& destino, int confirmar_a_cada) {
+    Base_Unificacao base;
+    teste::Operador_Gravador operador;
+    operador.sem_fases();
+    operador.produtos = true;
+    operador.caminho_origem = origem;
+    operador.caminho_destino = destino;
+    operador.estab_destino = "2";
+    base.Confirmar_A_Cada = confirmar_a_cada;
+    Execucao r;
+    r.ok = Executa_Unificacao(base, operador);
+    r.linhas = base.DB_DESTINO.linhas_por_tabela();
+    r.commits = base.DB_DESTINO.confirmacoes();
+    r.produtos = base.contexto.Produtos;
+    r.erros = operador.erros;
+    r.log = operador.log;
+    return r;
+}
+
+Medida Mede(const Bases& bases, bool com_piso, int confirmar_a_cada) {
+    const QString origem = bases.pasta->filePath("origem.fdb"), destino = bases.pasta->filePath("destino.fdb");
+    Medida m;
+    m.n = bases.n;
+    m.confirmar_a_cada = confirmar_a_cada;
+    m.carga = bases.segundos;
+    const Contagem antes = Conta(destino);
+
+    QElapsedTimer relogio;
+    const double cpu = Cpu_Segundos();
+    relogio.start();
+    const Execucao r = Executa(origem, destino, confirmar_a_cada);
+    m.fusao = Segundos(relogio);
+    m.cpu_fusao = Cpu_Segundos() - cpu;
+    m.memoria = Memoria_Pico_MB();
+    if (!r.ok) throw Erro(QStringLiteral("A unificação falhou: ") + r.erros.join('\n'));
+    m.produtos = r.produtos;
+    m.commits = static_cast<qint64>(r.commits);
+    for (const auto& [tabela, l] : r.linhas) m.linhas += l.incluidas + l.alteradas;
+
+    // what the merge wrote, table by table, against what the generator built
+    const Contagem depois = Conta(destino), esperado = Esperado(bases.n);
+    for (const QString& tabela : kTabelas) {
+        const qint64 novas = depois.at(tabela) - antes.at(tabela);
+        const qint64 devidas = esperado.count(tabela) ? esperado.at(tabela) : 0;
+        if (novas != devidas)
+            m.divergencias << QStringLiteral("%1: %2 linhas novas, esperadas %3").arg(tabela).arg(novas).arg(devidas);
+    }
+    if (!r.log.isEmpty() && r.log.size() != bases.n / 10)  // one line per product found by description
+        m.divergencias << QStringLiteral("%1 linhas no log, esperadas %2: %3")
+                              .arg(r.log.size()).arg(bases.n / 10).arg(r.log.mid(0, 3).join(" | "));
+
+    // a second run over the same databases adds nothing
+    const Execucao segunda = Executa(origem, destino, confirmar_a_cada);
+    if (!segunda.ok) throw Erro(QStringLiteral("A segunda unificação falhou: ") + segunda.erros.join('\n'));
+    const Contagem terceira = Conta(destino);
+    m.linhas_segunda = 0;
+    for (const QString& tabela : kTabelas) m.linhas_segunda += terceira.at(tabela) - depois.at(tabela);
+
+    if (com_piso) m.piso = Piso(destino, m);
+    return m;
+}
+
+void Mostra(const Medida& m) {
+    std::printf("N = %d, confirmando a cada %d produto(s)\n", m.n, m.confirmar_a_cada);
+    std::printf("  carga das bases ............ %.1f s\n", m.carga);
+    std::printf("  produtos novos ............. %lld\n", static_cast<long long>(m.produtos));
+    std::printf("  linhas gravadas / commits .. %lld / %lld\n", static_cast<long long>(m.linhas),
+                static_cast<long long>(m.commits));
+    std::printf("  commits por produto ........ %.3f\n",
+                static_cast<double>(m.commits) / static_cast<double>(std::max(m.n, 1)));
+    std::printf("  fusão ...................... %.2f s  (%.0f produtos/s, %.0f linhas/s)\n", m.fusao,
+                static_cast<double>(m.n) / m.fusao, static_cast<double>(m.linhas) / m.fusao);
+    std::printf("  CPU da fusão ............... %.2f s\n", m.cpu_fusao);
+    std::printf("  memória de pico (VmHWM) .... %.1f MB\n", m.memoria);
+    std::printf("  conferência ................ %s\n",
+                m.divergencias.isEmpty() ? "linhas por tabela conforme o gerador"
+                                         : qPrintable(m.divergencias.join(QStringLiteral("; "))));
+    std::printf("  segunda execução ........... %lld linha(s) nova(s)%s\n", static_cast<long long>(m.linhas_segunda),
+                m.linhas_segunda == 0 ? "" : "  << DUPLICOU");
+    if (m.piso > 0) std::printf("  piso ....................... %.2f s  (piso / fusão %.3f)\n", m.piso, m.piso / m.fusao);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    int n = 20000, confirmar_a_cada = 1;
+    bool dobro = false, com_piso = true;
+    QString pasta = QDir::tempPath(), carga;
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == "--n" && i + 1 < args.size())
+            n = args[++i].toInt();
+        else if (args[i] == "--confirmar-a-cada" && i + 1 < args.size())
+            confirmar_a_cada = args[++i].toInt();
+        else if (args[i] == "--dobro")
+            dobro = true;
+        else if (args[i] == "--sem-piso")
+            com_piso = false;
+        else if (args[i] == "--pasta" && i + 1 < args.size())
+            pasta = args[++i];
+        else if (args[i] == "--carga" && i + 1 < args.size())
+            carga = args[++i];
+        else {
+            std::fprintf(stderr,
+                         "uso: bench_produtos [--n N] [--confirmar-a-cada K] [--dobro] [--sem-piso] [--pasta DIR]\n");
+            return 2;
+        }
+    }
+    if (n <= 0 || confirmar_a_cada <= 0) {
+        std::fprintf(stderr, "--n e --confirmar-a-cada precisam ser positivos\n");
+        return 2;
+    }
+    try {
+        if (!carga.isEmpty()) {
+            Cria_Bases(carga, n);
+            return 0;
+        }
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        bool conforme = true;
+        Bases b = Prepara(n, pasta);
+        const Medida m = Mede(b, com_piso, confirmar_a_cada);
+        Mostra(m);
+        conforme = m.divergencias.isEmpty() && m.linhas_segunda == 0;
+        b.pasta.reset();
+        if (dobro) {
+            Bases b2 = Prepara(2 * n, pasta);
+            const Medida m2 = Mede(b2, com_piso, confirmar_a_cada);
+            Mostra(m2);
+            std::printf("tempo(2N) / tempo(N) ......... %.3f\n", m2.fusao / m.fusao);
+            conforme = conforme && m2.divergencias.isEmpty() && m2.linhas_segunda == 0;
+        }
+        return conforme ? 0 : 3;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "falha: %s\n", e.what());
+        return 1;
+    }
+}
