@@ -14,6 +14,7 @@
 //
 //   bench_produtos [--n N] [--confirmar-a-cada K] [--dobro] [--sem-piso] [--pasta DIR]
 
+#include "bench_comum.h"
 #include "db/conexao.h"
 #include "db/esquema.h"
 #include "base/base_unificacao.h"
@@ -36,15 +37,9 @@ using namespace unificacao;
 
 namespace {
 
-double Memoria_Pico_MB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& linha : status.readAll().split('\n'))
-            if (linha.startsWith("VmHWM:")) return linha.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    return static_cast<double>(uso.ru_maxrss) / 1024.0;
-}
+using bench::Cpu_Segundos;
+using bench::Memoria_Pico_MB;
+using bench::Segundos;
 
 QDateTime Data(int ano, int mes, int dia, int h = 0, int m = 0, int s = 0) {
     return db::Data_Hora(QDate(ano, mes, dia), QTime(h, m, s));
@@ -348,14 +343,6 @@ struct Medida {
     qint64 linhas_segunda = -1;
 };
 
-double Cpu_Segundos() {
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    auto s = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    return s(uso.ru_utime) + s(uso.ru_stime);
-}
-double Segundos(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
-
 // The floor: as many rows as the merge wrote, through one prepared statement, into a table with
 // a generator key, a primary key and an owner index like most rows of the merge, with as many
 // commit-retainings spread evenly over them.
@@ -522,33 +509,12 @@ void Mostra(const Medida& m) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    int n = 20000, confirmar_a_cada = 1;
-    bool dobro = false, com_piso = true;
-    QString pasta = QDir::tempPath(), carga;
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args[i] == "--n" && i + 1 < args.size())
-            n = args[++i].toInt();
-        else if (args[i] == "--confirmar-a-cada" && i + 1 < args.size())
-            confirmar_a_cada = args[++i].toInt();
-        else if (args[i] == "--dobro")
-            dobro = true;
-        else if (args[i] == "--sem-piso")
-            com_piso = false;
-        else if (args[i] == "--pasta" && i + 1 < args.size())
-            pasta = args[++i];
-        else if (args[i] == "--carga" && i + 1 < args.size())
-            carga = args[++i];
-        else {
-            std::fprintf(stderr,
-                         "uso: bench_produtos [--n N] [--confirmar-a-cada K] [--dobro] [--sem-piso] [--pasta DIR]\n");
-            return 2;
-        }
-    }
-    if (n <= 0 || confirmar_a_cada <= 0) {
-        std::fprintf(stderr, "--n e --confirmar-a-cada precisam ser positivos\n");
-        return 2;
-    }
+    bench::Argumentos a;
+    a.pasta = QDir::tempPath();
+    if (!bench::Le_Argumentos(app.arguments(), "bench_produtos", a)) return 2;
+    const int n = a.n, confirmar_a_cada = a.confirmar_a_cada;
+    const bool dobro = a.dobro, com_piso = a.com_piso;
+    const QString pasta = a.pasta, carga = a.carga;
     try {
         if (!carga.isEmpty()) {
             Cria_Bases(carga, n);

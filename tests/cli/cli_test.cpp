@@ -11,26 +11,14 @@
 #include <QProcess>
 #include <gmock/gmock.h>
 
+#include "aplicacao_teste.h"
+
 using namespace unificacao;
 using ::testing::HasSubstr;
 
 namespace {
 
-// QProcess wants an application object.
-class Aplicacao : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!QCoreApplication::instance()) aplicacao_ = std::make_unique<QCoreApplication>(argc_, argv_);
-    }
-    void TearDown() override { aplicacao_.reset(); }
-
-private:
-    int argc_ = 1;
-    char nome_[16] = "cli_tests";
-    char* argv_[2] = {nome_, nullptr};
-    std::unique_ptr<QCoreApplication> aplicacao_;
-};
-const auto* const aplicacao = ::testing::AddGlobalTestEnvironment(new Aplicacao);
+const auto* const aplicacao = teste::Registra_Aplicacao_Teste();
 
 using teste::Executa_Programa;
 using teste::Resultado;

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <cerrno>
 #include <gmock/gmock.h>
+
+#include "aplicacao_teste.h"
 #include <grp.h>
 #include <unistd.h>
 
@@ -20,21 +22,7 @@ using ::testing::StartsWith;
 
 namespace {
 
-// QProcess wants an application object.
-class Aplicacao : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!QCoreApplication::instance()) aplicacao_ = std::make_unique<QCoreApplication>(argc_, argv_);
-    }
-    void TearDown() override { aplicacao_.reset(); }
-
-private:
-    int argc_ = 1;
-    char nome_[24] = "cli_registro_tests";
-    char* argv_[2] = {nome_, nullptr};
-    std::unique_ptr<QCoreApplication> aplicacao_;
-};
-const auto* const aplicacao = ::testing::AddGlobalTestEnvironment(new Aplicacao);
+const auto* const aplicacao = teste::Registra_Aplicacao_Teste();
 
 // The status codes (the client library's constants) the classification reads.
 constexpr std::intptr_t kIoError = 335544344;      // isc_io_error
