@@ -32,6 +32,8 @@ struct Argumentos {
     bool com_piso = true;
     QString pasta;
     QString carga;  // internal: the child process that builds the databases
+    QString piso;   // internal: the child process that measures the floor in that folder
+    qint64 commits = 0;  // internal: commits of the floor
 };
 
 // False (after the usage on stderr) when the arguments are wrong.
@@ -49,6 +51,10 @@ inline bool Le_Argumentos(const QStringList& args, const char* programa, Argumen
             a.pasta = args[++i];
         else if (args[i] == "--carga" && i + 1 < args.size())
             a.carga = args[++i];
+        else if (args[i] == "--piso" && i + 1 < args.size())
+            a.piso = args[++i];
+        else if (args[i] == "--commits" && i + 1 < args.size())
+            a.commits = args[++i].toLongLong();
         else {
             std::fprintf(stderr, "uso: %s [--n N] [--confirmar-a-cada K] [--dobro] [--sem-piso] [--pasta DIR]\n",
                          programa);

@@ -7,10 +7,14 @@
 // with their own rows, the same fiscal codes under other keys and part of the catalogue. One
 // origin product in ten has the barcode of a destination product, one in ten its description and
 // reference. The whole run is made with only the product phase checked, merging into the
-// destination's establishment 2, with forced writes on. Then, on the same destination, the floor:
-// as many rows as the merge wrote through one prepared statement into a keyed table, with as many
-// commit-retainings as the merge made. The merge is checked: rows per table against what the
-// generator built, and a second run over the same databases adds nothing.
+// destination's establishment 2, with forced writes on. Then the floor: the very rows the merge
+// wrote, inserted into a copy of the destination taken before the merge (same tables, same
+// indexes, same pages to write), through one prepared statement per table, with as many
+// commit-retainings as the merge made and each table's rows spread over them as the merge spread
+// them. What is left between the two is the merge's own work: reading the origin, matching, the
+// duplicate tests, the lookups. For reference, the former floor too: as many rows into one keyed
+// scratch table. The merge is checked: rows per table against what the generator built, and a
+// second run over the same databases adds nothing.
 //
 //   bench_produtos [--n N] [--confirmar-a-cada K] [--dobro] [--sem-piso] [--pasta DIR]
 
@@ -18,6 +22,7 @@
 #include "db/conexao.h"
 #include "db/esquema.h"
 #include "base/base_unificacao.h"
+#include "products/precos_custos_saldos.h"
 #include "run/unificacao.h"
 #include "util/erro.h"
 #include "operador_gravador.h"
@@ -31,6 +36,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <sys/resource.h>
 
 using namespace unificacao;
@@ -338,15 +344,18 @@ struct Medida {
     int n = 0;
     int confirmar_a_cada = 1;
     qint64 produtos = 0, linhas = 0, commits = 0;
-    double carga = 0, fusao = 0, cpu_fusao = 0, piso = 0, memoria = 0;
+    qint64 inseridas = 0, linhas_piso = 0;
+    double carga = 0, fusao = 0, cpu_fusao = 0, piso = 0, piso_uma_tabela = 0, memoria = 0;
     QStringList divergencias;
     qint64 linhas_segunda = -1;
 };
 
-// The floor: as many rows as the merge wrote, through one prepared statement, into a table with
-// a generator key, a primary key and an owner index like most rows of the merge, with as many
-// commit-retainings spread evenly over them.
-double Piso(const QString& caminho, const Medida& m) {
+// The single-table floor: as many rows as the merge wrote, through one prepared statement, into a
+// table with a generator key, a primary key and an owner index like most rows of the merge, with
+// as many commit-retainings spread evenly over them. Each commit writes three or four pages here
+// against the tens of pages of the ten tables a product touches, so it only shows what the disk
+// allows for one table.
+double Piso_Uma_Tabela(const QString& caminho, const Medida& m) {
     db::Conexao conexao(QStringLiteral("PISO"));
     conexao.define_caminho(caminho);
     conexao.abre();
@@ -375,6 +384,134 @@ double Piso(const QString& caminho, const Medida& m) {
     return s;
 }
 
+// A row's identity as text, to find the rows of a table that the merge added.
+QString Texto_Da_Chave(const std::vector<db::Valor>& linha, const std::vector<int>& colunas) {
+    QString chave;
+    for (const int c : colunas) {
+        const db::Valor& v = linha[static_cast<size_t>(c)];
+        switch (v.tipo()) {
+        case db::Valor::Tipo::Nulo: chave += QStringLiteral("<nulo>"); break;
+        case db::Valor::Tipo::Inteiro: chave += QString::number(v.inteiro64()); break;
+        case db::Valor::Tipo::Real: chave += QString::number(v.real(), 'g', 17); break;
+        case db::Valor::Tipo::Decimal: {
+            const db::Decimal d = v.decimal(v.escala_decimal());
+            chave += QStringLiteral("%1e-%2").arg(d.valor).arg(d.escala);
+            break;
+        }
+        case db::Valor::Tipo::Texto: chave += v.texto(); break;
+        case db::Valor::Tipo::Data:
+        case db::Valor::Tipo::Hora:
+        case db::Valor::Tipo::DataHora: {
+            const db::Data_Hora_Exata dh = v.data_hora_exata();
+            chave += dh.data.toString(Qt::ISODate) + QLatin1Char('T') + QString::number(dh.fracoes);
+            break;
+        }
+        }
+        chave += QChar(0x1f);
+    }
+    return chave;
+}
+
+// Rows a table of `depois` has that the same table of `antes` lacks, by primary key (by the whole
+// row where the table has none), in key order: the order the merge inserted them.
+struct Linhas_Novas {
+    QString tabela;
+    QString insere;
+    std::vector<std::vector<db::Valor>> linhas;
+};
+
+Linhas_Novas Novas_Da_Tabela(db::Conexao& antes, db::Conexao& depois, const QString& tabela) {
+    Linhas_Novas r;
+    r.tabela = tabela;
+    QStringList colunas;
+    for (const auto& c : depois.colunas_da_tabela(tabela)) colunas << c.nome;
+    std::vector<int> chave;
+    for (const QString& pk : depois.chave_primaria(tabela)) chave.push_back(static_cast<int>(colunas.indexOf(pk)));
+    if (chave.empty())
+        for (int c = 0; c < colunas.size(); ++c) chave.push_back(c);
+    QStringList ordem;
+    for (const int c : chave) ordem << colunas[c];
+    const QString seleciona = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                  .arg(colunas.join(QStringLiteral(", ")), tabela, ordem.join(QStringLiteral(", ")));
+    std::unordered_map<QString, int> presentes;  // a count, for tables keyed by the whole row
+    antes.executa(seleciona, {}, [&](std::vector<db::Valor>& linha) { ++presentes[Texto_Da_Chave(linha, chave)]; });
+    depois.executa(seleciona, {}, [&](std::vector<db::Valor>& linha) {
+        const auto p = presentes.find(Texto_Da_Chave(linha, chave));
+        if (p != presentes.end() && p->second > 0)
+            --p->second;
+        else
+            r.linhas.push_back(std::move(linha));
+    });
+    r.insere = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(tabela, colunas.join(QStringLiteral(", ")),
+                        QStringList(colunas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    return r;
+}
+
+// Written by the merge's closing step, after the product loop, in one go.
+const QStringList kTabelasDoFechamento = {"SCA_SUBGRUPOXGRUPO"};
+
+// The floor, in its own process (so that its memory is not the merge's): the rows the merge added
+// to `destino.fdb` inserted into `destino_piso.fdb`, the destination as it was before the merge,
+// through one prepared INSERT per table, with `commits` commit-retainings; each table's rows are
+// spread evenly over the commits, as the merge wrote them product after product, except the
+// closing step's. Prints the seconds and the rows.
+int Mede_Piso(const QString& pasta, qint64 commits) {
+    db::Conexao antes(QStringLiteral("PISO")), depois(QStringLiteral("FUSAO"));
+    antes.define_caminho(QDir(pasta).filePath("destino_piso.fdb"));
+    depois.define_caminho(QDir(pasta).filePath("destino.fdb"));
+    antes.abre();
+    depois.abre();
+    QStringList tabelas;
+    depois.executa(QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
+                                  "AND RDB$VIEW_BLR IS NULL ORDER BY RDB$RELATION_NAME"),
+                   {}, [&](std::vector<db::Valor>& linha) { tabelas << linha[0].texto().trimmed(); });
+    std::vector<Linhas_Novas> por_produto, no_fechamento;
+    qint64 total = 0;
+    for (const QString& tabela : tabelas) {
+        Linhas_Novas novas = Novas_Da_Tabela(antes, depois, tabela);
+        if (novas.linhas.empty()) continue;
+        total += static_cast<qint64>(novas.linhas.size());
+        (kTabelasDoFechamento.contains(tabela) ? no_fechamento : por_produto).push_back(std::move(novas));
+    }
+    depois.fecha();
+    antes.commit_retaining();
+
+    commits = std::max<qint64>(commits, 1);
+    QElapsedTimer relogio;
+    relogio.start();
+    for (qint64 j = 0; j < commits; ++j) {
+        for (const auto& t : por_produto) {
+            const auto n = static_cast<qint64>(t.linhas.size());
+            for (qint64 i = j * n / commits; i < (j + 1) * n / commits; ++i)
+                antes.executa(t.insere, t.linhas[static_cast<size_t>(i)]);
+        }
+        if (j == commits - 1)
+            for (const auto& t : no_fechamento)
+                for (const auto& linha : t.linhas) antes.executa(t.insere, linha);
+        antes.commit_retaining();
+    }
+    const double s = Segundos(relogio);
+    antes.commit();
+    antes.fecha();
+    std::printf("%.6f %lld\n", s, static_cast<long long>(total));
+    return 0;
+}
+
+// Runs the floor's process over the databases of `pasta`; its seconds and rows.
+std::pair<double, qint64> Piso(const QString& pasta, qint64 commits) {
+    QProcess piso;
+    piso.setProcessChannelMode(QProcess::SeparateChannels);
+    piso.setReadChannel(QProcess::StandardOutput);
+    piso.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--piso"), pasta, QStringLiteral("--commits"), QString::number(commits)});
+    if (!piso.waitForFinished(-1) || piso.exitStatus() != QProcess::NormalExit || piso.exitCode() != 0)
+        throw Erro(QStringLiteral("O piso falhou: ") + QString::fromLocal8Bit(piso.readAllStandardError()));
+    const QStringList partes = QString::fromLatin1(piso.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
+    if (partes.size() != 2) throw Erro(QStringLiteral("O piso não disse seus números"));
+    return {partes[0].toDouble(), partes[1].trimmed().toLongLong()};
+}
+
 void Cria_Bases(const QString& pasta, int n) {
     const QString origem = QDir(pasta).filePath("origem.fdb"), destino = QDir(pasta).filePath("destino.fdb");
     for (const QString& caminho : {origem, destino}) db::Cria_Banco_Com_Esquema(caminho, UNIFICACAO_SCHEMA_DIR, true);
@@ -387,6 +524,18 @@ void Cria_Bases(const QString& pasta, int n) {
     d.abre();
     Popula(d, n, true);
     d.fecha();
+    // The stock journal the merge creates before its first product, created here so that the
+    // floor's copy of the destination has it too.
+    Base_Unificacao base;
+    base.DB_ORIGEM.define_caminho(origem);
+    base.DB_DESTINO.define_caminho(destino);
+    base.DB_ORIGEM.abre();
+    base.DB_DESTINO.abre();
+    Prepara_Diario_Saldos(base);
+    base.DB_ORIGEM.commit();
+    base.DB_DESTINO.commit();
+    base.DB_ORIGEM.fecha();
+    base.DB_DESTINO.fecha();
 }
 
 // Databases of one measurement, built by a child process so that the peak memory read here is
@@ -397,7 +546,7 @@ struct Bases {
     double segundos = 0;
 };
 
-Bases Prepara(int n, const QString& pasta_base) {
+Bases Prepara(int n, const QString& pasta_base, bool com_piso) {
     Bases b;
     b.n = n;
     b.pasta = std::make_unique<QTemporaryDir>(QDir(pasta_base).filePath(QStringLiteral("bench_produtos-XXXXXX")));
@@ -410,6 +559,9 @@ Bases Prepara(int n, const QString& pasta_base) {
                 {QStringLiteral("--carga"), b.pasta->path(), QStringLiteral("--n"), QString::number(n)});
     if (!carga.waitForFinished(-1) || carga.exitStatus() != QProcess::NormalExit || carga.exitCode() != 0)
         throw Erro(QStringLiteral("A carga das bases falhou"));
+    // the destination as the merge finds it, for the floor
+    if (com_piso && !QFile::copy(b.pasta->filePath("destino.fdb"), b.pasta->filePath("destino_piso.fdb")))
+        throw Erro(QStringLiteral("Não foi possível copiar o destino para o piso"));
     b.segundos = Segundos(relogio);
     return b;
 }
@@ -460,7 +612,10 @@ Medida Mede(const Bases& bases, bool com_piso, int confirmar_a_cada) {
     if (!r.ok) throw Erro(QStringLiteral("A unificação falhou: ") + r.erros.join('\n'));
     m.produtos = r.produtos;
     m.commits = static_cast<qint64>(r.commits);
-    for (const auto& [tabela, l] : r.linhas) m.linhas += l.incluidas + l.alteradas;
+    for (const auto& [tabela, l] : r.linhas) {
+        m.linhas += l.incluidas + l.alteradas;
+        m.inseridas += l.incluidas;
+    }
 
     // what the merge wrote, table by table, against what the generator built
     const Contagem depois = Conta(destino), esperado = Esperado(bases.n);
@@ -481,7 +636,12 @@ Medida Mede(const Bases& bases, bool com_piso, int confirmar_a_cada) {
     m.linhas_segunda = 0;
     for (const QString& tabela : kTabelas) m.linhas_segunda += terceira.at(tabela) - depois.at(tabela);
 
-    if (com_piso) m.piso = Piso(destino, m);
+    if (com_piso) {
+        const auto [segundos, linhas] = Piso(bases.pasta->path(), m.commits);
+        m.piso = segundos;
+        m.linhas_piso = linhas;
+        m.piso_uma_tabela = Piso_Uma_Tabela(destino, m);
+    }
     return m;
 }
 
@@ -502,7 +662,12 @@ void Mostra(const Medida& m) {
                                          : qPrintable(m.divergencias.join(QStringLiteral("; "))));
     std::printf("  segunda execução ........... %lld linha(s) nova(s)%s\n", static_cast<long long>(m.linhas_segunda),
                 m.linhas_segunda == 0 ? "" : "  << DUPLICOU");
-    if (m.piso > 0) std::printf("  piso ....................... %.2f s  (piso / fusão %.3f)\n", m.piso, m.piso / m.fusao);
+    if (m.piso > 0) {
+        std::printf("  piso, mesmas linhas ........ %.2f s  (piso / fusão %.3f)%s\n", m.piso, m.piso / m.fusao,
+                    m.linhas_piso == m.inseridas ? "" : "  << LINHAS DIFERENTES DA FUSÃO");
+        std::printf("  piso, uma tabela ........... %.2f s  (piso / fusão %.3f)\n", m.piso_uma_tabela,
+                    m.piso_uma_tabela / m.fusao);
+    }
 }
 
 }  // namespace
@@ -520,15 +685,16 @@ int main(int argc, char** argv) {
             Cria_Bases(carga, n);
             return 0;
         }
+        if (!a.piso.isEmpty()) return Mede_Piso(a.piso, a.commits);
         std::setvbuf(stdout, nullptr, _IOLBF, 0);
         bool conforme = true;
-        Bases b = Prepara(n, pasta);
+        Bases b = Prepara(n, pasta, com_piso);
         const Medida m = Mede(b, com_piso, confirmar_a_cada);
         Mostra(m);
         conforme = m.divergencias.isEmpty() && m.linhas_segunda == 0;
         b.pasta.reset();
         if (dobro) {
-            Bases b2 = Prepara(2 * n, pasta);
+            Bases b2 = Prepara(2 * n, pasta, com_piso);
             const Medida m2 = Mede(b2, com_piso, confirmar_a_cada);
             Mostra(m2);
             std::printf("tempo(2N) / tempo(N) ......... %.3f\n", m2.fusao / m.fusao);
