@@ -17,17 +17,24 @@ namespace {
 // primary key index.
 
 // The products with a row in the origin establishment, in description order (the key breaks ties,
-// so that every run hands out codes in the same order).
-const QString kSelecaoOrigem = QStringLiteral(
-    "SELECT SCA_ITEM.*, IEM_CODIGO_EMPRESA, SCA_GRUPOPRODUTOS.GPR_DESCRICAO, SGR_DESCRICAO, MAR_DESCRICAO, "
-    "CLF_CLASSIFICACAO, SCA_GRADEPRECO.GPR_DESCRICAO AS GPR_DESCRICAO_GRADE, SCA_GRADEPRECO.GPR_ALTERA_PRECO_NFENTRADA "
-    "FROM SCA_ITEM INNER JOIN SCA_GRUPOPRODUTOS ON ITE_CODIGO_GRUPO = GPR_PK_GRUPOPRODUTO "
+// so that every run hands out codes in the same order). Only the keys are held for the whole loop;
+// each product's row is read when its turn comes, so a catalogue of any size costs a few bytes per
+// product in memory. Nothing the loop writes changes these rows, so they read as they did at start.
+const QString kJuncoesOrigem = QStringLiteral(
+    " FROM SCA_ITEM INNER JOIN SCA_GRUPOPRODUTOS ON ITE_CODIGO_GRUPO = GPR_PK_GRUPOPRODUTO "
     "INNER JOIN SCA_SUBGRUPO ON ITE_CODIGO_SUBGRUPO = SGR_PK_SUBGRUPO "
     "INNER JOIN SCA_MARCA ON ITE_CODIGO_MARCA = MAR_PK_MARCA "
     "INNER JOIN SCA_CLFISCAL ON ITE_CODIGO_CLASSIFICACAO_FISCAL = CLF_PK_CLFISCAL "
     "INNER JOIN SCA_ITEMEMPRESA ON IEM_CODIGO_ITEM = ITE_PK_ITEM "
-    "LEFT JOIN SCA_GRADEPRECO ON ITE_CODIGO_GRADEPRECO = GPR_PK_GRADEPRECO "
-    "WHERE IEM_CODIGO_EMPRESA = ? ORDER BY ITE_DESCRICAO, ITE_PK_ITEM");
+    "LEFT JOIN SCA_GRADEPRECO ON ITE_CODIGO_GRADEPRECO = GPR_PK_GRADEPRECO ");
+const QString kSelecaoOrigem = QStringLiteral("SELECT IEM_PK_ITEMEMPRESA") + kJuncoesOrigem +
+                               QStringLiteral("WHERE IEM_CODIGO_EMPRESA = ? "
+                                              "ORDER BY ITE_DESCRICAO, ITE_PK_ITEM, IEM_PK_ITEMEMPRESA");
+const QString kProdutoOrigem =
+    QStringLiteral("SELECT SCA_ITEM.*, IEM_CODIGO_EMPRESA, SCA_GRUPOPRODUTOS.GPR_DESCRICAO, SGR_DESCRICAO, "
+                   "MAR_DESCRICAO, CLF_CLASSIFICACAO, SCA_GRADEPRECO.GPR_DESCRICAO AS GPR_DESCRICAO_GRADE, "
+                   "SCA_GRADEPRECO.GPR_ALTERA_PRECO_NFENTRADA") +
+    kJuncoesOrigem + QStringLiteral("WHERE IEM_PK_ITEMEMPRESA = ?");
 const QString kAtivo = QStringLiteral(
     "SELECT IEM_ATIVO FROM SCA_ITEMEMPRESA WHERE IEM_CODIGO_ITEM = ? AND IEM_CODIGO_EMPRESA = ? "
     "ORDER BY IEM_PK_ITEMEMPRESA + 0");
@@ -116,14 +123,18 @@ void Inclui_Produtos(Base_Unificacao& base) {
 
     const std::int32_t estab_origem = base.contexto.Codigo_Estab_Origem;
     auto& origem = base.CDS_ORIGEM1;
-    origem.abre(kSelecaoOrigem, {estab_origem});
-    if (origem.vazio()) return;
+    std::vector<std::int32_t> selecao;
+    base.DB_ORIGEM.executa(kSelecaoOrigem, {estab_origem},
+                           [&](std::vector<db::Valor>& linha) { selecao.push_back(linha[0].inteiro()); });
+    if (selecao.empty()) return;
     Abre_Conjuntos(base);
     Reinicia_Numeracao_Produto(base, numeracao_maxima);
     // the journal of merged stock balances is created, when missing, before any product unit
     if (operador.Produtos_Saldo_Estoque()) Prepara_Diario_Saldos(base);
 
-    for (origem.primeiro(); !origem.fim(); origem.proximo()) {
+    for (const std::int32_t item_empresa : selecao) {
+        origem.abre(kProdutoOrigem, {item_empresa});
+        if (origem.vazio()) continue;
         const QString descricao = origem.campo(QStringLiteral("ITE_DESCRICAO")).texto();
         base.Mensagem_Status(QStringLiteral("Produto: ") + descricao);
         if (util::Apara(descricao).isEmpty()) continue;
