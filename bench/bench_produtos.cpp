@@ -20,6 +20,7 @@
 
 #include "bench_comum.h"
 #include "db/conexao.h"
+#include "db/conjunto.h"
 #include "db/esquema.h"
 #include "base/base_unificacao.h"
 #include "products/precos_custos_saldos.h"
@@ -384,32 +385,14 @@ double Piso_Uma_Tabela(const QString& caminho, const Medida& m) {
     return s;
 }
 
-// A row's identity as text, to find the rows of a table that the merge added.
-QString Texto_Da_Chave(const std::vector<db::Valor>& linha, const std::vector<int>& colunas) {
-    QString chave;
-    for (const int c : colunas) {
-        const db::Valor& v = linha[static_cast<size_t>(c)];
-        switch (v.tipo()) {
-        case db::Valor::Tipo::Nulo: chave += QStringLiteral("<nulo>"); break;
-        case db::Valor::Tipo::Inteiro: chave += QString::number(v.inteiro64()); break;
-        case db::Valor::Tipo::Real: chave += QString::number(v.real(), 'g', 17); break;
-        case db::Valor::Tipo::Decimal: {
-            const db::Decimal d = v.decimal(v.escala_decimal());
-            chave += QStringLiteral("%1e-%2").arg(d.valor).arg(d.escala);
-            break;
-        }
-        case db::Valor::Tipo::Texto: chave += v.texto(); break;
-        case db::Valor::Tipo::Data:
-        case db::Valor::Tipo::Hora:
-        case db::Valor::Tipo::DataHora: {
-            const db::Data_Hora_Exata dh = v.data_hora_exata();
-            chave += dh.data.toString(Qt::ISODate) + QLatin1Char('T') + QString::number(dh.fracoes);
-            break;
-        }
-        }
-        chave += QChar(0x1f);
-    }
-    return chave;
+// A row's identity, to find the rows of a table that the merge added: its key columns encoded as
+// the record sets encode rows.
+std::string Chave_Da_Linha(const std::vector<db::Valor>& linha, const std::vector<int>& colunas) {
+    std::vector<db::Valor> chave;
+    for (const int c : colunas) chave.push_back(linha[static_cast<size_t>(c)]);
+    std::string codificada;
+    db::Codifica(chave, codificada);
+    return codificada;
 }
 
 // Rows a table of `depois` has that the same table of `antes` lacks, by primary key (by the whole
@@ -433,10 +416,10 @@ Linhas_Novas Novas_Da_Tabela(db::Conexao& antes, db::Conexao& depois, const QStr
     for (const int c : chave) ordem << colunas[c];
     const QString seleciona = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
                                   .arg(colunas.join(QStringLiteral(", ")), tabela, ordem.join(QStringLiteral(", ")));
-    std::unordered_map<QString, int> presentes;  // a count, for tables keyed by the whole row
-    antes.executa(seleciona, {}, [&](std::vector<db::Valor>& linha) { ++presentes[Texto_Da_Chave(linha, chave)]; });
+    std::unordered_map<std::string, int> presentes;  // a count, for tables keyed by the whole row
+    antes.executa(seleciona, {}, [&](std::vector<db::Valor>& linha) { ++presentes[Chave_Da_Linha(linha, chave)]; });
     depois.executa(seleciona, {}, [&](std::vector<db::Valor>& linha) {
-        const auto p = presentes.find(Texto_Da_Chave(linha, chave));
+        const auto p = presentes.find(Chave_Da_Linha(linha, chave));
         if (p != presentes.end() && p->second > 0)
             --p->second;
         else

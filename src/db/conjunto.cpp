@@ -43,6 +43,8 @@ std::int64_t Tira_Inteiro(const char*& p) {
     return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1);
 }
 
+}  // namespace
+
 void Codifica(const std::vector<Valor>& valores, std::string& s) {
     s.clear();
     for (const Valor& v : valores) {
@@ -90,6 +92,8 @@ void Codifica(const std::vector<Valor>& valores, std::string& s) {
         }
     }
 }
+
+namespace {
 
 Valor Le_Um(const char*& p) {
     switch (static_cast<unsigned char>(*p++)) {

@@ -16,6 +16,10 @@
 
 namespace unificacao::db {
 
+// A row in the compact encoding record sets keep (a tag byte and a payload per column): two rows
+// encode alike exactly when every value is equal.
+void Codifica(const std::vector<Valor>& valores, std::string& s);
+
 // The encoded rows of a record set, back to back in blocks: a row costs its own bytes and twelve
 // more, without an allocation of its own. Origin cursors and lookup tables hold hundreds of
 // thousands of rows.
