@@ -78,7 +78,8 @@ if ((SOMENTE_BANCOS == 0)); then
     --duplicados --duplicados-arquivo "$DEMO/Duplicados.txt" | tee "$DEMO/registro.txt"
   situacao=${PIPESTATUS[0]}
   set -e
-  if ((situacao != 0)); then
+  # 3: the run went to its end, and the sample's two products made to fail were left out
+  if ((situacao != 0 && situacao != 3)); then
     echo "A unificação terminou com o código $situacao (1: erro na execução, 2: uso incorreto)." >&2
     exit "$situacao"
   fi

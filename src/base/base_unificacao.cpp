@@ -2,6 +2,7 @@
 
 #include "people/colunas.h"
 #include "products/colunas.h"
+#include "db/erro_banco.h"
 #include "util/texto.h"
 #include "util/win1252.h"
 
@@ -129,12 +130,43 @@ Base_Unificacao::Base_Unificacao()
 
 Base_Unificacao::~Base_Unificacao() { Txt.fecha(); }
 
-void Base_Unificacao::Inicia_Registro() { DB_DESTINO.inicia_unidade(); }
+bool Encerra_A_Execucao(const std::exception& erro) {
+    if (dynamic_cast<const Encerra_Execucao*>(&erro)) return true;
+    const auto* banco = dynamic_cast<const db::Erro_Banco*>(&erro);
+    return banco && db::E_Falha_De_Ambiente(*banco);
+}
+
+void Base_Unificacao::Inicia_Registro() {
+    DB_DESTINO.inicia_unidade();
+    contadores_do_registro_ = contexto;
+    registro_em_andamento_ = ultimo_status_;
+    registro_desfeito_.clear();
+}
 
 void Base_Unificacao::Conclui_Registro() {
     ++registros_sem_confirmar_;
     const bool confirma = registros_sem_confirmar_ >= std::max(1, Confirmar_A_Cada);
-    DB_DESTINO.conclui_unidade(confirma);
+    // A record that cannot be concluded is neither kept nor undone for sure: its rows may still
+    // be in the transaction, to be committed with the next record. Nothing more is attempted.
+    try {
+        DB_DESTINO.conclui_unidade(confirma);
+    } catch (const std::exception& e) {
+        registro_desfeito_ = registro_em_andamento_;
+        // the records not yet committed go too: the next run merges them again
+        QString desfazer;
+        try {
+            DB_DESTINO.rollback();
+        } catch (const std::exception& falha) {
+            desfazer = QStringLiteral("\n") + QString::fromUtf8(falha.what());
+        }
+        const QString linha = QStringLiteral("Não foi possível concluir o registro no banco de destino; a unificação "
+                                             "foi encerrada para que nada dele fique gravado pela metade. Execute a "
+                                             "unificação novamente depois de resolver a causa.");
+        // a failure of the disk or the connection says so first
+        throw Falha_Ao_Desfazer(Encerra_A_Execucao(e)
+                                    ? QString::fromUtf8(e.what()) + u'\n' + linha + desfazer
+                                    : linha + u'\n' + QString::fromUtf8(e.what()) + desfazer);
+    }
     if (confirma) registros_sem_confirmar_ = 0;
 }
 
@@ -144,7 +176,25 @@ void Base_Unificacao::Confirma_Registros() {
     registros_sem_confirmar_ = 0;
 }
 
+void Base_Unificacao::Mostra_Contadores() {
+    const std::pair<Contador, std::int32_t> contadores[] = {
+        {Contador::Funcionarios, contexto.Funcionarios}, {Contador::Clientes, contexto.Clientes},
+        {Contador::Fornecedores, contexto.Fornecedores}, {Contador::Produtos, contexto.Produtos},
+        {Contador::Produtos_Estab, contexto.Produtos_Estab}};
+    for (const auto& [contador, valor] : contadores) operador_->Mostra_Contador(contador, util::Zeros_Esquerda(valor, 6));
+}
+
 void Base_Unificacao::Desfaz_Registro() {
+    registro_desfeito_ = registro_em_andamento_;
+    // what the record counted was not imported
+    const std::int32_t falhas = contexto.Falhas;
+    const Contexto_Unificacao codigos = contexto;
+    contexto = contadores_do_registro_;
+    contexto.Codigo_Estab_Origem = codigos.Codigo_Estab_Origem;
+    contexto.Codigo_Estab_Destino = codigos.Codigo_Estab_Destino;
+    contexto.Codigo_Empresa_Destino = codigos.Codigo_Empresa_Destino;
+    contexto.Falhas = falhas;
+    if (operador_) Mostra_Contadores();
     try {
         DB_DESTINO.desfaz_unidade();
     } catch (const std::exception& e) {
@@ -186,6 +236,7 @@ void Base_Unificacao::Registra_Reconhecido(const QString& tipo, const QString& r
 }
 
 void Base_Unificacao::Mensagem_Status(const QString& texto) {
+    ultimo_status_ = texto;
     operador_->Mostra_Status(texto);
     Processa_Mensagens();
 }

@@ -82,6 +82,11 @@ public:
     void Inicia_Registro();
     void Conclui_Registro();
     void Desfaz_Registro();
+    // What the status bar showed when the last record undone began ("Cliente: ANA"), for the
+    // message that ends the run; empty when no record was undone.
+    const QString& Registro_Desfeito() const { return registro_desfeito_; }
+    // A phase that goes on after a failed record (the product loop) has told the failure itself.
+    void Esquece_Registro_Desfeito() { registro_desfeito_.clear(); }
     // Completed records not yet committed are committed (before the closing steps or any step
     // outside records).
     void Confirma_Registros();
@@ -106,8 +111,8 @@ public:
     void Registra_Reconhecido(const QString& tipo, const QString& registro, const QString& motivo);
     const std::vector<Registro_Reconhecido>& Reconhecidos() const { return reconhecidos_; }
 
-    db::Conexao DB_ORIGEM{QStringLiteral("DB_ORIGEM")};
-    db::Conexao DB_DESTINO{QStringLiteral("DB_DESTINO")};
+    db::Conexao DB_ORIGEM{QStringLiteral("DB_ORIGEM"), QStringLiteral("origem")};
+    db::Conexao DB_DESTINO{QStringLiteral("DB_DESTINO"), QStringLiteral("destino")};
 
     db::Consulta QR_ORIG{QStringLiteral("QR_ORIG"), DB_ORIGEM};
     db::Consulta QR_DEST{QStringLiteral("QR_DEST"), DB_DESTINO};
@@ -167,17 +172,34 @@ public:
     Arquivo_Duplicados Txt;
 
 private:
+    void Mostra_Contadores();
+
     Operador* operador_ = nullptr;
     int registros_sem_confirmar_ = 0;
+    // The counters as they stood when the record in progress began: a record undone is not imported.
+    Contexto_Unificacao contadores_do_registro_;
+    QString ultimo_status_, registro_em_andamento_, registro_desfeito_;
     std::vector<Registro_Reconhecido> reconhecidos_;
 };
 
-// Going back to a record's savepoint failed: the destination cannot be trusted to hold only
-// whole records, so the run ends.
-class Falha_Ao_Desfazer : public Erro {
+// A failure after which no further record may be attempted: the run ends at once, whatever
+// phase it is in (a product loop that goes on after a failed product rethrows these).
+class Encerra_Execucao : public Erro {
 public:
     using Erro::Erro;
 };
+
+// Going back to a record's savepoint failed, or a completed record could not be concluded (its
+// savepoint released or its commit refused): the destination cannot be trusted to hold only
+// whole records, so the run ends.
+class Falha_Ao_Desfazer : public Encerra_Execucao {
+public:
+    using Encerra_Execucao::Encerra_Execucao;
+};
+
+// A failure of one record that ends the run anyway: the disk, the connection or the database
+// failed (db::E_Falha_De_Ambiente), or a file the run must write cannot be written.
+bool Encerra_A_Execucao(const std::exception& erro);
 
 // The error that ends a run when the operator closes the window during it.
 class Execucao_Interrompida : public Erro {

@@ -14,6 +14,9 @@ struct Contexto_Unificacao {
     std::int32_t Fornecedores = 0;
     std::int32_t Produtos = 0;
     std::int32_t Produtos_Estab = 0;
+    // Records that failed and were left out (a product the loop went on after), and the one that
+    // ended the run, if any.
+    std::int32_t Falhas = 0;
 };
 
 }  // namespace unificacao

@@ -1,6 +1,8 @@
 #include "cli/argumentos.h"
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 
 namespace unificacao::cli {
 namespace {
@@ -64,6 +66,18 @@ Define_Valor Digitos(QString Opcoes_Cli::*campo, qsizetype maximo, bool vazio_pe
     };
 }
 
+// A code within [minimo, maximo]; the edits' own rule (digits only) comes first.
+Define_Valor Codigo_Na_Faixa(QString Opcoes_Cli::*campo, qint64 minimo, qint64 maximo) {
+    return [=](Opcoes_Cli& o, const QString& opcao, const QString& valor) {
+        bool ok = false;
+        const qint64 n = valor.toLongLong(&ok);
+        if (valor.isEmpty() || !Somente_Digitos(valor) || !ok || n < minimo || n > maximo)
+            return Invalido(opcao, valor, QStringLiteral("um número de %1 a %2").arg(minimo).arg(maximo));
+        o.*campo = valor;
+        return QString();
+    };
+}
+
 QString Verificar(Opcoes_Cli& o, const QString& opcao, const QString& valor) {
     if (valor == u"descricao-referencia") {
         o.pela_descricao_referencia = true;
@@ -105,8 +119,8 @@ const Opcao_Com_Valor* Procura_Opcao(const QString& nome) {
     static const Opcao_Com_Valor opcoes[] = {
         {"--origem", Texto(&Opcoes_Cli::caminho_origem, "o caminho do banco de origem")},
         {"--destino", Texto(&Opcoes_Cli::caminho_destino, "o caminho do banco de destino")},
-        {"--estab-origem", Digitos(&Opcoes_Cli::estab_origem, 0, false)},
-        {"--estab-destino", Digitos(&Opcoes_Cli::estab_destino, 0, false)},
+        {"--estab-origem", Codigo_Na_Faixa(&Opcoes_Cli::estab_origem, 1, std::numeric_limits<std::int32_t>::max())},
+        {"--estab-destino", Codigo_Na_Faixa(&Opcoes_Cli::estab_destino, 1, 999)},
         {"--empresa-destino", Digitos(&Opcoes_Cli::empresa_destino, 0, false)},
         {"--codigo-inicial-funcionario", Digitos(&Opcoes_Cli::codigo_inicial_funcionario, 10, true)},
         {"--numeracao-maxima", Digitos(&Opcoes_Cli::numeracao_maxima, 10, false)},
@@ -210,8 +224,10 @@ QString Texto_Uso() {
         "                                   a senha vem somente da variável de ambiente ISC_PASSWORD\n"
         "\n"
         "Estabelecimento:\n"
-        "  --estab-origem N                 \"Código do Estabelecimento na Origem:\" (padrão 1)\n"
-        "  --estab-destino N                \"Código do Estabelecimento no Destino:\" (padrão 1)\n"
+        "  --estab-origem N                 \"Código do Estabelecimento na Origem:\" (padrão 1;\n"
+        "                                   de 1 a 2147483647)\n"
+        "  --estab-destino N                \"Código do Estabelecimento no Destino:\" (padrão 1;\n"
+        "                                   de 1 a 999)\n"
         "  --empresa-destino N              \"Código da Empresa no Destino:\" (padrão 1)\n"
         "\n"
         "Fases (todas ligadas por padrão):\n"
@@ -264,9 +280,10 @@ QString Texto_Uso() {
         "registros concluídos; um segundo Ctrl+C encerra o programa na hora.\n"
         "\n"
         "Códigos de saída:\n"
-        "  0    unificação concluída\n"
-        "  1    a unificação terminou com erro\n"
+        "  0    unificação concluída, sem registros com falha\n"
+        "  1    a unificação terminou com erro (nada mais foi tentado depois dele)\n"
         "  2    uso incorreto\n"
+        "  3    unificação concluída, mas algum registro falhou e não foi incluído (veja o log)\n"
         "  130  unificação interrompida a pedido do operador\n");
 }
 

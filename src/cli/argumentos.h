@@ -8,7 +8,14 @@
 namespace unificacao::cli {
 
 // Exit status of unificacao-cli.
-enum Codigo_Saida : int { kConcluida = 0, kFalhou = 1, kUsoIncorreto = 2, kInterrompida = 130 };
+// kConcluidaComFalhas: the run went to its end but some records failed and were left out.
+enum Codigo_Saida : int {
+    kConcluida = 0,
+    kFalhou = 1,
+    kUsoIncorreto = 2,
+    kConcluidaComFalhas = 3,
+    kInterrompida = 130
+};
 
 // The options of one run, as the window starts them.
 struct Opcoes_Cli {

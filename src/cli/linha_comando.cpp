@@ -4,6 +4,7 @@
 #include "cli/relatorio_simulacao.h"
 #include "run/registro_execucao.h"
 #include "run/unificacao.h"
+#include "util/texto.h"
 
 namespace unificacao::cli {
 
@@ -44,10 +45,12 @@ int Executa_Linha_Comando(const QStringList& argumentos, QTextStream& saida, QTe
     operador.Termina_Progresso();
     operador.Escreve_Erro(resultado == Resultado_Unificacao::Interrompida);
     operador.Escreve_Resumo();
+    saida << QStringLiteral("Registros com falha: %1\n").arg(util::Zeros_Esquerda(base.contexto.Falhas, 6)) << Qt::flush;
     if (linha.opcoes.simular)
         Escreve_Relatorio_Simulacao(base, resultado == Resultado_Unificacao::Concluida, saida);
     switch (resultado) {
         case Resultado_Unificacao::Concluida: return kConcluida;
+        case Resultado_Unificacao::Concluida_Com_Falhas: return kConcluidaComFalhas;
         case Resultado_Unificacao::Interrompida: return kInterrompida;
         case Resultado_Unificacao::Falhou: break;
     }

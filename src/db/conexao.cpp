@@ -131,7 +131,41 @@ TipoColuna Tipo_Da_Coluna(unsigned tipo_sql, int subtipo, int escala) {
     }
 }
 
-Conexao::Conexao(QString nome) : nome_(std::move(nome)) {}
+Conexao::Conexao(QString nome, QString lado) : nome_(std::move(nome)), lado_(std::move(lado)) {}
+
+QString Conexao::descricao() const { return lado_.isEmpty() ? nome_ : QStringLiteral("banco de ") + lado_; }
+
+template <class F>
+void Conexao::No_Contexto(F&& f) {
+    try {
+        f();
+    } catch (const Erro_Banco& e) {
+        if (lado_.isEmpty()) throw;
+        throw e.Com_Contexto(lado_, QString());
+    }
+}
+
+QString Conexao::identidade() {
+    IAttachment* anexo = this->anexo();
+    QString identidade;
+    No_Contexto([&] {
+        fb::Chama([&](ThrowStatusWrapper* st) {
+            const unsigned char itens[] = {fb_info_db_file_id, isc_info_creation_date, isc_info_end};
+            unsigned char resposta[512] = {};
+            anexo->getInfo(st, sizeof itens, itens, sizeof resposta, resposta);
+            for (const unsigned char* p = resposta; p < resposta + sizeof resposta && *p != isc_info_end;) {
+                const unsigned char item = *p++;
+                if (item == isc_info_truncated || item == isc_info_error) break;
+                const unsigned tamanho = static_cast<unsigned>(p[0] | (p[1] << 8));
+                p += 2;
+                identidade += QStringLiteral("%1:%2;").arg(item).arg(
+                    QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(p), tamanho).toHex()));
+                p += tamanho;
+            }
+        });
+    });
+    return identidade;
+}
 
 Conexao::~Conexao() {
     // Never writes: whatever was not committed explicitly is left to the engine to undo. The
@@ -194,39 +228,39 @@ void Conexao::fecha() {
 }
 
 IAttachment* Conexao::anexo() {
-    if (!anexo_) throw Erro(QStringLiteral("%1: banco de dados não conectado").arg(nome_));
+    if (!anexo_) throw Erro(QStringLiteral("O %1 não está conectado").arg(descricao()));
     return anexo_.get();
 }
 
 ITransaction* Conexao::transacao() {
     if (transacao_) return transacao_.get();
     IAttachment* anexo = this->anexo();
-    fb::Chama([&](ThrowStatusWrapper* st) {
+    No_Contexto([&] { fb::Chama([&](ThrowStatusWrapper* st) {
         fb::Posse<IXpbBuilder> tpb(fb::Mestre()->getUtilInterface()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0));
         tpb->insertTag(st, isc_tpb_write);
         tpb->insertTag(st, isc_tpb_read_committed);
         tpb->insertTag(st, isc_tpb_rec_version);
         tpb->insertTag(st, isc_tpb_nowait);
         transacao_.reset(anexo->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st)));
-    });
+    }); });
     return transacao_.get();
 }
 
 void Conexao::commit_retaining() {
     if (!transacao_ || em_unidade_ || simulacao_) return;
-    fb::Chama([&](ThrowStatusWrapper* st) { transacao_->commitRetaining(st); });
+    No_Contexto([&] { fb::Chama([&](ThrowStatusWrapper* st) { transacao_->commitRetaining(st); }); });
     confirmado();
 }
 
 void Conexao::commit() {
     if (!transacao_) return;
-    if (em_unidade_) throw Erro(QStringLiteral("%1: confirmação completa dentro de um registro").arg(nome_));
+    if (em_unidade_) throw Erro(QStringLiteral("Confirmação completa dentro de um registro no %1").arg(descricao()));
     if (simulacao_) {
         fecha_conjuntos();
         return;
     }
     try {
-        fb::Chama([&](ThrowStatusWrapper* st) { transacao_->commit(st); });
+        No_Contexto([&] { fb::Chama([&](ThrowStatusWrapper* st) { transacao_->commit(st); }); });
         transacao_.larga();
     } catch (const Erro&) {
         // Refused (a commit trigger, a lost connection): what the transaction holds is undone
@@ -243,7 +277,7 @@ void Conexao::rollback() {
     em_unidade_ = false;
     linhas_da_unidade_.clear();
     try {
-        fb::Chama([&](ThrowStatusWrapper* st) { transacao_->rollback(st); });
+        No_Contexto([&] { fb::Chama([&](ThrowStatusWrapper* st) { transacao_->rollback(st); }); });
         transacao_.larga();
     } catch (const Erro&) {
         transacao_.reset();
@@ -286,7 +320,7 @@ void Conexao::define_simulacao(bool simulacao) {
     if (simulacao == simulacao_) return;
     if (transacao_)
         throw Erro(
-            QStringLiteral("%1: a simulação só pode ser ligada ou desligada sem transação em andamento").arg(nome_));
+            QStringLiteral("A simulação só pode ser ligada ou desligada sem transação em andamento no %1").arg(descricao()));
     simulacao_ = simulacao;
     geradores_simulados_.clear();
 }
@@ -302,7 +336,7 @@ const QString kDesfazUnidade = QStringLiteral("ROLLBACK TO SAVEPOINT UNIDADE_REG
 }  // namespace
 
 void Conexao::inicia_unidade() {
-    if (em_unidade_) throw Erro(QStringLiteral("%1: um registro já está em andamento").arg(nome_));
+    if (em_unidade_) throw Erro(QStringLiteral("Um registro já está em andamento no %1").arg(descricao()));
     executa(kSalvaUnidade, {});
     em_unidade_ = true;
 }
@@ -332,7 +366,7 @@ fb::Comando& Conexao::comando(const QString& sql) {
         usos_.splice(usos_.begin(), usos_, it->second.uso);
         return *it->second.comando;
     }
-    auto comando = std::make_unique<fb::Comando>(anexo(), transacao(), sql);
+    auto comando = std::make_unique<fb::Comando>(anexo(), transacao(), sql, lado_);
     if (comandos_.size() >= kMaximoComandos) {
         comandos_.erase(usos_.back());
         usos_.pop_back();
@@ -344,8 +378,8 @@ fb::Comando& Conexao::comando(const QString& sql) {
 void Conexao::executa(const QString& sql, const std::vector<Valor>& parametros,
                       const std::function<void(std::vector<Valor>&)>& linha) {
     if (simulacao_ && E_Ddl(sql))
-        throw Erro(QStringLiteral("%1: a simulação não executa comandos que mudam a estrutura do banco: %2")
-                       .arg(nome_, sql.simplified().left(120)));
+        throw Erro(QStringLiteral("A simulação não executa comandos que mudam a estrutura do %1: %2")
+                       .arg(descricao(), sql.simplified().left(120)));
     fb::Comando& c = comando(sql);
     if (!c.e_ddl()) {
         c.executa(transacao(), parametros, linha);

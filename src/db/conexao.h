@@ -66,12 +66,16 @@ struct Linhas_Tabela {
 
 class Conexao {
 public:
-    explicit Conexao(QString nome);
+    // `lado`: "origem" or "destino", how the operator's messages name this database.
+    explicit Conexao(QString nome, QString lado = {});
     ~Conexao();
     Conexao(const Conexao&) = delete;
     Conexao& operator=(const Conexao&) = delete;
 
     const QString& nome() const { return nome_; }
+    const QString& lado() const { return lado_; }
+    // "banco de origem", "banco de destino"; the internal name when the side is not set.
+    QString descricao() const;
     void define_caminho(const QString& caminho) { caminho_ = caminho; }
     const QString& caminho() const { return caminho_; }
 
@@ -134,6 +138,11 @@ public:
     void registra(Fechavel* conjunto);
     void remove(Fechavel* conjunto);
 
+    // Who the database is, whatever path, link or server it was reached by: the engine's identity
+    // of the file with the database's creation moment. Two connections with the same identity are
+    // the same database.
+    QString identidade();
+
     // A new empty database (WIN1252, dialect 3) at `caminho`; forced writes as asked.
     static void Cria_Banco(const QString& caminho, bool escrita_forcada);
 
@@ -144,7 +153,11 @@ private:
     void confere_simulacao(const QString& sql) const;
     void conta_linhas(fb::Comando& comando, const QString& sql);
 
+    template <class F>
+    void No_Contexto(F&& f);
+
     QString nome_;
+    QString lado_;
     QString caminho_;
     bool em_unidade_ = false;
     bool simulacao_ = false;

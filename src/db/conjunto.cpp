@@ -184,6 +184,14 @@ int Tamanho_Da_Coluna(const fb::Layout::Campo& s) {
 
 std::uint64_t Hash_Chave(const std::string& chave) { return std::hash<std::string>{}(chave); }
 
+// The column is not among those read: the table lacks it or the program asked for a name it
+// never selected.
+Erro Coluna_Nao_Lida(const QString& coluna) {
+    return Erro(QStringLiteral("A coluna %1 não está entre as lidas do banco: confira se os bancos são do sistema e "
+                               "estão na versão esperada")
+                    .arg(coluna));
+}
+
 [[noreturn]] void Fora_Da_Faixa(const Valor& v, const ColunaConjunto& c) {
     throw Erro(QStringLiteral("Valor %1 não cabe na coluna %2").arg(v.texto(), c.nome));
 }
@@ -197,6 +205,16 @@ Valor Converte_Para_Coluna(const Valor& v, const ColunaConjunto& c) {
         case TipoColuna::TextoFixo:
         case TipoColuna::TextoLongo: {
             QString t = v.texto();
+            // the database would refuse it without naming the column; blanks beyond the size it drops
+            if (c.tipo != TipoColuna::TextoLongo && c.tamanho > 0 && t.size() > c.tamanho &&
+                !t.mid(c.tamanho).trimmed().isEmpty())
+                throw Erro(QStringLiteral("O texto \"%1\" não cabe na coluna %2%3 do banco de destino: tem %4 "
+                                          "caracteres e a coluna comporta %5. Aumente a coluna no destino ou encurte "
+                                          "o texto na origem.")
+                               .arg(t, c.nome,
+                                    c.relacao.isEmpty() ? QString() : QStringLiteral(" da tabela ") + c.relacao)
+                               .arg(t.size())
+                               .arg(c.tamanho));
             return t.isEmpty() ? Valor() : Valor(t);
         }
         case TipoColuna::SmallInt:
@@ -301,7 +319,7 @@ void ConjuntoMemoria::carrega_atual() const {
 
 Valor ConjuntoMemoria::campo(const QString& nome) const {
     const int i = indice_coluna(nome);
-    if (i < 0) throw Erro(QStringLiteral("%1: Field '%2' not found").arg(nome_, nome));
+    if (i < 0) throw Coluna_Nao_Lida(nome);
     if (estado_ != Estado::Navegando) return buffer_[static_cast<size_t>(i)];
     if (linhas_.empty()) return Valor();
     carrega_atual();
@@ -362,9 +380,10 @@ void ConjuntoMemoria::carrega(Conexao& conexao, const QString& sql, const std::v
             for (size_t i = 0; i < saida.size(); ++i)
                 if (saida[i].nome == nome) achada = static_cast<int>(i);
             if (achada < 0)
-                throw Erro(QStringLiteral("A tabela %1 do banco %2 não tem a coluna %3")
+                throw Erro(QStringLiteral("A tabela %1 do %2 não tem a coluna %3: confira se o banco é do sistema e "
+                                          "está na versão esperada")
                                .arg(QString::fromLatin1(fixa->tabela.data(), static_cast<qsizetype>(fixa->tabela.size())),
-                                    conexao.nome(), nome));
+                                    conexao.descricao(), nome));
             const auto& s = saida[static_cast<size_t>(achada)];
             mapa.push_back(achada);
             colunas.push_back({nome, Tipo_Da_Coluna(s.tipo, s.subtipo, s.escala), Tamanho_Da_Coluna(s),
@@ -417,7 +436,7 @@ ConjuntoMemoria::Indice& ConjuntoMemoria::indice(const QString& colunas) {
         const int i = indice_coluna(parte.trimmed());
         if (i < 0) {
             indices_.erase(nome);
-            throw Erro(QStringLiteral("%1: Field '%2' not found").arg(nome_, parte.trimmed()));
+            throw Coluna_Nao_Lida(parte.trimmed());
         }
         novo->colunas.push_back(i);
     }
@@ -465,9 +484,10 @@ void ConjuntoMemoria::edita() {
 }
 
 void ConjuntoMemoria::define(const QString& nome, const Valor& valor) {
-    if (estado_ == Estado::Navegando) throw Erro(QStringLiteral("%1: Dataset not in edit or insert mode").arg(nome_));
+    if (estado_ == Estado::Navegando)
+        throw Erro(QStringLiteral("Registro fora de inclusão ou alteração ao gravar a coluna %1").arg(nome));
     const int i = indice_coluna(nome);
-    if (i < 0) throw Erro(QStringLiteral("%1: Field '%2' not found").arg(nome_, nome));
+    if (i < 0) throw Coluna_Nao_Lida(nome);
     buffer_[static_cast<size_t>(i)] = Converte_Para_Coluna(valor, colunas_[static_cast<size_t>(i)]);
     definidas_[static_cast<size_t>(i)] = true;
 }

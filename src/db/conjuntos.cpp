@@ -1,5 +1,7 @@
 #include "db/conjuntos.h"
 
+#include "db/erro_banco.h"
+
 #include "util/erro.h"
 
 #include <cstdio>
@@ -157,6 +159,8 @@ int ConjuntoAplicavel::aplica() {
             } else {
                 restaura_linha(a.linha, a.original);
             }
+            // a failure of the disk or the connection keeps its kind: it ends the run, not the record
+            if (const auto* banco = dynamic_cast<const Erro_Banco*>(&e); banco && E_Falha_De_Ambiente(*banco)) throw;
             throw Erro(QStringLiteral("Falha ao gravar na tabela %1: %2").arg(tabela_de_escrita(), e.mensagem()));
         }
         pendentes_.erase(pendentes_.begin());
@@ -218,7 +222,9 @@ void TabelaPesquisa::abre() {
         const bool existe =
             std::any_of(existentes.begin(), existentes.end(), [&](const ColunaBanco& c) { return c.nome == nome; });
         if (!existe)
-            throw Erro(QStringLiteral("A tabela %1 do banco %2 não tem a coluna %3").arg(tabela, conexao_.nome(), nome));
+            throw Erro(QStringLiteral("A tabela %1 do %2 não tem a coluna %3: confira se o banco é do sistema e está "
+                                      "na versão esperada")
+                           .arg(tabela, conexao_.descricao(), nome));
         nomes << nome;
     }
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(nomes.join(QStringLiteral(", ")), tabela);

@@ -16,8 +16,14 @@ namespace unificacao::db {
 
 class Erro_Banco : public Erro {
 public:
-    Erro_Banco(const QString& mensagem, std::vector<std::intptr_t> codigos, int erro_unix = 0, int erro_windows = 0)
-        : Erro(mensagem), codigos_(std::move(codigos)), erro_unix_(erro_unix), erro_windows_(erro_windows) {}
+    Erro_Banco(const QString& mensagem, std::vector<std::intptr_t> codigos, int erro_unix = 0, int erro_windows = 0,
+               std::vector<std::vector<QString>> argumentos = {})
+        : Erro(mensagem),
+          codigos_(std::move(codigos)),
+          argumentos_(std::move(argumentos)),
+          texto_motor_(mensagem),
+          erro_unix_(erro_unix),
+          erro_windows_(erro_windows) {}
 
     // The error codes (gds codes) of the status vector, in its order.
     const std::vector<std::intptr_t>& codigos() const { return codigos_; }
@@ -26,9 +32,25 @@ public:
     // Windows host: a server passes on its own), 0 when it carries none.
     int erro_unix() const { return erro_unix_; }
     int erro_windows() const { return erro_windows_; }
+    // The string and number arguments that follow `codigo` in the vector (a table's or column's
+    // name, the lengths of a truncation); empty when the vector does not hold the code.
+    std::vector<QString> argumentos(std::intptr_t codigo) const;
+    // The engine's own text, without the operator's line that `Com_Contexto` puts before it.
+    const QString& texto_motor() const { return texto_motor_; }
+    // The side ("origem"/"destino") and table the failed statement worked on, when known.
+    const QString& lado() const { return lado_; }
+    const QString& tabela() const { return tabela_; }
+
+    // The same error told to the operator: a Portuguese line saying what happened on which side,
+    // in which table, and what to do, then the engine's text. Done once: an error that already
+    // has its line keeps it.
+    Erro_Banco Com_Contexto(const QString& lado, const QString& tabela) const;
 
 private:
     std::vector<std::intptr_t> codigos_;
+    std::vector<std::vector<QString>> argumentos_;  // per code, in the order of `codigos_`
+    QString texto_motor_;
+    QString lado_, tabela_;
     int erro_unix_ = 0;
     int erro_windows_ = 0;
 };
@@ -47,8 +69,23 @@ enum class Falha_Conexao {
     Login_Recusado,
     Arquivo_Em_Uso,
     Sem_Permissao,
+    // The engine's lock folder (FIREBIRD_LOCK, /tmp/firebird) cannot be written: no database
+    // is at fault.
+    Pasta_Travas,
 };
 
 Falha_Conexao Classifica_Falha_Conexao(const Erro_Banco& erro);
+
+// A failure of the environment rather than of one record: the disk (full, unreadable), the
+// connection or the server gone, the transaction invalidated, the database damaged. Nothing
+// after it can be trusted to be written, so the run ends at once.
+bool E_Falha_De_Ambiente(const Erro_Banco& erro);
+
+// Another user holds a row the statement needed, past the wait the transaction allows.
+bool E_Registro_Em_Uso(const Erro_Banco& erro);
+
+// The operator's Portuguese line for an error of a statement on `lado` ("origem"/"destino"),
+// `tabela` when known.
+QString Primeira_Linha(const Erro_Banco& erro, const QString& lado, const QString& tabela);
 
 }  // namespace unificacao::db

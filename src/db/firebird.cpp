@@ -2,6 +2,7 @@
 
 #include "util/win1252.h"
 
+#include <QRegularExpression>
 #include <cstring>
 
 using namespace Firebird;
@@ -21,7 +22,9 @@ bool E_Texto(unsigned tipo) { return tipo == SQL_TEXT || tipo == SQL_VARYING; }
 std::string Bytes(const QString& texto) {
     auto bytes = util::Para_Win1252(texto);
     if (!bytes)
-        throw Erro(QStringLiteral("Cannot transliterate character between character sets: \"%1\"").arg(texto));
+        throw Erro(QStringLiteral("Um texto tem caractere que a página de código WIN1252 dos bancos não representa: "
+                                  "\"%1\"; corrija o texto na origem.")
+                       .arg(texto));
     return *bytes;
 }
 
@@ -70,16 +73,35 @@ Layout::Layout(Posse<IMessageMetadata> m) : meta(std::move(m)) {
     });
 }
 
-Comando::Comando(IAttachment* anexo, ITransaction* transacao, const QString& sql) : anexo_(anexo), sql_(sql) {
+QString Tabela_Do_Comando(const QString& sql) {
+    static const QRegularExpression tabela(
+        QStringLiteral("\\b(?:INSERT\\s+INTO|UPDATE(?!\\s+OR\\b)|DELETE\\s+FROM|FROM)\\s+\"?([A-Za-z0-9_$]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = tabela.match(sql);
+    return m.hasMatch() ? m.captured(1).toUpper() : QString();
+}
+
+template <class F>
+auto Comando::No_Contexto(F&& f) {
+    if (lado_.isEmpty()) return f();
+    try {
+        return f();
+    } catch (const Erro_Banco& e) {
+        throw e.Com_Contexto(lado_, Tabela_Do_Comando(sql_));
+    }
+}
+
+Comando::Comando(IAttachment* anexo, ITransaction* transacao, const QString& sql, const QString& lado)
+    : anexo_(anexo), sql_(sql), lado_(lado) {
     const std::string texto = Bytes(sql);
-    Chama([&](ThrowStatusWrapper* st) {
+    No_Contexto([&] { Chama([&](ThrowStatusWrapper* st) {
         comando_.reset(anexo_->prepare(st, transacao, 0, texto.c_str(), 3, IStatement::PREPARE_PREFETCH_METADATA));
         const unsigned tipo = comando_->getType(st);
         devolve_linhas_ = tipo == isc_info_sql_stmt_select || tipo == isc_info_sql_stmt_select_for_upd;
         e_ddl_ = tipo == isc_info_sql_stmt_ddl;
         entrada_base_ = std::make_unique<Layout>(Posse<IMessageMetadata>(comando_->getInputMetadata(st)));
         saida_ = std::make_unique<Layout>(Posse<IMessageMetadata>(comando_->getOutputMetadata(st)));
-    });
+    }); });
 }
 
 Comando::~Comando() {
@@ -267,6 +289,27 @@ void Comando::le_saida(ITransaction* transacao, const unsigned char* buffer, std
 
 void Comando::executa(ITransaction* transacao, const std::vector<Valor>& parametros,
                       const std::function<void(std::vector<Valor>&)>& linha) {
+    No_Contexto([&] { executa_sem_contexto(transacao, parametros, linha); });
+}
+
+bool Comando::parametro_maior_que_a_coluna(const std::vector<Valor>& parametros) const {
+    const auto& base = entrada_base_->campos;
+    for (size_t i = 0; i < parametros.size() && i < base.size(); ++i) {
+        if (parametros[i].tipo() != Valor::Tipo::Texto || !E_Texto(base[i].tipo)) continue;
+        const QString& texto = parametros[i].texto();
+        // the length a WIN1252 column counts is one byte per character
+        if (texto.size() > static_cast<qsizetype>(base[i].comprimento) &&
+            !texto.mid(base[i].comprimento).trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void Comando::executa_sem_contexto(ITransaction* transacao, const std::vector<Valor>& parametros,
+                                   const std::function<void(std::vector<Valor>&)>& linha) {
+    // A search for a text longer than the column it is compared with: no row can hold it, while
+    // the engine would refuse the search itself (string right truncation) and end the run.
+    if (devolve_linhas_ && parametro_maior_que_a_coluna(parametros)) return;
     const Layout& entrada = entrada_para(parametros);
     buffer_entrada_.assign(entrada.tamanho / 8 + 1, 0);
     auto* bufe = reinterpret_cast<unsigned char*>(buffer_entrada_.data());

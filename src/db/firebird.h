@@ -34,6 +34,10 @@ auto Chama(F&& f) {
     }
 }
 
+// The table a statement works on: the one after INSERT INTO, UPDATE, DELETE FROM or the first
+// FROM; empty when none is found.
+QString Tabela_Do_Comando(const QString& sql);
+
 // Layout of one message (input parameters or output row).
 struct Layout {
     Posse<Firebird::IMessageMetadata> meta;
@@ -57,7 +61,9 @@ struct Layout {
 // A prepared statement, kept in its connection's cache for the connection's lifetime.
 class Comando {
 public:
-    Comando(Firebird::IAttachment* anexo, Firebird::ITransaction* transacao, const QString& sql);
+    // `lado`: "origem" or "destino", for the operator's line of a failure (none for tools).
+    Comando(Firebird::IAttachment* anexo, Firebird::ITransaction* transacao, const QString& sql,
+            const QString& lado = {});
     ~Comando();  // frees the statement; when the attachment is gone, only the handle is dropped
     Comando(const Comando&) = delete;
     Comando& operator=(const Comando&) = delete;
@@ -75,6 +81,11 @@ public:
     std::uint64_t linhas_afetadas();
 
 private:
+    template <class F>
+    auto No_Contexto(F&& f);
+    bool parametro_maior_que_a_coluna(const std::vector<Valor>& parametros) const;
+    void executa_sem_contexto(Firebird::ITransaction* transacao, const std::vector<Valor>& parametros,
+                              const std::function<void(std::vector<Valor>&)>& linha);
     const Layout& entrada_para(const std::vector<Valor>& parametros);
     void preenche_entrada(Firebird::ITransaction* transacao, const Layout& layout,
                           const std::vector<Valor>& parametros, unsigned char* buffer);
@@ -83,6 +94,7 @@ private:
     Firebird::IAttachment* anexo_;
     Posse<Firebird::IStatement> comando_;
     QString sql_;
+    QString lado_;
     bool devolve_linhas_ = false;
     bool e_ddl_ = false;
     std::unique_ptr<Layout> entrada_base_;

@@ -132,12 +132,6 @@ const Consultas_Presenca kPresenca{
 const QString kNumeracao =
     QStringLiteral("SELECT MAX(CLI_CODIGO) AS ULTIMO FROM SCA_CLIENTE WHERE CLI_CODIGO < 99000");
 
-QString Caminho_Relatorio(Operador& operador) {
-    const QString caminho = operador.Arquivo_Duplicados();
-    if (!caminho.isEmpty()) return caminho;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Duplicados.txt"));
-}
-
 // The report is closed however the phase ends, so what it listed up to a failure is on disk.
 struct Fecha_Relatorio {
     Arquivo_Duplicados& txt;
@@ -173,12 +167,18 @@ void Traduz_Referencias(Base_Unificacao& base, const db::Cursor& origem, db::Con
 
 }  // namespace
 
+QString Caminho_Relatorio_Duplicados(Operador& operador) {
+    const QString caminho = operador.Arquivo_Duplicados();
+    if (!caminho.isEmpty()) return caminho;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Duplicados.txt"));
+}
+
 void Inclui_Clientes(Base_Unificacao& base) {
     Operador& operador = base.operador();
     // the option as it is now governs the whole phase
     const bool relatorio = operador.Clientes_Duplicados();
     Fecha_Relatorio fecha_relatorio{base.Txt};
-    if (relatorio) base.Txt.abre(Caminho_Relatorio(operador));
+    if (relatorio) base.Txt.abre(Caminho_Relatorio_Duplicados(operador));
 
     auto& origem = base.CDS_ORIGEM1;
     origem.abre(kSelecaoOrigem);
@@ -219,8 +219,8 @@ void Inclui_Clientes(Base_Unificacao& base) {
             continue;
         }
 
-        base.Atualiza_Contador(Contador::Clientes);
         base.Em_Registro([&] {
+            base.Atualiza_Contador(Contador::Clientes);
             const std::int32_t codigo = Novo_Codigo_Abaixo_Da_Reserva(base, kNumeracao, QStringLiteral("cliente"), nome);
 
             cds.insere();

@@ -10,6 +10,9 @@ namespace unificacao {
 
 void Inclui_Clientes(Base_Unificacao& base);
 
+// Where the duplicates report goes: the operator's path, or Duplicados.txt beside the program.
+QString Caminho_Relatorio_Duplicados(Operador& operador);
+
 // The 98 origin columns a new client takes unchanged.
 extern const char* const kColunasCopiadasCliente[98];
 

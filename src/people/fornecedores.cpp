@@ -66,8 +66,8 @@ void Inclui_Fornecedores(Base_Unificacao& base) {
             continue;
         }
 
-        base.Atualiza_Contador(Contador::Fornecedores);
         base.Em_Registro([&] {
+            base.Atualiza_Contador(Contador::Fornecedores);
             const std::int32_t codigo = Novo_Codigo_Abaixo_Da_Reserva(base, kNumeracao, QStringLiteral("fornecedor"), nome);
 
             cds.insere();

@@ -97,9 +97,9 @@ void Inclui_Funcionarios(Base_Unificacao& base) {
                     .arg(apelido, QString::number(tbl.campo(QStringLiteral("FUN_CODIGO")).inteiro64())));
             continue;
         }
-        base.Atualiza_Contador(Contador::Funcionarios);
 
         base.Em_Registro([&] {
+            base.Atualiza_Contador(Contador::Funcionarios);
             const db::Valor codigo_origem = origem.campo(QStringLiteral("FUN_CODIGO"));
             base.QR_DEST.seleciona(QStringLiteral("SELECT FUN_CODIGO FROM SCA_FUNCIONARIO WHERE FUN_CODIGO = ?"),
                                    {codigo_origem});

@@ -159,11 +159,13 @@ void Inclui_Produtos(Base_Unificacao& base) {
             base.Em_Registro([&] { Inclui_Produto(base); });
         } catch (const Execucao_Interrompida&) {
             throw;
-        } catch (const Falha_Ao_Desfazer&) {
-            throw;
         } catch (const std::exception& e) {
+            // the disk, the connection or the database failed: no later product could be written either
+            if (Encerra_A_Execucao(e)) throw;
             // the product left nothing behind, so its code is free again
             Restaura_Numeracao_Produto(base, numeracao);
+            ++base.contexto.Falhas;
+            base.Esquece_Registro_Desfeito();
             base.Registra_Log(QStringLiteral("Falha ao incluir produto ") +
                               util::Apara(origem.campo(QStringLiteral("ITE_CODIGO_ALTERNATIVO")).texto()) +
                               QStringLiteral("-") + util::Apara(descricao) + QStringLiteral("\r\n") +

@@ -1,6 +1,7 @@
 #include "run/falha_conexao.h"
 
 #include <QRegularExpression>
+#include <ibase.h>
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -100,6 +101,15 @@ QString Mensagem_Falha_Conexao(const QString& banco, const QString& caminho, con
                                               "%2, que executa este programa: %3")
                                    .arg(banco, Usuario_Deste_Programa(), caminho);
             break;
+        case db::Falha_Conexao::Pasta_Travas: {
+            const auto pasta = erro.argumentos(isc_lock_dir_access);
+            linha = QStringLiteral("A pasta de travas do Firebird%1 não pode ser gravada pelo usuário %2, que executa "
+                                   "este programa; nenhum dos bancos foi aberto. Defina FIREBIRD_LOCK com uma pasta "
+                                   "gravável ou corrija a permissão da pasta (banco de %3: %4)")
+                        .arg(pasta.empty() ? QString() : u' ' + pasta.front(), Usuario_Deste_Programa(), banco,
+                             caminho);
+            break;
+        }
         case db::Falha_Conexao::Outra:
             linha = QStringLiteral("Não foi possível conectar ao banco de %1: %2").arg(banco, caminho);
             break;

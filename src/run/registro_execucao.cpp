@@ -1,10 +1,12 @@
 #include "run/registro_execucao.h"
 
+#include "base/base_unificacao.h"
 #include "util/erro.h"
 #include "util/texto.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <cerrno>
 
 namespace unificacao {
 namespace {
@@ -40,12 +42,17 @@ void Registro_Execucao::fecha() {
 }
 
 void Registro_Execucao::escreve(const QString& texto) {
-    if (!aberto()) return;
+    // after a failure nothing more is tried: the failure itself ends the run
+    if (!aberto() || !falha_.isEmpty()) return;
     const QByteArray linha = (Agora() + u' ' + texto + u'\n').toUtf8();
+    errno = 0;
     if (arquivo_.write(linha) != linha.size() || !arquivo_.flush()) {
-        if (falha_.isEmpty())
-            falha_ = QStringLiteral("Falha ao gravar o arquivo de log %1: %2")
-                         .arg(arquivo_.fileName(), arquivo_.errorString());
+        const QString motivo = (errno == ENOSPC || errno == EDQUOT) ? QStringLiteral("não há espaço livre no disco")
+                                                                    : arquivo_.errorString();
+        falha_ = QStringLiteral("Não foi possível gravar o arquivo de log %1: %2. A unificação foi encerrada; libere "
+                                "espaço ou escolha outro arquivo e execute novamente.")
+                     .arg(arquivo_.fileName(), motivo);
+        throw Encerra_Execucao(falha_);
     }
 }
 
@@ -93,6 +100,7 @@ void Registro_Execucao::Fim(const Contexto_Unificacao& c, Desfecho_Execucao desf
     for (const auto& [nome, valor] : contadores)
         escreve(QStringLiteral("Registros Importados - %1: %2")
                     .arg(QString::fromUtf8(nome), util::Zeros_Esquerda(valor, 6)));
+    escreve(QStringLiteral("Registros com falha: %1").arg(util::Zeros_Esquerda(c.Falhas, 6)));
     switch (desfecho) {
         case Desfecho_Execucao::Concluida: escreve(QStringLiteral("Unificação concluída")); break;
         case Desfecho_Execucao::Interrompida:

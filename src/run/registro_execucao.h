@@ -33,6 +33,8 @@ public:
     // The end of a run: the five counters, the outcome with the error's message.
     void Fim(const Contexto_Unificacao& contexto, Desfecho_Execucao desfecho, const QString& mensagem);
 
+    // A line that cannot be written raises Encerra_Execucao naming the file (the run must not go on
+    // without its log), once; nothing more is written afterwards.
     // The first line that could not be written, empty while every line was.
     const QString& falha() const { return falha_; }
 

@@ -2,6 +2,7 @@
 
 #include "run/falha_conexao.h"
 #include "run/registro_execucao.h"
+#include "run/verificacao_previa.h"
 
 #include "people/clientes.h"
 #include "people/estabelecimento.h"
@@ -41,17 +42,18 @@ void Executa_Passos(Base_Unificacao& base, Operador& operador) {
     base.Mensagem_Status(QStringLiteral("Conectando ao Banco de Destino"));
     Conecta(base.DB_DESTINO, operador.Caminho_Destino(), QStringLiteral("destino"));
 
+    // nothing is written to either database until the whole run is known to be possible
+    Verifica_Bancos_Distintos(base, operador.Caminho_Origem(), operador.Caminho_Destino());
     Verifica_Versao_Esquema(base);
+    Le_Codigos(base, operador);
+    Verifica_Antes_De_Gravar(base, operador);
+
     Marca_Origem(base);
 
     // each opens holding its whole table: a restriction left by an earlier run does not carry over
     for (db::TabelaPesquisa* tabela : {&base.TBL_FUNCIONARIO, &base.TBL_CATEGORIA, &base.TBL_TIPOTRIBUTARIO,
                                        &base.TBL_TIPO, &base.TBL_REGIAO, &base.TBL_OPERACAO})
         tabela->restringe(QString());
-
-    base.contexto.Codigo_Estab_Origem = util::Texto_Para_Inteiro(operador.Codigo_Estab_Origem());
-    base.contexto.Codigo_Estab_Destino = util::Texto_Para_Inteiro(operador.Codigo_Estab_Destino());
-    base.contexto.Codigo_Empresa_Destino = util::Texto_Para_Inteiro(operador.Codigo_Empresa_Destino());
 
     base.Mensagem_Status(QStringLiteral("Incluindo o Novo Estabelecimento no Banco de Destino"));
     Registra_Estabelecimento(base);
@@ -110,11 +112,12 @@ Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Ope
     base.define_operador(&operador);
     operador.Inicio_Execucao();
     base.contexto = Contexto_Unificacao{};
-    if (registro) registro->Inicio(operador, base.DB_DESTINO.simulacao());
 
     QString erro;
     bool falhou = false, interrompida = false;
     try {
+        // a log that cannot take its first lines refuses the run before either database is opened
+        if (registro) registro->Inicio(operador, base.DB_DESTINO.simulacao());
         Executa_Passos(base, operador);
     } catch (const Execucao_Interrompida& e) {
         falhou = interrompida = true;
@@ -122,6 +125,12 @@ Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Ope
     } catch (const std::exception& e) {
         falhou = true;
         erro = QString::fromUtf8(e.what());
+        // the record whose unit was undone is named before the database's message
+        if (!base.Registro_Desfeito().isEmpty()) {
+            ++base.contexto.Falhas;
+            erro = QStringLiteral("Falha no registro \"%1\"; nada dele foi gravado.\n").arg(base.Registro_Desfeito()) +
+                   erro;
+        }
     }
     try {
         Finaliza_Unificacao(base);
@@ -129,22 +138,33 @@ Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Ope
         if (!falhou) erro = QString::fromUtf8(e.what());
         falhou = true;
     }
+    if (base.contexto.Falhas > 0 && !falhou)
+        operador.Registra_Log(QStringLiteral("Registros com falha: %1 (não incluídos; veja as mensagens acima)")
+                                  .arg(base.contexto.Falhas));
     // the log is complete before the error box waits for the operator
     if (registro) {
-        registro->Fim(base.contexto,
-                      !falhou        ? Desfecho_Execucao::Concluida
-                      : interrompida ? Desfecho_Execucao::Interrompida
-                                     : Desfecho_Execucao::Erro,
-                      erro);
-        if (!registro->falha().isEmpty()) operador.Registra_Log(registro->falha());
+        try {
+            registro->Fim(base.contexto,
+                          !falhou        ? Desfecho_Execucao::Concluida
+                          : interrompida ? Desfecho_Execucao::Interrompida
+                                         : Desfecho_Execucao::Erro,
+                          erro);
+        } catch (const Encerra_Execucao&) {
+        }
+        if (!registro->falha().isEmpty()) {
+            if (!falhou) erro = registro->falha();
+            falhou = true;
+        }
     }
     if (falhou) operador.Mostra_Erro(Mensagem_Com_Ponto(erro));
     if (interrompida) return Resultado_Unificacao::Interrompida;
-    return falhou ? Resultado_Unificacao::Falhou : Resultado_Unificacao::Concluida;
+    if (falhou) return Resultado_Unificacao::Falhou;
+    return base.contexto.Falhas > 0 ? Resultado_Unificacao::Concluida_Com_Falhas : Resultado_Unificacao::Concluida;
 }
 
 bool Executa_Unificacao(Base_Unificacao& base, Operador& operador, Registro_Execucao* registro) {
-    return Executa_Unificacao_Com_Resultado(base, operador, registro) == Resultado_Unificacao::Concluida;
+    const Resultado_Unificacao resultado = Executa_Unificacao_Com_Resultado(base, operador, registro);
+    return resultado == Resultado_Unificacao::Concluida || resultado == Resultado_Unificacao::Concluida_Com_Falhas;
 }
 
 }  // namespace unificacao

@@ -8,7 +8,8 @@ namespace unificacao {
 
 class Registro_Execucao;
 
-enum class Resultado_Unificacao { Concluida, Falhou, Interrompida };
+// Concluida_Com_Falhas: the run went to its end, but some records (products) failed and were left out.
+enum class Resultado_Unificacao { Concluida, Concluida_Com_Falhas, Falhou, Interrompida };
 
 // Runs the whole unification with `operador`. Never throws: a failure ends the run after the
 // closing steps and is shown through Operador::Mostra_Erro. Interrompida: the operator asked the
@@ -17,7 +18,7 @@ enum class Resultado_Unificacao { Concluida, Falhou, Interrompida };
 // pass on (Registro_Execucao::Linha_Log).
 Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Operador& operador,
                                                       Registro_Execucao* registro = nullptr);
-// True when the run completed.
+// True when the run completed, with or without failed records.
 bool Executa_Unificacao(Base_Unificacao& base, Operador& operador, Registro_Execucao* registro = nullptr);
 
 // The closing steps: button enabled, both transactions committed (rolled back in a dry run),

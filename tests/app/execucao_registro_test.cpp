@@ -95,6 +95,7 @@ TEST_F(RegistroJanela, execucao_concluida_registra_bancos_opcoes_linhas_do_log_c
         "Registros Importados - Fornecedores: 000000",
         "Registros Importados - Produtos: 000000",
         "Registros Importados - Produtos por Estab: 000000",
+        "Registros com falha: 000000",
         "Unificação concluída",
         "==== Fim da unificação",
     };

@@ -29,7 +29,8 @@ const QString kResumoVazio = QStringLiteral(
     "  Clientes:           000000\n"
     "  Fornecedores:       000000\n"
     "  Produtos:           000000\n"
-    "  Produtos por Estab: 000000\n");
+    "  Produtos por Estab: 000000\n"
+    "Registros com falha: 000000\n");
 
 TEST(Programa, uso_incorreto_sai_com_2_e_mostra_o_uso_na_saida_de_erros) {
     const std::pair<QStringList, QString> casos[] = {
@@ -152,7 +153,7 @@ TEST_F(Amostra, a_unificacao_da_amostra_mostra_cada_regra_dos_funcionarios) {
     EXPECT_EQ(cli::Executa_Linha_Comando({"--origem", caminho("origem.fdb"), "--destino", caminho("destino.fdb"),
                                           "--estab-destino", "2"},
                                          fluxo_saida, fluxo_erros, cli::Progresso::Linhas),
-              0)
+              3)  // the sample's two products made to fail
         << erros.toStdString();
     EXPECT_THAT(saida.toStdString(), HasSubstr("Funcionários:       000004"));
 
@@ -186,8 +187,11 @@ TEST_F(Amostra, a_unificacao_da_amostra_mostra_cada_regra_dos_produtos) {
     EXPECT_EQ(cli::Executa_Linha_Comando({"--origem", caminho("origem.fdb"), "--destino", caminho("destino.fdb"),
                                           "--estab-destino", "2"},
                                          fluxo_saida, fluxo_erros, cli::Progresso::Linhas),
-              0)
+              3)
         << erros.toStdString();
+    // the two failed products are not counted as imported, and the summary says they failed
+    EXPECT_THAT(saida.toStdString(), HasSubstr("Produtos:           000005"));
+    EXPECT_THAT(saida.toStdString(), HasSubstr("Registros com falha: 000002"));
     for (const char* linha :
          {"Item ARROZ TIPO 1 5KG - referência: T1-5KG já existe no destino\n",
           "Item NOTEBOOK DELL LATITUDE - patrimônio número PAT0001 - imobilizado - número de patrimônio já existe "
@@ -232,7 +236,7 @@ TEST_F(Amostra, cada_secao_de_produto_desligada_nao_copia_nada_e_a_execucao_segu
             QStringList({"--origem", caminho("origem.fdb"), "--destino", caminho("destino.fdb"), "--estab-destino",
                          "2"}) + extras,
             fluxo_saida, fluxo_erros, cli::Progresso::Linhas);
-        EXPECT_EQ(situacao, 0) << erros.toStdString();
+        EXPECT_EQ(situacao, 3) << erros.toStdString();  // the sample's two failing products
     };
     auto contagens = [&] {
         db::Conexao destino("DESTINO");

@@ -84,7 +84,7 @@ TEST_F(Registro_Cli, execucao_que_falha_registra_a_mensagem_inteira_e_a_seguinte
     destino_->fecha();
     EXPECT_EQ(unifica({}), 1);
     EXPECT_EQ(registro().mid(registro().size() - 4),
-              QStringList({"Registros Importados - Produtos por Estab: 000000", "Unificação terminada por erro:",
+              QStringList({"Registros com falha: 000000", "Unificação terminada por erro:",
                            "Erro: Para executar esta rotina o banco de dados tem que estar na versão Versão: "
                            "2.046.r004.b - SVN: 9554 com o ID 2143",
                            "==== Fim da unificação"}));

@@ -7,7 +7,8 @@ namespace unificacao::teste {
 
 const char* const kSenha = "Senha-De-Teste-7731";
 
-Resultado Executa_Programa(const QStringList& argumentos, const QProcessEnvironment& extra) {
+Resultado Executa_Programa(const QStringList& argumentos, const QProcessEnvironment& extra,
+                           const std::function<void()>& no_filho) {
     QProcess processo;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     // the child shares the test's engine lock folder
@@ -15,6 +16,7 @@ Resultado Executa_Programa(const QStringList& argumentos, const QProcessEnvironm
     ambiente.insert("ISC_PASSWORD", kSenha);
     ambiente.insert(extra);
     processo.setProcessEnvironment(ambiente);
+    if (no_filho) processo.setChildProcessModifier(no_filho);
     processo.start(QStringLiteral(UNIFICACAO_CLI), argumentos);
     EXPECT_TRUE(processo.waitForFinished(120000)) << processo.errorString().toStdString();
     EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit);

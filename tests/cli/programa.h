@@ -4,6 +4,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace unificacao::teste {
 
@@ -15,7 +16,9 @@ struct Resultado {
 // The test's password travels in ISC_PASSWORD and must never show in the output.
 extern const char* const kSenha;
 
-// Runs the program with `argumentos`; `extra` adds to the test's environment.
-Resultado Executa_Programa(const QStringList& argumentos, const QProcessEnvironment& extra = {});
+// Runs the program with `argumentos`; `extra` adds to the test's environment; `no_filho` runs in
+// the child before the program starts (limits, signal dispositions).
+Resultado Executa_Programa(const QStringList& argumentos, const QProcessEnvironment& extra = {},
+                           const std::function<void()>& no_filho = {});
 
 }  // namespace unificacao::teste

@@ -232,6 +232,7 @@ TEST_F(Simulacao_Execucao, linha_de_comando_mostra_as_linhas_por_tabela_e_os_reg
               "  Fornecedores:       000001\n"
               "  Produtos:           000000\n"
               "  Produtos por Estab: 000000\n"
+              "Registros com falha: 000000\n"
               "\n"
               "Simulação concluída: nada foi gravado, as transações dos dois bancos foram desfeitas.\n"
               "\n"

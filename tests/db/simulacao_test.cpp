@@ -101,8 +101,7 @@ TEST_F(Simulacao, ddl_e_recusado_com_o_comando_no_erro) {
                             "/* renumeração */ RECREATE TABLE T_X (A INTEGER)", "-- x\nDROP TABLE SCA_TIPO",
                             "SET GENERATOR GEN_REG_PK_REGIAO TO 90"}) {
         const QString erro = teste::Erro_De([&] { conexao_.executa(sql, {}); });
-        EXPECT_THAT(erro.toStdString(), HasSubstr("DB_DESTINO: a simulação não executa comandos que mudam a "
-                                                  "estrutura do banco: "))
+        EXPECT_THAT(erro.toStdString(), HasSubstr("A simulação não executa comandos que mudam a estrutura do "))
             << sql;
         EXPECT_THAT(erro.toStdString(), HasSubstr(QString(sql).simplified().left(20).toStdString())) << sql;
     }

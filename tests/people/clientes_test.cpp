@@ -249,7 +249,11 @@ TEST_F(Clientes, cliente_sem_categoria_encerra_a_execucao_no_post_com_os_anterio
     operador_.clientes_duplicados = true;
 
     EXPECT_FALSE(Executa_Unificacao(base_, operador_));
-    EXPECT_THAT(operador_.erros, ElementsAre("Field 'CLI_CODIGO_CATEGORIA' must have a value."));
+    // the record is named before the message, and not counted as imported
+    EXPECT_THAT(operador_.erros, ElementsAre("Falha no registro \"Cliente: BRUNO\"; nada dele foi gravado.\n"
+                                             "Field 'CLI_CODIGO_CATEGORIA' must have a value."));
+    EXPECT_EQ(base_.contexto.Clientes, 1);
+    EXPECT_EQ(base_.contexto.Falhas, 1);
     EXPECT_EQ(clientes_no_destino(), "50:ANA 51:ALICE");
     EXPECT_EQ(destino("SELECT COUNT(*) FROM SCA_CONTATOCLIENTE"), "1");
     EXPECT_EQ(destino("SELECT COUNT(*) FROM SCA_CLIENTEEMPRESAMASTER"), "1");

@@ -79,7 +79,7 @@ TEST_F(Funcionarios, apelido_vazio_para_no_post_com_os_anteriores_gravados) {
     }
     // read through another attachment: only committed rows are visible
     EXPECT_EQ(texto(*destino_, "SELECT LIST(FUN_APELIDO) FROM SCA_FUNCIONARIO"), "ANA");
-    EXPECT_EQ(base_.contexto.Funcionarios, 2);  // counted before the insert was attempted
+    EXPECT_EQ(base_.contexto.Funcionarios, 1);  // the record undone is not imported
 }
 
 }  // namespace

@@ -152,7 +152,8 @@ TEST_F(CadastroProduto, numeracao_alem_de_16_bits_falha_o_produto_nomeando_a_tab
     EXPECT_EQ(destino("SELECT COUNT(*) FROM SCA_ITEM"), "0");
     EXPECT_EQ(destino("SELECT COUNT(*) FROM SCA_GRUPOPRODUTOS"), "0");  // the group of the failed products too
     EXPECT_EQ(destino("SELECT COUNT(*) FROM SCA_MARCA"), "2");
-    EXPECT_EQ(base_.contexto.Produtos, 2);
+    EXPECT_EQ(base_.contexto.Produtos, 0);
+    EXPECT_EQ(base_.contexto.Falhas, 2);
 }
 
 TEST_F(CadastroProduto, grade_de_preco_criada_com_a_inclusao_do_produto_que_a_cria) {

@@ -189,7 +189,10 @@ TEST_F(Produtos, produto_recusado_e_desfeito_inteiro_registrado_e_a_execucao_seg
     EXPECT_EQ(destino("SELECT GPR_CODIGO || GPR_DESCRICAO FROM SCA_GRUPOPRODUTOS"), "1GRUPO NOVO");
     EXPECT_EQ(destino("SELECT MAR_PK_MARCA || MAR_DESCRICAO FROM SCA_MARCA"), "1MARCA NOVA");
     EXPECT_EQ(destino("SELECT ITE_CODIGO_MARCA FROM SCA_ITEM WHERE ITE_DESCRICAO = 'B ACEITO'"), "1");
-    EXPECT_EQ(base_.contexto.Produtos, 2);  // the refused product was counted when its building began
+    // the refused product is not imported: it is counted among the failures
+    EXPECT_EQ(base_.contexto.Produtos, 1);
+    EXPECT_EQ(base_.contexto.Falhas, 1);
+    EXPECT_EQ(operador_.contadores[Contador::Produtos], "000001");
     EXPECT_FALSE(base_.DB_DESTINO.em_unidade());
 
     executa(*origem_, "UPDATE SCA_ITEM SET ITE_REFERENCIA = 'ACEITA' WHERE ITE_PK_ITEM = 1");

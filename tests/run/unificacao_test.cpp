@@ -2,7 +2,12 @@
 
 #include "run/unificacao.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 using namespace unificacao;
 
@@ -55,14 +60,94 @@ TEST_F(Execucao, sem_fases_conecta_confere_marca_registra_e_fecha) {
     EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM SCA_EMPRESA"), 1);
 }
 
-TEST_F(Execucao, codigo_vazio_e_erro_de_conversao_com_ponto_depois_da_marcacao) {
-    operador_.sem_fases();
-    operador_.estab_origem = "";
-    EXPECT_FALSE(executa_run());
-    EXPECT_EQ(operador_.erros, QStringList{"'''' is not a valid integer value."});
-    EXPECT_EQ(operador_.status.last(), "Fim do Processamento...");
-    EXPECT_EQ(grupos(), "*BEBIDAS|*REFRIGERANTES");
-    EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM SCA_EMPRESA"), 0);
+// Whatever would stop the run is found before the origin is marked, the establishment written or
+// a single record merged; the operator is told what is wrong in Portuguese.
+TEST_F(Execucao, execucao_impossivel_e_recusada_antes_de_qualquer_gravacao) {
+    executa(*origem_,
+            "INSERT INTO SCA_FUNCIONARIO (FUN_CODIGO, FUN_NOME, FUN_APELIDO, FUN_SENHA, FUN_VENDEDOR, FUN_OPERADOR_ECF)"
+            " VALUES (1, 'ANA', 'ANA', 'X', 'S', 'N')");
+    struct Caso {
+        const char* nome;
+        std::function<void()> prepara;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"código vazio", [&] { operador_.estab_origem = ""; },
+         "Código do Estabelecimento na Origem inválido: \"\". Informe um número de 1 a 2147483647."},
+        {"código além de 32 bits", [&] { operador_.estab_origem = "99999999999"; },
+         "Código do Estabelecimento na Origem inválido: \"99999999999\". Informe um número de 1 a 2147483647."},
+        {"destino zero", [&] { operador_.estab_destino = "0"; },
+         "Código do Estabelecimento no Destino inválido: \"0\". Informe um número de 1 a 999."},
+        {"destino acima de 999", [&] { operador_.estab_destino = "1000"; },
+         "Código do Estabelecimento no Destino inválido: \"1000\". Informe um número de 1 a 999."},
+        {"estabelecimento inexistente na origem", [&] { operador_.estab_origem = "99"; },
+         "O estabelecimento 99 não existe no banco de origem: confira o \"Código do Estabelecimento na Origem\"."},
+        {"relatório de duplicados sem pasta",
+         [&] {
+             operador_.clientes_duplicados = true;
+             operador_.arquivo_duplicados = pasta_->filePath("nao_existe/Duplicados.txt");
+         },
+         "Não foi possível criar o relatório de duplicados "},
+        {"tabela e coluna que faltam",
+         [&] {
+             executa(*destino_, "DROP TABLE SCA_CONTATOCLIENTE");
+             executa(*origem_, "ALTER TABLE SCA_FUNCIONARIO DROP FUN_UF");
+         },
+         "Os bancos não têm tudo o que a unificação usa; nada foi gravado. Atualize a estrutura dos bancos ou "
+         "desmarque as opções que usam o que falta. Falta:\ncoluna SCA_FUNCIONARIO.FUN_UF no banco de origem\n"
+         "tabela SCA_CONTATOCLIENTE no banco de destino."},
+    };
+    for (const Caso& caso : casos) {
+        operador_ = teste::Operador_Gravador{};
+        operador_.caminho_origem = caminho_origem_;
+        operador_.caminho_destino = caminho_destino_;
+        operador_.estab_destino = "5";
+        caso.prepara();
+        EXPECT_FALSE(executa_run()) << caso.nome;
+        ASSERT_EQ(operador_.erros.size(), 1) << caso.nome;
+        EXPECT_TRUE(operador_.erros[0].startsWith(QString::fromUtf8(caso.mensagem)))
+            << caso.nome << "\n" << operador_.erros[0].toStdString();
+        EXPECT_EQ(operador_.status.last(), "Fim do Processamento...");
+        EXPECT_EQ(grupos(), "BEBIDAS|REFRIGERANTES") << caso.nome;
+        EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM SCA_EMPRESA"), 0) << caso.nome;
+        EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM SCA_FUNCIONARIO"), 0) << caso.nome;
+    }
+    EXPECT_FALSE(QFileInfo::exists(pasta_->filePath("nao_existe")));
+}
+
+// The same database, however its path is written, is never merged into itself: the run stops
+// before anything is written, naming both paths.
+TEST_F(Execucao, o_mesmo_banco_como_origem_e_destino_e_recusado_como_quer_que_seja_escrito) {
+    executa(*origem_,
+            "INSERT INTO SCA_FUNCIONARIO (FUN_CODIGO, FUN_NOME, FUN_APELIDO, FUN_SENHA, FUN_VENDEDOR, FUN_OPERADOR_ECF)"
+            " VALUES (1, 'ANA', 'ANA', 'X', 'S', 'N')");
+    const QString simbolico = pasta_->filePath("atalho.fdb");
+    const QString fisico = pasta_->filePath("outro_nome.fdb");
+    ASSERT_TRUE(QFile::link(caminho_origem_, simbolico));
+    ASSERT_EQ(::link(caminho_origem_.toLocal8Bit().constData(), fisico.toLocal8Bit().constData()), 0);
+    QDir(pasta_->path()).mkdir("sub");
+    const QString caminhos[] = {
+        caminho_origem_,
+        simbolico,
+        fisico,
+        QDir::current().relativeFilePath(caminho_origem_),
+        pasta_->filePath("sub/../") + QFileInfo(caminho_origem_).fileName(),
+    };
+    for (const QString& destino : caminhos) {
+        operador_.erros.clear();
+        operador_.caminho_destino = destino;
+        EXPECT_FALSE(executa_run()) << destino.toStdString();
+        ASSERT_EQ(operador_.erros.size(), 1);
+        EXPECT_EQ(operador_.erros[0].toStdString(),
+                  QStringLiteral("Os bancos de origem e destino são o mesmo banco de dados (origem: %1; destino: %2). "
+                                 "Unificar um banco nele mesmo somaria os estoques e duplicaria registros: informe "
+                                 "como destino outro banco de dados.")
+                      .arg(caminho_origem_, destino)
+                      .toStdString());
+    }
+    EXPECT_EQ(grupos(), "BEBIDAS|REFRIGERANTES");
+    EXPECT_EQ(numero(*origem_, "SELECT COUNT(*) FROM SCA_EMPRESA"), 1);
+    EXPECT_EQ(numero(*origem_, "SELECT COUNT(*) FROM SCA_FUNCIONARIO"), 1);
 }
 
 TEST_F(Execucao, origem_inalcancavel_termina_sem_gravar_nada) {
@@ -84,12 +169,14 @@ TEST_F(Execucao, falha_numa_fase_fecha_tudo_e_mantem_o_que_foi_gravado) {
     operador_.sem_fases();
     operador_.funcionarios = true;
     EXPECT_FALSE(executa_run());
-    EXPECT_EQ(operador_.erros, QStringList{"Field 'FUN_VENDEDOR' must have a value."});
+    EXPECT_EQ(operador_.erros, QStringList{"Falha no registro \"Funcionário: BIA\"; nada dele foi gravado.\n"
+                                           "Field 'FUN_VENDEDOR' must have a value."});
     EXPECT_FALSE(base_.DB_ORIGEM.aberta());
     EXPECT_FALSE(base_.DB_DESTINO.aberta());
     EXPECT_FALSE(operador_.em_execucao);
     EXPECT_EQ(texto(*destino_, "SELECT LIST(FUN_NOME) FROM SCA_FUNCIONARIO"), "ANA");
-    EXPECT_EQ(operador_.contadores[Contador::Funcionarios], "000002");
+    // BIA failed: counted among the failures, not the imported
+    EXPECT_EQ(operador_.contadores[Contador::Funcionarios], "000001");
 }
 
 TEST_F(Execucao, fechar_a_janela_durante_a_execucao_para_no_proximo_ponto_de_progresso) {
@@ -106,6 +193,31 @@ TEST_F(Execucao, fechar_a_janela_durante_a_execucao_para_no_proximo_ponto_de_pro
     EXPECT_FALSE(executa_run());
     EXPECT_FALSE(base_.DB_DESTINO.aberta());
     EXPECT_EQ(operador_.status.last(), "Fim do Processamento...");
+    EXPECT_EQ(texto(*destino_, "SELECT LIST(FUN_NOME) FROM SCA_FUNCIONARIO"), "ANA");
+}
+
+// A destination column narrower than the origin's is announced at the start; a person whose
+// value does not fit ends the run naming the record, the column and both lengths.
+TEST_F(Execucao, coluna_mais_estreita_no_destino_avisa_no_inicio_e_o_valor_que_nao_cabe_encerra_nomeando_tudo) {
+    executa(*origem_, "ALTER TABLE SCA_FUNCIONARIO ALTER FUN_NOME TYPE VARCHAR(50)");
+    executa(*origem_,
+            "INSERT INTO SCA_FUNCIONARIO (FUN_CODIGO, FUN_NOME, FUN_APELIDO, FUN_SENHA, FUN_VENDEDOR, FUN_OPERADOR_ECF)"
+            " VALUES (1, 'ANA', 'ANA', 'X', 'S', 'N');"
+            "INSERT INTO SCA_FUNCIONARIO (FUN_CODIGO, FUN_NOME, FUN_APELIDO, FUN_SENHA, FUN_VENDEDOR, FUN_OPERADOR_ECF)"
+            " VALUES (2, 'BEATRIZ DE ALBUQUERQUE CAVALCANTI', 'BIA', 'X', 'S', 'N')");
+    operador_.sem_fases();
+    operador_.funcionarios = true;
+    EXPECT_FALSE(executa_run());
+    ASSERT_FALSE(operador_.log.isEmpty());
+    EXPECT_EQ(operador_.log[0].toStdString(),
+              "Aviso: a coluna SCA_FUNCIONARIO.FUN_NOME comporta 30 caracteres no banco de destino e 50 no de origem; "
+              "um registro com valor mais longo não será incluído.");
+    EXPECT_EQ(operador_.erros,
+              QStringList{"Falha no registro \"Funcionário: BEATRIZ DE ALBUQUERQUE CAVALCANTI\"; nada dele foi "
+                          "gravado.\nO texto \"BEATRIZ DE ALBUQUERQUE CAVALCANTI\" não cabe na coluna FUN_NOME da "
+                          "tabela SCA_FUNCIONARIO do banco de destino: tem 33 caracteres e a coluna comporta 30. "
+                          "Aumente a coluna no destino ou encurte o texto na origem."})
+        << operador_.erros.join('\n').toStdString();
     EXPECT_EQ(texto(*destino_, "SELECT LIST(FUN_NOME) FROM SCA_FUNCIONARIO"), "ANA");
 }
 
