@@ -5,7 +5,8 @@
 //   durante              runs the employee phase;
 //   destroi              runs the employee phase and, at the 300th employee, destroys the window's
 //                        screen window through the widget, as a window manager taking it away;
-//   destroi-superficie   the same through the screen window itself.
+//   destroi-superficie   the same through the screen window itself;
+//   destroi-ociosa       destroys the screen window through the widget while no run is going on.
 // Every status text goes to standard output, one a line, then "pronta" once the window waits
 // (or the run has returned) and "fim" when the event loop has returned; an error box's text goes
 // out as "erro: " + text instead of a box nobody would answer.
@@ -49,6 +50,8 @@ public:
     }
     QString Arquivo_Log() override { return pasta_log.filePath(QStringLiteral("Unificacao.log")); }
 
+    using Tfrm_Unificacao_Base::destroy;
+
     template <class T>
     T* controle(const char* nome) {
         return findChild<T*>(QString::fromLatin1(nome));
@@ -76,7 +79,10 @@ int main(int argc, char* argv[]) {
     janela.show();
 
     QTimer::singleShot(0, &janela, [&janela] {
-        if (janela.acao != u"ociosa") janela.controle<QPushButton>("btn_Unificar")->click();
+        if (janela.acao == u"destroi-ociosa")
+            janela.destroy();
+        else if (janela.acao != u"ociosa")
+            janela.controle<QPushButton>("btn_Unificar")->click();
         Escreve(QStringLiteral("pronta"));
     });
     const int codigo = QApplication::exec();

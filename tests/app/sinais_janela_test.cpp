@@ -67,13 +67,16 @@ TEST_F(Sinais_Janela, sinal_durante_a_execucao_para_no_fim_do_registro_e_depois_
     }
 }
 
-TEST_F(Sinais_Janela, janela_destruida_durante_a_execucao_encerra_o_programa_no_fim_do_registro) {
+TEST_F(Sinais_Janela, janela_destruida_encerra_o_programa_no_fim_do_registro) {
     for (const char* acao : {"destroi", "destroi-superficie"}) {
         limpa_destino();
         teste::Filho filho = inicia(acao);
         Fechou_Normalmente(filho, acao);
         Parou_No_Fim_Do_Registro(filho, acao);
     }
+    // and with no run going on, at once
+    teste::Filho ociosa = inicia("destroi-ociosa");
+    Fechou_Normalmente(ociosa, "destroi-ociosa");
 }
 
 }  // namespace
