@@ -1,14 +1,17 @@
 #include "app/uUnificacaoBase.h"
 
 #include "app/ajuste_legendas.h"
+#include "app/aviso_sinais.h"
 #include "app/colunas_grade.h"
 #include "app/estilo_janela.h"
 #include "app/modelo_conjunto.h"
 #include "run/unificacao.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -20,10 +23,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPlatformSurfaceEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -38,6 +44,7 @@ const QString kVersao = QStringLiteral("Versão: 2.046.r004.b - SVN: 9554");
 constexpr int kLargura = 1285;
 constexpr int kAltura = 813;
 constexpr int kAlturaStatus = 19;
+const QString kContadorZerado = QStringLiteral("000000");
 
 const QString H1 = QStringLiteral(
     "Por padrão o sistema todos os funcionários\ncadastrados.\n\nO usuário pode informar um número inicial\n"
@@ -174,6 +181,8 @@ Tfrm_Unificacao_Base::Tfrm_Unificacao_Base(QWidget* pai)
 }
 
 Tfrm_Unificacao_Base::~Tfrm_Unificacao_Base() {
+    // its own destruction is no loss to report
+    if (janela_vigiada_) janela_vigiada_->removeEventFilter(this);
     // the controls go before the style some of them are drawn with
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
@@ -256,17 +265,16 @@ void Tfrm_Unificacao_Base::cria_controles() {
     btn_Unificar->setGeometry(983, 448, 294, 33);
 
     g = GroupBox1 = Grupo(this, "GroupBox1", QStringLiteral(" Registros Importados "), {977, 488, 301, 96});
-    const QString zeros = QStringLiteral("000000");
     Rotulo(g, "lbl5", QStringLiteral("Funcionários:"), 8, 23);
-    lbl_Funcionarios = Rotulo(g, "lbl_Funcionarios", zeros, 104, 23, 43);
+    lbl_Funcionarios = Rotulo(g, "lbl_Funcionarios", kContadorZerado, 104, 23, 43);
     Rotulo(g, "lbl1", QStringLiteral("Clientes:"), 8, 47);
-    lbl_Clientes = Rotulo(g, "lbl_Clientes", zeros, 104, 47, 43);
+    lbl_Clientes = Rotulo(g, "lbl_Clientes", kContadorZerado, 104, 47, 43);
     Rotulo(g, "lbl2", QStringLiteral("Fornecedores:"), 8, 71);
-    lbl_Fornecedores = Rotulo(g, "lbl_Fornecedores", zeros, 104, 71, 43);
+    lbl_Fornecedores = Rotulo(g, "lbl_Fornecedores", kContadorZerado, 104, 71, 43);
     Rotulo(g, "lbl3", QStringLiteral("Produtos:"), 155, 23);
-    lbl_Produtos = Rotulo(g, "lbl_Produtos", zeros, 251, 23, 43);
+    lbl_Produtos = Rotulo(g, "lbl_Produtos", kContadorZerado, 251, 23, 43);
     Rotulo(g, "lbl6", QStringLiteral("Produtos por Estab:"), 155, 47);
-    lbl_Produtos_Estab = Rotulo(g, "lbl_Produtos_Estab", zeros, 251, 47, 43);
+    lbl_Produtos_Estab = Rotulo(g, "lbl_Produtos_Estab", kContadorZerado, 251, 47, 43);
 
     mmo_Log = new QPlainTextEdit(this);
     mmo_Log->setObjectName(QStringLiteral("mmo_Log"));
@@ -311,6 +319,7 @@ void Tfrm_Unificacao_Base::liga_eventos() {
     connect(cb_Verifica_Existe_Pela_Descricao, &QCheckBox::toggled, this,
             &Tfrm_Unificacao_Base::cb_Verifica_Existe_Pela_DescricaoClick);
     connect(btn_Unificar, &QPushButton::clicked, this, &Tfrm_Unificacao_Base::btn_UnificarClick);
+    connect(&Aviso_Sinais::instancia(), &Aviso_Sinais::recebido, this, &Tfrm_Unificacao_Base::Sinal_Encerramento);
 }
 
 QString Tfrm_Unificacao_Base::Texto_Status() const { return painel_status_->text(); }
@@ -324,7 +333,48 @@ void Tfrm_Unificacao_Base::showEvent(QShowEvent* evento) {
     }
     // the focus is drawn from the start, not only after the first Tab (showing clears this)
     setAttribute(Qt::WA_KeyboardFocusChange);
+    fechada_ = false;
+    if (windowHandle() != janela_vigiada_) {
+        janela_vigiada_ = windowHandle();
+        janela_vigiada_->installEventFilter(this);
+    }
     QWidget::showEvent(evento);
+}
+
+bool Tfrm_Unificacao_Base::eventFilter(QObject* alvo, QEvent* evento) {
+    // a change of screen destroys the screen window and creates it again at once: only a window
+    // still gone once the loop comes back counts as lost
+    if (alvo == janela_vigiada_ && evento->type() == QEvent::PlatformSurface &&
+        static_cast<QPlatformSurfaceEvent*>(evento)->surfaceEventType() ==
+            QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+        QTimer::singleShot(0, this, &Tfrm_Unificacao_Base::Verifica_Janela_Na_Tela);
+    return QWidget::eventFilter(alvo, evento);
+}
+
+void Tfrm_Unificacao_Base::Verifica_Janela_Na_Tela() {
+    if (fechada_ || (windowHandle() && windowHandle()->handle())) return;
+    // Destroyed from outside rather than closed: no close would ever come, and the program would
+    // go on invisible. A run stops at the next record boundary and the program ends after it.
+    janela_perdida_ = true;
+    if (em_execucao_)
+        fechamento_pedido_ = true;
+    else
+        Encerra_Programa();
+}
+
+void Tfrm_Unificacao_Base::Encerra_Programa() {
+    // the steps of a close, without asking the screen window that is gone (a close or a quit
+    // goes through it)
+    QCloseEvent fechamento;
+    closeEvent(&fechamento);
+    hide();
+    QCoreApplication::exit(0);
+}
+
+void Tfrm_Unificacao_Base::Sinal_Encerramento() {
+    close();
+    // a message box would hold the window open until someone answered it
+    if (auto* caixa = qobject_cast<QDialog*>(QApplication::activeModalWidget())) caixa->reject();
 }
 
 void Tfrm_Unificacao_Base::closeEvent(QCloseEvent* evento) {
@@ -343,6 +393,7 @@ void Tfrm_Unificacao_Base::closeEvent(QCloseEvent* evento) {
                           QMessageBox::Ok, this);
         caixa.exec();
     }
+    fechada_ = true;
     evento->accept();
 }
 
@@ -380,7 +431,10 @@ void Tfrm_Unificacao_Base::btn_UnificarClick() {
     registro_.fecha();
     em_execucao_ = false;
     Atualiza_Grades(true);
-    if (fechamento_pedido_) close();
+    if (janela_perdida_)
+        Encerra_Programa();
+    else if (fechamento_pedido_)
+        close();
 }
 
 // ---- options
@@ -425,6 +479,9 @@ QString Tfrm_Unificacao_Base::Arquivo_Log() {
 // ---- progress
 
 void Tfrm_Unificacao_Base::Inicio_Execucao() {
+    // this run's counts, not the last run's
+    for (QLabel* rotulo : {lbl_Funcionarios, lbl_Clientes, lbl_Fornecedores, lbl_Produtos, lbl_Produtos_Estab})
+        rotulo->setText(kContadorZerado);
     btn_Unificar->setEnabled(false);
     mmo_Log->clear();
     if (!falha_registro_.isEmpty()) mmo_Log->appendPlainText(falha_registro_);

@@ -7,6 +7,7 @@
 #include "base/operador.h"
 #include "run/registro_execucao.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -20,6 +21,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class QTableView;
+class QWindow;
 
 namespace unificacao::app {
 
@@ -84,6 +86,7 @@ public:
 protected:
     void showEvent(QShowEvent* evento) override;    // FormShow
     void closeEvent(QCloseEvent* evento) override;  // FormCloseQuery
+    bool eventFilter(QObject* alvo, QEvent* evento) override;
 
 private:
     void cria_controles();
@@ -96,12 +99,19 @@ private:
     void cb_Verifica_Pela_DescricaoReferenciaClick();
     void cb_Verifica_Existe_Pela_DescricaoClick();
     void btn_UnificarClick();
+    void Sinal_Encerramento();
+    void Verifica_Janela_Na_Tela();
+    void Encerra_Programa();
 
     std::unique_ptr<Estilo_Janela> estilo_;
     Base_Unificacao base_;
     bool versao_na_legenda_ = false;
     bool em_execucao_ = false;
     bool fechamento_pedido_ = false;
+    // The screen window, watched for its destruction from outside; `janela_perdida_` once it is gone.
+    QPointer<QWindow> janela_vigiada_;
+    bool janela_perdida_ = false;
+    bool fechada_ = false;  // closed through a close, whose screen window then goes as it should
     Registro_Execucao registro_;
     QString falha_registro_;  // why this run's log could not be opened
 

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QTextStream>
-#include <csignal>
 #include <exception>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +13,7 @@
 
 namespace {
 
-// The first Ctrl+C or SIGTERM ends the run at the next record boundary, with the records
+// The first Ctrl+C, SIGTERM or SIGHUP ends the run at the next record boundary, with the records
 // completed committed; a second one ends the process at once (the records not committed are
 // merged again by the next run).
 void Ao_Sinal(int) {
@@ -23,15 +22,8 @@ void Ao_Sinal(int) {
 }
 
 void Instala_Interrupcao() {
-    struct sigaction acao {};
-    acao.sa_handler = Ao_Sinal;
-    sigemptyset(&acao.sa_mask);
-    acao.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &acao, nullptr);
-    sigaction(SIGTERM, &acao, nullptr);
-    // installed before the client library's own handler, which then calls it in turn
     try {
-        unificacao::db::Recusa_Encerramento_Por_Sinal();
+        unificacao::db::Trata_Sinais_Interrupcao(Ao_Sinal);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());  // the run goes on; only an interruption is less clean
     }

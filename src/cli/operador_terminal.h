@@ -17,7 +17,7 @@ enum class Progresso {
     Linha_Viva,  // one line rewritten in place (a terminal)
 };
 
-// Asked from a signal handler (Ctrl+C, SIGTERM): the run stops at the next record boundary,
+// Asked from a signal handler (Ctrl+C, SIGTERM, SIGHUP): the run stops at the next record boundary,
 // after its closing steps have committed the records completed.
 void Pede_Interrupcao() noexcept;
 bool Interrupcao_Pedida();

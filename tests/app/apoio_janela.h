@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -66,6 +67,8 @@ public:
     // When the status bar shows `registrar_em`, this entry goes to the log pane, as a phase's
     // entry would.
     QString registrar_em, entrada_log;
+    // Called with each status text as it is shown.
+    std::function<void(const QString&)> ao_status;
     // Where the run log goes: a folder of the test's own rather than the program's.
     QTemporaryDir pasta_log;
     QString arquivo_log = pasta_log.filePath(QStringLiteral("Unificacao.log"));
@@ -74,6 +77,7 @@ public:
         status << texto;
         Tfrm_Unificacao_Base::Mostra_Status(texto);
         if (!registrar_em.isEmpty() && texto == registrar_em) Registra_Log(entrada_log);
+        if (ao_status) ao_status(texto);
     }
     QString Arquivo_Log() override { return arquivo_log; }
     void Processa_Mensagens() override {

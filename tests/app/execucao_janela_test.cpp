@@ -41,7 +41,6 @@ protected:
 };
 
 TEST_F(ExecucaoJanela, sem_fases_registra_o_estabelecimento_e_termina_com_o_botao_liberado) {
-    janela.Mostra_Contador(Contador::Clientes, "000042");  // left by an earlier run
     Controle<QPlainTextEdit>(janela, "mmo_Log")->setPlainText("log anterior");
 
     unifica();
@@ -53,7 +52,6 @@ TEST_F(ExecucaoJanela, sem_fases_registra_o_estabelecimento_e_termina_com_o_bota
     EXPECT_EQ(janela.Texto_Status(), "Fim do Processamento...");
     EXPECT_TRUE(Controle<QPushButton>(janela, "btn_Unificar")->isEnabled());
     EXPECT_EQ(Controle<QPlainTextEdit>(janela, "mmo_Log")->toPlainText(), "");
-    EXPECT_EQ(Controle<QLabel>(janela, "lbl_Clientes")->text(), "000042");
     EXPECT_FALSE(janela.base().DB_ORIGEM.aberta());
     EXPECT_FALSE(janela.base().DB_DESTINO.aberta());
     EXPECT_EQ(estabelecimentos_no_destino(), 1);
@@ -67,6 +65,27 @@ TEST_F(ExecucaoJanela, sem_fases_registra_o_estabelecimento_e_termina_com_o_bota
         titulos << funcionarios->headerData(i, Qt::Horizontal).toString();
     EXPECT_TRUE(titulos.contains("FUN_APELIDO"));
     EXPECT_FALSE(titulos.contains("FUN_SENHA"));
+}
+
+TEST_F(ExecucaoJanela, cada_execucao_comeca_com_os_contadores_zerados) {
+    // A second run in the same window shows its own counts from its first status text on, also
+    // for the phases it leaves out.
+    const char* const rotulos[] = {"lbl_Funcionarios", "lbl_Clientes", "lbl_Fornecedores", "lbl_Produtos",
+                                   "lbl_Produtos_Estab"};
+    const Contador contadores[] = {Contador::Funcionarios, Contador::Clientes, Contador::Fornecedores,
+                                   Contador::Produtos, Contador::Produtos_Estab};
+    for (const Contador contador : contadores) janela.Mostra_Contador(contador, "000042");  // an earlier run's
+    QStringList no_inicio;
+    janela.ao_status = [&](const QString&) {
+        if (!no_inicio.isEmpty()) return;
+        for (const char* rotulo : rotulos) no_inicio << Controle<QLabel>(janela, rotulo)->text();
+    };
+
+    unifica();
+
+    EXPECT_TRUE(caixas.vistas.empty()) << caixas.vistas.front().texto.toStdString();
+    EXPECT_EQ(no_inicio, QStringList(5, "000000"));
+    for (const char* rotulo : rotulos) EXPECT_EQ(Controle<QLabel>(janela, rotulo)->text(), "000000") << rotulo;
 }
 
 TEST_F(ExecucaoJanela, fechar_durante_a_execucao_interrompe_executa_o_encerramento_e_so_depois_fecha) {
