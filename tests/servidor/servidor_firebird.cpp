@@ -34,7 +34,7 @@ const QString kPastaPacote = QStringLiteral(UNIFICACAO_FIREBIRD_PASTA);
 
 constexpr int kTentativasDePorta = 3;
 constexpr auto kEsperaInicio = std::chrono::seconds(30);
-constexpr auto kEsperaFim = std::chrono::seconds(15);
+constexpr auto kEsperaFim = std::chrono::seconds(5);
 
 // A port nothing listens on now; the server takes it a moment later (another tries again if
 // someone was quicker).

@@ -217,4 +217,96 @@ TEST_F(Pelo_Servidor, senha_errada_ou_ausente_diz_o_que_falta_em_portugues) {
     }
 }
 
+// Another user of the origin holds one of its product groups in an uncommitted update while the
+// run marks the groups, as a shop's terminal editing the group would.
+class Bloqueio : public Pelo_Servidor {
+protected:
+    void SetUp() override {
+        Pelo_Servidor::SetUp();
+        if (HasFatalFailure()) return;
+        par_ = copia("bloqueio");
+        usuario_.define_caminho(pelo(par_.origem));
+        usuario_.abre();
+        usuario_.executa("UPDATE SCA_GRUPOPRODUTOS SET GPR_DESCRICAO = 'EM USO' WHERE GPR_PK_GRUPOPRODUTO = "
+                         "(SELECT MIN(GPR_PK_GRUPOPRODUTO) FROM SCA_GRUPOPRODUTOS)",
+                         {});
+    }
+    void TearDown() override {
+        if (usuario_.aberta()) {
+            usuario_.rollback();
+            usuario_.fecha();
+        }
+    }
+
+    void inicia(QProcess& processo, const QStringList& extras) {
+        processo.setProcessEnvironment(Ambiente(servidor_->ambiente()));
+        processo.start(QStringLiteral(UNIFICACAO_CLI), argumentos(par_, true, extras));
+        ASSERT_TRUE(processo.waitForStarted()) << processo.errorString().toStdString();
+    }
+    // True once the server shows the program's marking of the groups running (waiting on the row).
+    bool marcacao_esperando(QProcess& processo) {
+        db::Conexao monitor("MONITOR");
+        monitor.define_caminho(pelo(par_.origem));
+        monitor.abre();
+        for (int vez = 0; vez < 600 && processo.state() == QProcess::Running; ++vez) {
+            qint64 esperando = 0;
+            monitor.executa("SELECT COUNT(*) FROM MON$STATEMENTS S JOIN MON$ATTACHMENTS A "
+                            "ON A.MON$ATTACHMENT_ID = S.MON$ATTACHMENT_ID WHERE S.MON$STATE = 1 "
+                            "AND A.MON$REMOTE_PROCESS CONTAINING 'unificacao-cli' "
+                            "AND S.MON$SQL_TEXT CONTAINING 'SET gpr_descricao'",
+                            {}, [&](std::vector<db::Valor>& linha) { esperando = linha[0].inteiro64(); });
+            monitor.commit();  // the next look takes a new snapshot
+            if (esperando > 0) return true;
+            processo.waitForFinished(100);
+        }
+        return false;
+    }
+    static Resultado termina(QProcess& processo) {
+        EXPECT_TRUE(processo.waitForFinished(120000));
+        return {processo.exitCode(), QString::fromUtf8(processo.readAllStandardOutput()),
+                QString::fromUtf8(processo.readAllStandardError())};
+    }
+
+    Par par_;
+    db::Conexao usuario_{"OUTRO_USUARIO"};
+};
+
+TEST_F(Bloqueio, registro_liberado_antes_do_prazo_a_unificacao_espera_e_conclui) {
+    QElapsedTimer relogio;
+    relogio.start();
+    QProcess processo;
+    inicia(processo, {});  // the default wait
+    ASSERT_TRUE(marcacao_esperando(processo)) << termina(processo).erros.toStdString();
+    QThread::msleep(500);
+    usuario_.rollback();
+    const Resultado r = termina(processo);
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    EXPECT_LT(relogio.elapsed(), db::Conexao::kEsperaBloqueioPadrao * 1000);
+    usuario_.fecha();
+    db::Conexao origem("ORIGEM");
+    origem.define_caminho(pelo(par_.origem));
+    origem.abre();
+    qint64 sem_marca = -1;
+    origem.executa("SELECT COUNT(*) FROM SCA_GRUPOPRODUTOS WHERE GPR_DESCRICAO NOT STARTING WITH '*'", {},
+                   [&](std::vector<db::Valor>& linha) { sem_marca = linha[0].inteiro64(); });
+    EXPECT_EQ(sem_marca, 0);
+    origem.fecha();
+}
+
+TEST_F(Bloqueio, registro_nao_liberado_falha_depois_da_espera_pedida) {
+    QElapsedTimer relogio;
+    relogio.start();
+    QProcess processo;
+    inicia(processo, {"--espera-bloqueio", "2"});
+    ASSERT_TRUE(marcacao_esperando(processo)) << termina(processo).erros.toStdString();
+    const Resultado r = termina(processo);
+    // the engine times lock waits out by its own clock, in steps of about a second: it waited,
+    // and for the seconds asked rather than the default
+    EXPECT_GE(relogio.elapsed(), 1000);
+    EXPECT_LT(relogio.elapsed(), db::Conexao::kEsperaBloqueioPadrao * 1000);
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_THAT(r.erros.toStdString(), HasSubstr("Fim do Processamento...\n"));
+    EXPECT_THAT(r.erros.toStdString(), HasSubstr("update conflicts with concurrent update"));
+}
+
 }  // namespace
