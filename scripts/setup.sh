@@ -5,9 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # fonts-dejavu-core: the desktop's default font, which the window's captions are fitted to and
-# its tests measure with
+# its tests measure with. firebird3.0-server: the server binary the tests of server access start
+# privately (own configuration, port and password); the package's own service is never used, and
+# its install asks nothing (a random SYSDBA password is drawn for it).
 PACOTES=(cmake g++ make qt6-base-dev firebird-dev libgtest-dev
-         libfbclient2 firebird3.0-server-core firebird3.0-utils xvfb xauth fonts-dejavu-core)
+         libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils xvfb xauth fonts-dejavu-core)
 
 faltando=()
 for p in "${PACOTES[@]}"; do

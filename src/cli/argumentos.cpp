@@ -101,13 +101,15 @@ QString Usuario(Opcoes_Cli& o, const QString& opcao, const QString& valor) {
 }
 
 // At least 1; beyond the 32 bits of a count it is refused too.
-QString Confirmar_A_Cada(Opcoes_Cli& o, const QString& opcao, const QString& valor) {
-    bool ok = false;
-    const int n = valor.toInt(&ok);
-    if (valor.isEmpty() || !Somente_Digitos(valor) || !ok || n < 1)
-        return Invalido(opcao, valor, QStringLiteral("um número inteiro de 1 em diante"));
-    o.confirmar_a_cada = n;
-    return QString();
+Define_Valor Inteiro_Positivo(int Opcoes_Cli::*campo) {
+    return [=](Opcoes_Cli& o, const QString& opcao, const QString& valor) {
+        bool ok = false;
+        const int n = valor.toInt(&ok);
+        if (valor.isEmpty() || !Somente_Digitos(valor) || !ok || n < 1)
+            return Invalido(opcao, valor, QStringLiteral("um número inteiro de 1 em diante"));
+        o.*campo = n;
+        return QString();
+    };
 }
 
 struct Opcao_Com_Valor {
@@ -127,7 +129,8 @@ const Opcao_Com_Valor* Procura_Opcao(const QString& nome) {
         {"--verificar", Verificar},
         {"--duplicados-arquivo", Texto(&Opcoes_Cli::arquivo_duplicados, "o caminho do relatório de duplicados")},
         {"--usuario", Usuario},
-        {"--confirmar-a-cada", Confirmar_A_Cada},
+        {"--confirmar-a-cada", Inteiro_Positivo(&Opcoes_Cli::confirmar_a_cada)},
+        {"--espera-bloqueio", Inteiro_Positivo(&Opcoes_Cli::espera_bloqueio)},
         {"--log-arquivo", Texto(&Opcoes_Cli::arquivo_log, "o caminho do arquivo de log")},
     };
     for (const auto& o : opcoes)
@@ -262,6 +265,8 @@ QString Texto_Uso() {
         "  --confirmar-a-cada N             confirma (commit) a cada N registros concluídos (padrão 1);\n"
         "                                   se a execução parar, os registros ainda não confirmados\n"
         "                                   são incluídos de novo pela próxima execução\n"
+        "  --espera-bloqueio SEGUNDOS       quanto esperar por um registro em uso por outro usuário\n"
+        "                                   antes de desistir dele (padrão 30)\n"
         "Simulação:\n"
         "  --simular                        percorre toda a unificação sem gravar nada nos dois\n"
         "                                   bancos e mostra, ao final, as linhas que seriam\n"

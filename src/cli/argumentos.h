@@ -40,6 +40,7 @@ struct Opcoes_Cli {
     QString arquivo_log;             // the run's log, appended to; empty: none
     std::optional<QString> usuario;  // sets ISC_USER for the run
     int confirmar_a_cada = 1;        // completed records per commit
+    int espera_bloqueio = 30;        // seconds a statement waits for a row another user holds
 };
 
 struct Linha_Comando {

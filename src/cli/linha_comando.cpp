@@ -39,6 +39,8 @@ int Executa_Linha_Comando(const QStringList& argumentos, QTextStream& saida, QTe
     }
     Base_Unificacao base;
     base.Confirmar_A_Cada = linha.opcoes.confirmar_a_cada;
+    for (db::Conexao* conexao : {&base.DB_ORIGEM, &base.DB_DESTINO})
+        conexao->define_espera_bloqueio(linha.opcoes.espera_bloqueio);
     base.Define_Simulacao(linha.opcoes.simular);
     const Resultado_Unificacao resultado =
         Executa_Unificacao_Com_Resultado(base, operador, registro.aberto() ? &registro : nullptr);

@@ -183,6 +183,11 @@ void Conexao::abre() {
     anexo_ = Anexa(caminho_, false, false);
 }
 
+void Conexao::define_espera_bloqueio(int segundos) {
+    if (segundos < 1) throw Erro(QStringLiteral("%1: espera por registro bloqueado inválida: %2").arg(nome_).arg(segundos));
+    espera_bloqueio_ = segundos;
+}
+
 void Conexao::fecha_conjuntos() {
     // A copy: closing may unregister.
     const auto conjuntos = conjuntos_;
@@ -240,7 +245,8 @@ ITransaction* Conexao::transacao() {
         tpb->insertTag(st, isc_tpb_write);
         tpb->insertTag(st, isc_tpb_read_committed);
         tpb->insertTag(st, isc_tpb_rec_version);
-        tpb->insertTag(st, isc_tpb_nowait);
+        tpb->insertTag(st, isc_tpb_wait);
+        tpb->insertInt(st, isc_tpb_lock_timeout, espera_bloqueio_);
         transacao_.reset(anexo->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st)));
     }); });
     return transacao_.get();

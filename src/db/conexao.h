@@ -1,6 +1,8 @@
 #pragma once
-// A database connection with its one transaction: read committed, record versions, no wait,
-// started on first use. Commit-retaining keeps everything open; a full commit closes the
+// A database connection with its one transaction: read committed, record versions, started on
+// first use. A row another user holds locked is waited for up to `espera_bloqueio()` seconds (a
+// shop's databases are in use during a merge); after that the statement fails with the engine's
+// lock time-out. Commit-retaining keeps everything open; a full commit closes the
 // connection's scratch queries and lookup tables; disconnecting commits.
 //
 // Dry run (`define_simulacao(true)`): the run goes through every statement as usual but nothing
@@ -78,6 +80,12 @@ public:
     QString descricao() const;
     void define_caminho(const QString& caminho) { caminho_ = caminho; }
     const QString& caminho() const { return caminho_; }
+
+    static constexpr int kEsperaBloqueioPadrao = 30;
+    // Seconds a statement waits for a row locked by another transaction (at least 1); takes
+    // effect from the next transaction.
+    void define_espera_bloqueio(int segundos);
+    int espera_bloqueio() const { return espera_bloqueio_; }
 
     // Connects with the user of ISC_USER (default "SYSDBA") and the password of ISC_PASSWORD.
     void abre();
@@ -159,6 +167,7 @@ private:
     QString nome_;
     QString lado_;
     QString caminho_;
+    int espera_bloqueio_ = kEsperaBloqueioPadrao;
     bool em_unidade_ = false;
     bool simulacao_ = false;
     std::map<QString, Linhas_Tabela> linhas_;

@@ -114,6 +114,9 @@ TEST(Argumentos, cada_opcao_muda_so_o_que_a_janela_mudaria) {
     EXPECT_EQ(linha.opcoes.confirmar_a_cada, 100);
     Opcoes_Da_Linha({"--confirmar-a-cada=1"}, &linha);
     EXPECT_EQ(linha.opcoes.confirmar_a_cada, 1);
+    EXPECT_EQ(linha.opcoes.espera_bloqueio, 30);
+    Opcoes_Da_Linha({"--espera-bloqueio", "2"}, &linha);
+    EXPECT_EQ(linha.opcoes.espera_bloqueio, 2);
 }
 
 TEST(Argumentos, erros_de_uso_dizem_o_que_esta_errado_sem_repetir_valores_secretos) {
@@ -133,6 +136,10 @@ TEST(Argumentos, erros_de_uso_dizem_o_que_esta_errado_sem_repetir_valores_secret
         {{"--origem", "o", "--destino", "d", "--confirmar-a-cada="}, "Valor inválido para --confirmar-a-cada"},
         {{"--origem", "o", "--destino", "d", "--confirmar-a-cada", "99999999999"},
          "Valor inválido para --confirmar-a-cada"},
+        {{"--origem", "o", "--destino", "d", "--espera-bloqueio", "0"},
+         "Valor inválido para --espera-bloqueio: \"0\" (um número inteiro de 1 em diante)"},
+        {{"--origem", "o", "--destino", "d", "--espera-bloqueio=2.5"}, "Valor inválido para --espera-bloqueio"},
+        {{"--origem", "o", "--destino", "d", "--espera-bloqueio", "-1"}, "Valor inválido para --espera-bloqueio"},
         {{"--origem", "o", "--destino"}, "Falta o valor da opção --destino"},
         {{"--origem", "--destino", "d"}, "Falta o valor da opção --origem"},
         {{"--origem", "o", "--destino", "d", "--renumerar=sim"}, "A opção --renumerar não aceita valor"},

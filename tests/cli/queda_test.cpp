@@ -4,6 +4,7 @@
 
 #include "bancos_teste.h"
 #include "cli/amostra.h"
+#include "conteudo_banco.h"
 #include "programa.h"
 #include "run/unificacao.h"
 
@@ -19,76 +20,9 @@ using ::testing::HasSubstr;
 
 namespace {
 
-// Every table of a destination: its rows as text, sorted, so that two databases compare by
-// content. Keys drawn from generators differ after a stop (a record undone leaves a gap), so
-// each key column ("_PK_") and each reference to one reads as the rank of the key in its table;
-// the stamps of lookup rows created by the tool carry the moment of the run and are left out.
-using Conteudo = std::map<QString, std::vector<QString>>;
+using Conteudo = teste::Conteudo_Sem_Chaves;
 
-const std::map<QString, QString> kReferencias = {
-    {"CLI_CODIGO_CATEGORIA", "SCA_CATEGORIACLIENTE"},  {"CLI_CODIGO_TIPO", "SCA_TIPO"},
-    {"FOR_CODIGO_TIPO", "SCA_TIPO"},                   {"CLI_CODIGO_TIPOTRIBUTARIO", "SCA_TIPOTRIBUTARIO"},
-    {"FOR_CODIGO_TIPOTRIBUTARIO", "SCA_TIPOTRIBUTARIO"}, {"CLI_CODIGO_REGIAO", "SCA_REGIAO"},
-    {"ECO_CODIGO_BAIRRO", "SCA_BAIRRO"},               {"ECO_CODIGO_CIDADE", "SCA_CIDADE"},
-    {"ECL_CODIGO_END_CORREIO", "SCA_ENDERECOCORREIO"}, {"EFO_CODIGO_END_CORREIO", "SCA_ENDERECOCORREIO"},
-    {"CCI_CODIGO_TIPO_CONTATO", "SCA_TIPOCONTATO"},    {"CFO_CODIGO_TIPO_CONTATO", "SCA_TIPOCONTATO"},
-};
-
-Conteudo Le_Conteudo(const QString& caminho) {
-    db::Conexao banco(QStringLiteral("DESTINO"));
-    banco.define_caminho(caminho);
-    banco.abre();
-    QStringList tabelas;
-    banco.executa("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-                  "AND RDB$VIEW_BLR IS NULL ORDER BY 1",
-                  {}, [&](std::vector<db::Valor>& l) { tabelas << l[0].texto(); });
-    struct Tabela {
-        std::vector<db::ColunaBanco> colunas;
-        std::vector<std::vector<db::Valor>> linhas;
-    };
-    std::map<QString, Tabela> lidas;
-    std::map<QString, std::map<qint64, int>> posicoes;  // table -> key -> rank
-    for (const QString& nome : tabelas) {
-        Tabela& t = lidas[nome];
-        t.colunas = banco.colunas_da_tabela(nome);
-        banco.executa("SELECT * FROM " + nome, {}, [&](std::vector<db::Valor>& l) { t.linhas.push_back(l); });
-        for (size_t c = 0; c < t.colunas.size(); ++c) {
-            if (!t.colunas[c].nome.contains("_PK_")) continue;
-            std::set<qint64> chaves;
-            for (const auto& l : t.linhas) chaves.insert(l[c].inteiro64());
-            int posicao = 0;
-            for (qint64 k : chaves) posicoes[nome][k] = ++posicao;
-        }
-    }
-    banco.fecha();
-
-    Conteudo conteudo;
-    for (const auto& [nome, t] : lidas) {
-        auto& linhas = conteudo[nome];
-        for (const auto& l : t.linhas) {
-            QStringList campos;
-            for (size_t c = 0; c < t.colunas.size(); ++c) {
-                const QString& coluna = t.colunas[c].nome;
-                if (coluna.endsWith("_DT_INCLUSAO") || coluna.endsWith("_HR_INCLUSAO")) continue;
-                QString valor = l[c].e_nulo() ? QStringLiteral("<null>") : l[c].texto();
-                const auto referencia = kReferencias.find(coluna);
-                const QString tabela_chave = coluna.contains("_PK_") ? nome
-                                             : referencia != kReferencias.end() ? referencia->second
-                                                                                : QString();
-                if (!tabela_chave.isEmpty() && !l[c].e_nulo()) {
-                    const auto& mapa = posicoes[tabela_chave];
-                    const auto achada = mapa.find(l[c].inteiro64());
-                    valor = achada == mapa.end() ? QStringLiteral("<sem %1>").arg(valor)
-                                                 : QStringLiteral("#%1").arg(achada->second);
-                }
-                campos << coluna + u'=' + valor;
-            }
-            linhas.push_back(campos.join(QStringLiteral(" | ")));
-        }
-        std::sort(linhas.begin(), linhas.end());
-    }
-    return conteudo;
-}
+Conteudo Le_Conteudo(const QString& caminho) { return teste::Le_Conteudo_Sem_Chaves(caminho); }
 
 // Where a run may stop, the destination holds whole records: each client and supplier with
 // as many addresses, contacts and company links as the clean run gave it.

@@ -1,6 +1,8 @@
 #include "conteudo_banco.h"
 
+#include <QStringList>
 #include <algorithm>
+#include <set>
 
 namespace unificacao::teste {
 namespace {
@@ -68,6 +70,77 @@ std::map<std::string, long long> Linhas_A_Mais(const Conteudo& antes, const Cont
         if (a_mais != 0) diferenca[tabela] = a_mais;
     }
     return diferenca;
+}
+
+namespace {
+
+// Columns holding a key drawn from a generator of another table, read as that key's rank.
+
+const std::map<QString, QString> kReferencias = {
+    {"CLI_CODIGO_CATEGORIA", "SCA_CATEGORIACLIENTE"},  {"CLI_CODIGO_TIPO", "SCA_TIPO"},
+    {"FOR_CODIGO_TIPO", "SCA_TIPO"},                   {"CLI_CODIGO_TIPOTRIBUTARIO", "SCA_TIPOTRIBUTARIO"},
+    {"FOR_CODIGO_TIPOTRIBUTARIO", "SCA_TIPOTRIBUTARIO"}, {"CLI_CODIGO_REGIAO", "SCA_REGIAO"},
+    {"ECO_CODIGO_BAIRRO", "SCA_BAIRRO"},               {"ECO_CODIGO_CIDADE", "SCA_CIDADE"},
+    {"ECL_CODIGO_END_CORREIO", "SCA_ENDERECOCORREIO"}, {"EFO_CODIGO_END_CORREIO", "SCA_ENDERECOCORREIO"},
+    {"CCI_CODIGO_TIPO_CONTATO", "SCA_TIPOCONTATO"},    {"CFO_CODIGO_TIPO_CONTATO", "SCA_TIPOCONTATO"},
+};
+
+}  // namespace
+
+Conteudo_Sem_Chaves Le_Conteudo_Sem_Chaves(const QString& caminho) {
+    db::Conexao banco(QStringLiteral("DESTINO"));
+    banco.define_caminho(caminho);
+    banco.abre();
+    QStringList tabelas;
+    banco.executa("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                  "AND RDB$VIEW_BLR IS NULL ORDER BY 1",
+                  {}, [&](std::vector<db::Valor>& l) { tabelas << l[0].texto(); });
+    struct Tabela {
+        std::vector<db::ColunaBanco> colunas;
+        std::vector<std::vector<db::Valor>> linhas;
+    };
+    std::map<QString, Tabela> lidas;
+    std::map<QString, std::map<qint64, int>> posicoes;  // table -> key -> rank
+    for (const QString& nome : tabelas) {
+        Tabela& t = lidas[nome];
+        t.colunas = banco.colunas_da_tabela(nome);
+        banco.executa("SELECT * FROM " + nome, {}, [&](std::vector<db::Valor>& l) { t.linhas.push_back(l); });
+        for (size_t c = 0; c < t.colunas.size(); ++c) {
+            if (!t.colunas[c].nome.contains("_PK_")) continue;
+            std::set<qint64> chaves;
+            for (const auto& l : t.linhas) chaves.insert(l[c].inteiro64());
+            int posicao = 0;
+            for (qint64 k : chaves) posicoes[nome][k] = ++posicao;
+        }
+    }
+    banco.fecha();
+
+    Conteudo_Sem_Chaves conteudo;
+    for (const auto& [nome, t] : lidas) {
+        auto& linhas = conteudo[nome];
+        for (const auto& l : t.linhas) {
+            QStringList campos;
+            for (size_t c = 0; c < t.colunas.size(); ++c) {
+                const QString& coluna = t.colunas[c].nome;
+                if (coluna.endsWith("_DT_INCLUSAO") || coluna.endsWith("_HR_INCLUSAO")) continue;
+                QString valor = l[c].e_nulo() ? QStringLiteral("<null>") : l[c].texto();
+                const auto referencia = kReferencias.find(coluna);
+                const QString tabela_chave = coluna.contains("_PK_") ? nome
+                                             : referencia != kReferencias.end() ? referencia->second
+                                                                                : QString();
+                if (!tabela_chave.isEmpty() && !l[c].e_nulo()) {
+                    const auto& mapa = posicoes[tabela_chave];
+                    const auto achada = mapa.find(l[c].inteiro64());
+                    valor = achada == mapa.end() ? QStringLiteral("<sem %1>").arg(valor)
+                                                 : QStringLiteral("#%1").arg(achada->second);
+                }
+                campos << coluna + u'=' + valor;
+            }
+            linhas.push_back(campos.join(QStringLiteral(" | ")));
+        }
+        std::sort(linhas.begin(), linhas.end());
+    }
+    return conteudo;
 }
 
 }  // namespace unificacao::teste

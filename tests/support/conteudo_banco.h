@@ -5,6 +5,8 @@
 
 #include "db/conexao.h"
 
+#include <QString>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -18,5 +20,12 @@ Conteudo Conteudo_Banco(db::Conexao& conexao);
 
 // Rows per table of `depois` minus those of `antes`, only the tables that differ.
 std::map<std::string, long long> Linhas_A_Mais(const Conteudo& antes, const Conteudo& depois);
+
+// Every table of the database at `caminho` (a file or host/port:path) as text rows, sorted, with
+// keys drawn from generators read as their rank in their table (a record undone leaves a gap)
+// and the inclusion stamps left out (lookup rows the tool creates carry the moment of the run):
+// two runs that wrote the same records compare equal.
+using Conteudo_Sem_Chaves = std::map<QString, std::vector<QString>>;
+Conteudo_Sem_Chaves Le_Conteudo_Sem_Chaves(const QString& caminho);
 
 }  // namespace unificacao::teste

@@ -1,0 +1,312 @@
+// unificacao-cli reaching its databases through a Firebird server (host/port:path), as in a
+// shop: the same merge as with the embedded engine, the dry run, a run that died and the one
+// that continues it, refused logins, and rows other users hold locked.
+
+#include "aplicacao_teste.h"
+#include "cli/amostra.h"
+#include "bancos_teste.h"
+#include "conteudo_banco.h"
+#include "servidor_firebird.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <gmock/gmock.h>
+
+using namespace unificacao;
+using ::testing::HasSubstr;
+
+namespace {
+
+const auto* const aplicacao = teste::Registra_Aplicacao_Teste();
+
+struct Resultado {
+    int codigo = -1;
+    QString saida, erros;
+};
+
+// The program's environment: the test's own, without any database user or password, plus
+// `extra`; `remove` takes variables out again.
+QProcessEnvironment Ambiente(const QProcessEnvironment& extra, const QStringList& remove = {}) {
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.remove(QStringLiteral("ISC_USER"));
+    ambiente.remove(QStringLiteral("ISC_PASSWORD"));
+    ambiente.insert(extra);
+    for (const QString& nome : remove) ambiente.remove(nome);
+    return ambiente;
+}
+
+class Pelo_Servidor : public ::testing::Test {
+protected:
+    struct Par {
+        QString origem, destino;  // files
+    };
+
+    void SetUp() override {
+        servidor_ = &teste::Servidor_Do_Teste();
+        ASSERT_TRUE(servidor_->ativo()) << "o servidor Firebird dos testes não iniciou: "
+                                        << servidor_->falha().toStdString();
+        ASSERT_TRUE(pasta_.isValid());
+        cli::Cria_Amostra(pasta_.filePath("modelo_origem.fdb"), semente("origem.sql"), teste::Pasta_Esquema());
+        cli::Cria_Amostra(pasta_.filePath("modelo_destino.fdb"), semente("destino.sql"), teste::Pasta_Esquema());
+    }
+    static QString semente(const char* nome) { return QStringLiteral(UNIFICACAO_AMOSTRA_DIR "/") + nome; }
+
+    Par copia(const QString& nome) {
+        Par par{pasta_.filePath(nome + "_origem.fdb"), pasta_.filePath(nome + "_destino.fdb")};
+        EXPECT_TRUE(QFile::copy(pasta_.filePath("modelo_origem.fdb"), par.origem));
+        EXPECT_TRUE(QFile::copy(pasta_.filePath("modelo_destino.fdb"), par.destino));
+        return par;
+    }
+    // A file as this run reaches it: through the server, or as a plain path for the embedded engine.
+    QString pelo(const QString& arquivo, bool servidor = true) const {
+        return servidor ? servidor_->caminho(arquivo) : arquivo;
+    }
+    QStringList argumentos(const Par& par, bool servidor, const QStringList& extras = {}) const {
+        return QStringList{"--origem", pelo(par.origem, servidor), "--destino", pelo(par.destino, servidor),
+                           "--estab-destino", "2"} +
+               extras;
+    }
+
+    // Runs unificacao-cli to its end; the server's password never shows in what it writes.
+    Resultado executa(const QStringList& argumentos, const QProcessEnvironment& ambiente) {
+        QProcess processo;
+        processo.setProcessEnvironment(ambiente);
+        processo.start(QStringLiteral(UNIFICACAO_CLI), argumentos);
+        EXPECT_TRUE(processo.waitForFinished(300000)) << processo.errorString().toStdString();
+        Resultado r{processo.exitCode(), QString::fromUtf8(processo.readAllStandardOutput()),
+                    QString::fromUtf8(processo.readAllStandardError())};
+        EXPECT_FALSE((r.saida + r.erros).contains(servidor_->senha()));
+        return r;
+    }
+    Resultado executa(const Par& par, bool servidor, const QStringList& extras = {},
+                      const QProcessEnvironment& extra = {}) {
+        QProcessEnvironment ambiente = servidor_->ambiente();
+        ambiente.insert(extra);
+        return executa(argumentos(par, servidor, extras), Ambiente(ambiente));
+    }
+
+    teste::Servidor_Firebird* servidor_ = nullptr;
+    QTemporaryDir pasta_;
+};
+
+// Table by table; the origin's identity, a UUID drawn by each run, reads the same on both sides.
+void Confere_Tabelas(const teste::Conteudo_Sem_Chaves& obtido, const teste::Conteudo_Sem_Chaves& esperado,
+                     const std::string& banco) {
+    static const QRegularExpression uuid(QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"));
+    auto linhas_de = [](const teste::Conteudo_Sem_Chaves& conteudo, const QString& tabela) {
+        std::vector<std::string> linhas;
+        for (QString linha : conteudo.at(tabela)) linhas.push_back(linha.replace(uuid, "<uuid>").toStdString());
+        return linhas;
+    };
+    ASSERT_EQ(obtido.size(), esperado.size()) << banco;
+    for (const auto& [tabela, linhas] : esperado) {
+        ASSERT_TRUE(obtido.contains(tabela)) << banco << ": " << tabela.toStdString();
+        EXPECT_EQ(linhas_de(obtido, tabela), linhas_de(esperado, tabela)) << banco << ": " << tabela.toStdString();
+    }
+}
+
+TEST_F(Pelo_Servidor, unificacao_completa_da_o_mesmo_resultado_que_o_motor_embutido) {
+    const Par embutido = copia("embutido"), remoto = copia("remoto");
+    const Resultado local = executa(embutido, false);
+    ASSERT_EQ(local.codigo, 0) << local.erros.toStdString();
+    const Resultado r = executa(remoto, true);
+    ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
+    EXPECT_EQ(r.saida, local.saida);
+    EXPECT_THAT(r.saida.toStdString(), HasSubstr("Produtos:           0000"));
+    EXPECT_THAT(r.saida.toStdString(), ::testing::Not(HasSubstr("Produtos:           000000")));
+
+    const auto destino = teste::Le_Conteudo_Sem_Chaves(pelo(remoto.destino));
+    Confere_Tabelas(destino, teste::Le_Conteudo_Sem_Chaves(embutido.destino), "destino");
+    Confere_Tabelas(teste::Le_Conteudo_Sem_Chaves(pelo(remoto.origem)), teste::Le_Conteudo_Sem_Chaves(embutido.origem),
+                    "origem");
+    // the sample's people and products did reach the destination
+    for (const char* tabela : {"SCA_FUNCIONARIO", "SCA_CLIENTE", "SCA_FORNECEDOR", "SCA_ITEM", "SCA_ITEMEMPRESA"})
+        EXPECT_GT(destino.at(tabela).size(),
+                  teste::Le_Conteudo_Sem_Chaves(pasta_.filePath("modelo_destino.fdb")).at(tabela).size())
+            << tabela;
+}
+
+TEST_F(Pelo_Servidor, simulacao_percorre_tudo_e_nao_grava_nos_dois_bancos) {
+    const Par embutido = copia("embutido"), remoto = copia("remoto");
+    db::Conexao origem("ORIGEM"), destino("DESTINO");
+    auto conteudo = [](db::Conexao& c, const QString& caminho) {
+        c.define_caminho(caminho);
+        c.abre();
+        const teste::Conteudo conteudo = teste::Conteudo_Banco(c);
+        c.fecha();
+        return conteudo;
+    };
+    const teste::Conteudo origem_antes = conteudo(origem, pelo(remoto.origem));
+    const teste::Conteudo destino_antes = conteudo(destino, pelo(remoto.destino));
+
+    const Resultado local = executa(embutido, false, {"--simular"});
+    ASSERT_EQ(local.codigo, 0) << local.erros.toStdString();
+    const Resultado r = executa(remoto, true, {"--simular"});
+    ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
+    EXPECT_EQ(r.saida, local.saida);
+    EXPECT_THAT(r.saida.toStdString(), HasSubstr("SCA_CLIENTE"));
+    // rows and generators as they were
+    EXPECT_EQ(conteudo(origem, pelo(remoto.origem)), origem_antes);
+    EXPECT_EQ(conteudo(destino, pelo(remoto.destino)), destino_antes);
+}
+
+TEST_F(Pelo_Servidor, execucao_que_morre_no_meio_de_um_cliente_e_continuada_pela_seguinte) {
+    // where the clean run writes a client's first address: the death comes inside that client
+    const Par roteiro = copia("roteiro");
+    QProcessEnvironment registra;
+    registra.insert("UNIFICACAO_TESTE_REGISTRA_LINHAS", pasta_.filePath("roteiro.txt"));
+    ASSERT_EQ(executa(roteiro, false, {"--sem-produtos"}, registra).codigo, 0);
+    const auto esperado = teste::Le_Conteudo_Sem_Chaves(roteiro.destino);
+    QFile arquivo(pasta_.filePath("roteiro.txt"));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QStringList tabelas = QString::fromUtf8(arquivo.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const qsizetype cliente = tabelas.indexOf("SCA_CLIENTE");
+    ASSERT_GE(cliente, 0);
+    ASSERT_EQ(tabelas.value(cliente + 1), "SCA_ENDERECOCLIENTE");
+
+    const Par par = copia("morta");
+    QProcessEnvironment morte;
+    morte.insert("UNIFICACAO_TESTE_ENCERRA_APOS_LINHAS", QString::number(cliente + 2));
+    const Resultado morta = executa(par, true, {"--sem-produtos"}, morte);
+    ASSERT_EQ(morta.codigo, 99) << morta.erros.toStdString();
+    // the server undid the dead connection's record: the client is not there, half or whole
+    const auto parcial = teste::Le_Conteudo_Sem_Chaves(pelo(par.destino));
+    EXPECT_LT(parcial.at("SCA_CLIENTE").size(), esperado.at("SCA_CLIENTE").size());
+    EXPECT_LT(parcial.at("SCA_ENDERECOCLIENTE").size(), esperado.at("SCA_ENDERECOCLIENTE").size());
+
+    const Resultado nova = executa(par, true, {"--sem-produtos"});
+    ASSERT_EQ(nova.codigo, 0) << nova.erros.toStdString();
+    Confere_Tabelas(teste::Le_Conteudo_Sem_Chaves(pelo(par.destino)), esperado, "destino");
+}
+
+TEST_F(Pelo_Servidor, senha_errada_ou_ausente_diz_o_que_falta_em_portugues) {
+    const Par par = copia("senha");
+    const QString origem = pelo(par.origem);
+    struct Caso {
+        const char* descricao;
+        QProcessEnvironment ambiente;
+        QString primeira_linha;
+    };
+    QProcessEnvironment errada = servidor_->ambiente();
+    errada.insert("ISC_PASSWORD", servidor_->senha() + "x");
+    QProcessEnvironment sem_senha;
+    const Caso casos[] = {
+        {"senha errada", errada,
+         "Acesso ao banco de origem recusado: usuário SYSDBA desconhecido ou senha de ISC_PASSWORD incorreta: " +
+             origem},
+        {"ISC_PASSWORD não definida", sem_senha,
+         "Acesso ao banco de origem recusado: a variável de ambiente ISC_PASSWORD não está definida (usuário "
+         "SYSDBA): " +
+             origem},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.descricao);
+        const Resultado r = executa(argumentos(par, true), Ambiente(c.ambiente));
+        EXPECT_EQ(r.codigo, 1);
+        const QString fim = QStringLiteral("Fim do Processamento...\n");
+        const qsizetype i = r.erros.indexOf(fim);
+        ASSERT_GE(i, 0) << r.erros.toStdString();
+        const QStringList mensagem = r.erros.mid(i + fim.size()).trimmed().split(u'\n');
+        EXPECT_EQ(mensagem.value(0), c.primeira_linha);
+        EXPECT_EQ(mensagem.value(1), "Your user name and password are not defined. Ask your database "
+                                     "administrator to set up a Firebird login.");
+    }
+}
+
+// Another user of the origin holds one of its product groups in an uncommitted update while the
+// run marks the groups, as a shop's terminal editing the group would.
+class Bloqueio : public Pelo_Servidor {
+protected:
+    void SetUp() override {
+        Pelo_Servidor::SetUp();
+        if (HasFatalFailure()) return;
+        par_ = copia("bloqueio");
+        usuario_.define_caminho(pelo(par_.origem));
+        usuario_.abre();
+        usuario_.executa("UPDATE SCA_GRUPOPRODUTOS SET GPR_DESCRICAO = 'EM USO' WHERE GPR_PK_GRUPOPRODUTO = "
+                         "(SELECT MIN(GPR_PK_GRUPOPRODUTO) FROM SCA_GRUPOPRODUTOS)",
+                         {});
+    }
+    void TearDown() override {
+        if (usuario_.aberta()) {
+            usuario_.rollback();
+            usuario_.fecha();
+        }
+    }
+
+    void inicia(QProcess& processo, const QStringList& extras) {
+        processo.setProcessEnvironment(Ambiente(servidor_->ambiente()));
+        processo.start(QStringLiteral(UNIFICACAO_CLI), argumentos(par_, true, extras));
+        ASSERT_TRUE(processo.waitForStarted()) << processo.errorString().toStdString();
+    }
+    // True once the server shows the program's marking of the groups running (waiting on the row).
+    bool marcacao_esperando(QProcess& processo) {
+        db::Conexao monitor("MONITOR");
+        monitor.define_caminho(pelo(par_.origem));
+        monitor.abre();
+        for (int vez = 0; vez < 600 && processo.state() == QProcess::Running; ++vez) {
+            qint64 esperando = 0;
+            monitor.executa("SELECT COUNT(*) FROM MON$STATEMENTS S JOIN MON$ATTACHMENTS A "
+                            "ON A.MON$ATTACHMENT_ID = S.MON$ATTACHMENT_ID WHERE S.MON$STATE = 1 "
+                            "AND A.MON$REMOTE_PROCESS CONTAINING 'unificacao-cli' "
+                            "AND S.MON$SQL_TEXT CONTAINING 'SET gpr_descricao'",
+                            {}, [&](std::vector<db::Valor>& linha) { esperando = linha[0].inteiro64(); });
+            monitor.commit();  // the next look takes a new snapshot
+            if (esperando > 0) return true;
+            processo.waitForFinished(100);
+        }
+        return false;
+    }
+    static Resultado termina(QProcess& processo) {
+        EXPECT_TRUE(processo.waitForFinished(120000));
+        return {processo.exitCode(), QString::fromUtf8(processo.readAllStandardOutput()),
+                QString::fromUtf8(processo.readAllStandardError())};
+    }
+
+    Par par_;
+    db::Conexao usuario_{"OUTRO_USUARIO"};
+};
+
+TEST_F(Bloqueio, registro_liberado_antes_do_prazo_a_unificacao_espera_e_conclui) {
+    QElapsedTimer relogio;
+    relogio.start();
+    QProcess processo;
+    inicia(processo, {});  // the default wait
+    ASSERT_TRUE(marcacao_esperando(processo)) << termina(processo).erros.toStdString();
+    QThread::msleep(500);
+    usuario_.rollback();
+    const Resultado r = termina(processo);
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    EXPECT_LT(relogio.elapsed(), db::Conexao::kEsperaBloqueioPadrao * 1000);
+    usuario_.fecha();
+    db::Conexao origem("ORIGEM");
+    origem.define_caminho(pelo(par_.origem));
+    origem.abre();
+    qint64 sem_marca = -1;
+    origem.executa("SELECT COUNT(*) FROM SCA_GRUPOPRODUTOS WHERE GPR_DESCRICAO NOT STARTING WITH '*'", {},
+                   [&](std::vector<db::Valor>& linha) { sem_marca = linha[0].inteiro64(); });
+    EXPECT_EQ(sem_marca, 0);
+    origem.fecha();
+}
+
+TEST_F(Bloqueio, registro_nao_liberado_falha_depois_da_espera_pedida) {
+    QElapsedTimer relogio;
+    relogio.start();
+    QProcess processo;
+    inicia(processo, {"--espera-bloqueio", "2"});
+    ASSERT_TRUE(marcacao_esperando(processo)) << termina(processo).erros.toStdString();
+    const Resultado r = termina(processo);
+    // the engine times lock waits out by its own clock, in steps of about a second: it waited,
+    // and for the seconds asked rather than the default
+    EXPECT_GE(relogio.elapsed(), 1000);
+    EXPECT_LT(relogio.elapsed(), db::Conexao::kEsperaBloqueioPadrao * 1000);
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_THAT(r.erros.toStdString(), HasSubstr("Fim do Processamento...\n"));
+    EXPECT_THAT(r.erros.toStdString(), HasSubstr("update conflicts with concurrent update"));
+}
+
+}  // namespace
