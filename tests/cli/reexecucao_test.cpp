@@ -1,13 +1,10 @@
 // A rerun finds what the run before it stored: the demonstration's sample merged twice, with the
 // origin's searched texts carrying leading blanks, and the second run adds no row anywhere.
 
-#include "bancos_teste.h"
-#include "conteudo_banco.h"
+#include "amostra_teste.h"
 
-#include "cli/amostra.h"
 #include "run/unificacao.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace unificacao;
@@ -24,6 +21,7 @@ struct Caso_Brancos {
     const char* nome;
     std::vector<Coluna_Com_Brancos> colunas;  // origin columns given two leading blanks
 };
+void PrintTo(const Caso_Brancos& caso, std::ostream* os) { *os << caso.nome; }
 
 // Two leading blanks on every value of the column that still fits its size.
 void Poe_Brancos_A_Esquerda(db::Conexao& origem, const Coluna_Com_Brancos& c) {
@@ -43,34 +41,20 @@ void Poe_Brancos_A_Esquerda(db::Conexao& origem, const Coluna_Com_Brancos& c) {
 class Reexecucao : public ::testing::TestWithParam<Caso_Brancos> {};
 
 TEST_P(Reexecucao, a_segunda_execucao_encontra_o_que_a_primeira_gravou) {
-    QTemporaryDir pasta;
-    const QString origem = pasta.filePath("origem.fdb"), destino = pasta.filePath("destino.fdb");
-    const QString sementes = QStringLiteral(UNIFICACAO_AMOSTRA_DIR);
-    cli::Cria_Amostra(origem, sementes + "/origem.sql", Pasta_Esquema());
-    cli::Cria_Amostra(destino, sementes + "/destino.sql", Pasta_Esquema());
+    const Amostra_Teste amostra;
     {
         db::Conexao conexao("ORIGEM");
-        conexao.define_caminho(origem);
+        conexao.define_caminho(amostra.origem);
         conexao.abre();
         for (const Coluna_Com_Brancos& c : GetParam().colunas) Poe_Brancos_A_Esquerda(conexao, c);
         conexao.commit();
         conexao.fecha();
     }
-    const auto conteudo = [&] {
-        db::Conexao c("DESTINO");
-        c.define_caminho(destino);
-        c.abre();
-        Conteudo dados = Conteudo_Banco(c);
-        c.fecha();
-        return dados;
-    };
+    const auto conteudo = [&] { return Amostra_Teste::Conteudo_De(amostra.destino); };
     const auto executa = [&] {
         Base_Unificacao base;
         Operador_Gravador operador;
-        operador.caminho_origem = origem;
-        operador.caminho_destino = destino;
-        operador.estab_destino = "2";
-        operador.arquivo_duplicados = pasta.filePath("Duplicados.txt");
+        amostra.Opcoes(operador);
         EXPECT_TRUE(Executa_Unificacao(base, operador)) << operador.erros.join('\n').toStdString();
     };
 

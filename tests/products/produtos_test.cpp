@@ -270,6 +270,7 @@ struct Caso_Saldo_Marcado {
     const char* marcado_em;  // the status text at which the operator checks the option
     const char* saldos;      // balance rows merged
 };
+void PrintTo(const Caso_Saldo_Marcado& caso, std::ostream* os) { *os << caso.nome; }
 
 class SaldoMarcado : public Produtos, public ::testing::WithParamInterface<Caso_Saldo_Marcado> {};
 
@@ -361,6 +362,7 @@ struct Caso_Codigo_Anterior {
     bool destino_sem_coluna, origem_sem_coluna, renumera;
     const char* anterior;  // the new product's ITE_CODIGO_ANTERIOR
 };
+void PrintTo(const Caso_Codigo_Anterior& caso, std::ostream* os) { *os << caso.nome; }
 
 class CodigoAnterior : public ExecucaoComProdutos, public ::testing::WithParamInterface<Caso_Codigo_Anterior> {};
 
@@ -378,8 +380,9 @@ TEST_P(CodigoAnterior, produto_novo_unificado_sem_a_coluna_de_um_dos_lados) {
     EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'SCA_ITEM' "
                                 "AND RDB$FIELD_NAME = 'ITE_CODIGO_ANTERIOR'"),
               caso.destino_sem_coluna && !caso.renumera ? 0 : 1);
-    if (!caso.destino_sem_coluna || caso.renumera)
+    if (!caso.destino_sem_coluna || caso.renumera) {
         EXPECT_EQ(texto(*destino_, "SELECT COALESCE(ITE_CODIGO_ANTERIOR, 'NULL') FROM SCA_ITEM"), caso.anterior);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
