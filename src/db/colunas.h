@@ -27,6 +27,7 @@ struct ColunaFixa {
     int tamanho = 0;  // characters of a text column, precision of a NUMERIC
     int escala = 0;   // decimal places of a NUMERIC
     bool obrigatoria = false;  // checked at posting: "Field '%s' must have a value"
+    bool opcional = false;     // the table may lack it: the set then opens without the column
 };
 
 struct TabelaFixa {

@@ -140,12 +140,18 @@ bool E_Numero(TipoColuna t) {
 }
 
 // One component of a locate key, compared the way the column's kind compares.
-void Poe_Componente(std::string& chave, const Valor& v, TipoColuna tipo) {
+void Poe_Componente(std::string& chave, const Valor& v, TipoColuna tipo, Brancos_Finais brancos) {
     if (v.e_nulo()) {
         chave.push_back('\0');
     } else if (E_Texto(tipo)) {
         chave.push_back('\1');
-        chave += util::Maiusculas(v.texto()).toStdString();
+        QString texto = util::Maiusculas(v.texto());
+        if (brancos == Brancos_Finais::Ignorados) {
+            qsizetype fim = texto.size();
+            while (fim > 0 && texto[fim - 1] == u' ') --fim;
+            texto.truncate(fim);
+        }
+        chave += texto.toStdString();
     } else if (E_Numero(tipo)) {
         chave.push_back('\2');
         try {
@@ -379,6 +385,7 @@ void ConjuntoMemoria::carrega(Conexao& conexao, const QString& sql, const std::v
             int achada = -1;
             for (size_t i = 0; i < saida.size(); ++i)
                 if (saida[i].nome == nome) achada = static_cast<int>(i);
+            if (achada < 0 && f.opcional) continue;
             if (achada < 0)
                 throw Erro(QStringLiteral("A tabela %1 do %2 não tem a coluna %3: confira se o banco é do sistema e "
                                           "está na versão esperada")
@@ -411,10 +418,10 @@ void ConjuntoMemoria::carrega(Conexao& conexao, const QString& sql, const std::v
     ++versao_;
 }
 
-std::string ConjuntoMemoria::chave(const std::vector<int>& colunas, const std::vector<Valor>& valores) const {
+std::string ConjuntoMemoria::chave(const Indice& indice, const std::vector<Valor>& valores) const {
     std::string k;
-    for (size_t i = 0; i < colunas.size(); ++i)
-        Poe_Componente(k, valores[i], colunas_[static_cast<size_t>(colunas[i])].tipo);
+    for (size_t i = 0; i < indice.colunas.size(); ++i)
+        Poe_Componente(k, valores[i], colunas_[static_cast<size_t>(indice.colunas[i])].tipo, indice.brancos);
     return k;
 }
 
@@ -424,18 +431,21 @@ std::string ConjuntoMemoria::chave_da_linha(const Indice& indice, int linha) con
     std::vector<Valor> chaves;
     chaves.reserve(indice.colunas.size());
     for (int c : indice.colunas) chaves.push_back(valores[static_cast<size_t>(c)]);
-    return chave(indice.colunas, chaves);
+    return chave(indice, chaves);
 }
 
-ConjuntoMemoria::Indice& ConjuntoMemoria::indice(const QString& colunas) {
+ConjuntoMemoria::Indice& ConjuntoMemoria::indice(const QString& colunas, Brancos_Finais brancos) {
     const QString nome = colunas.toUpper();
-    auto& indice = indices_[nome];
+    // the two ways of comparing keep indexes of their own
+    const QString chave_indice = brancos == Brancos_Finais::Ignorados ? nome + QStringLiteral("|RTRIM") : nome;
+    auto& indice = indices_[chave_indice];
     if (indice) return *indice;
     auto novo = std::make_unique<Indice>();
+    novo->brancos = brancos;
     for (const QString& parte : nome.split(u';')) {
         const int i = indice_coluna(parte.trimmed());
         if (i < 0) {
-            indices_.erase(nome);
+            indices_.erase(chave_indice);
             throw Coluna_Nao_Lida(parte.trimmed());
         }
         novo->colunas.push_back(i);
@@ -452,12 +462,12 @@ void ConjuntoMemoria::indexa(int linha) {
     for (auto& [nome, indice] : indices_) indice->linhas.emplace(Hash_Chave(chave_da_linha(*indice, linha)), linha);
 }
 
-bool ConjuntoMemoria::localiza(const QString& colunas, const std::vector<Valor>& valores) {
+bool ConjuntoMemoria::localiza(const QString& colunas, const std::vector<Valor>& valores, Brancos_Finais brancos) {
     if (estado_ != Estado::Navegando) cancela();
-    Indice& i = indice(colunas);
+    Indice& i = indice(colunas, brancos);
     if (valores.size() != i.colunas.size())
         throw Erro(QStringLiteral("%1: localizar %2 com %3 valor(es)").arg(nome_, colunas).arg(valores.size()));
-    const std::string procurada = chave(i.colunas, valores);
+    const std::string procurada = chave(i, valores);
     const auto [inicio, fim] = i.linhas.equal_range(Hash_Chave(procurada));
     int primeira = -1;
     for (auto it = inicio; it != fim; ++it)

@@ -46,6 +46,10 @@ private:
     std::vector<Ref> refs_;
 };
 
+// Whether trailing blanks of a text take part in a locate. The database's own comparison ignores
+// them; a locate by default does not.
+enum class Brancos_Finais { Contam, Ignorados };
+
 struct ColunaConjunto {
     QString nome;
     TipoColuna tipo = TipoColuna::Texto;
@@ -85,8 +89,10 @@ public:
     std::vector<Valor> linha(int linha) const;
 
     // First row whose columns (";"-separated) equal the values: text without regard to
-    // letter case, NULL equal to NULL. Not found keeps the current row.
-    bool localiza(const QString& colunas, const std::vector<Valor>& valores);
+    // letter case (and, when asked, to trailing blanks), NULL equal to NULL. Not found keeps the
+    // current row.
+    bool localiza(const QString& colunas, const std::vector<Valor>& valores,
+                  Brancos_Finais brancos = Brancos_Finais::Contam);
 
     // Increases whenever rows change, so that views know when to refresh.
     quint64 versao() const { return versao_; }
@@ -125,13 +131,14 @@ private:
     // an index costs a few words per row instead of a copy of every key.
     struct Indice {
         std::vector<int> colunas;
+        Brancos_Finais brancos = Brancos_Finais::Contam;
         std::unordered_multimap<std::uint64_t, int> linhas;
     };
 
     void carrega_atual() const;
-    std::string chave(const std::vector<int>& colunas, const std::vector<Valor>& valores) const;
+    std::string chave(const Indice& indice, const std::vector<Valor>& valores) const;
     std::string chave_da_linha(const Indice& indice, int linha) const;
-    Indice& indice(const QString& colunas);
+    Indice& indice(const QString& colunas, Brancos_Finais brancos);
     void invalida_indices();
     void indexa(int linha);
 

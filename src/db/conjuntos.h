@@ -117,9 +117,10 @@ public:
     const QString& restricao() const { return restricao_; }
 
     // A table a full commit has closed is read again before it is searched.
-    bool localiza(const QString& colunas, const std::vector<Valor>& valores) {
+    bool localiza(const QString& colunas, const std::vector<Valor>& valores,
+                  Brancos_Finais brancos = Brancos_Finais::Contam) {
         abre();
-        return ConjuntoMemoria::localiza(colunas, valores);
+        return ConjuntoMemoria::localiza(colunas, valores, brancos);
     }
     void insere();
     void define(const QString& coluna, const Valor& valor) { ConjuntoMemoria::define(coluna, valor); }

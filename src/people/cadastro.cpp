@@ -10,10 +10,10 @@ Presenca Procura_No_Destino(Base_Unificacao& base, const Consultas_Presenca& con
                             const QString& nome) {
     const QString chave = util::Apara(cnpj);
     if (!chave.isEmpty()) {
-        base.QR_DEST.seleciona(consultas.pelo_cnpj, {chave});
+        base.QR_DEST.seleciona(consultas.pelo_cnpj, {chave, cnpj});
         return base.QR_DEST.vazio() ? Presenca::Ausente : Presenca::Pelo_Cnpj;
     }
-    base.QR_DEST.seleciona(consultas.pelo_nome, {util::Apara(nome)});
+    base.QR_DEST.seleciona(consultas.pelo_nome, {util::Apara(nome), nome});
     return base.QR_DEST.vazio() ? Presenca::Ausente : Presenca::Pelo_Nome;
 }
 

@@ -9,10 +9,12 @@ namespace unificacao {
 
 enum class Presenca { Ausente, Pelo_Cnpj, Pelo_Nome };
 
-// The two presence queries of one kind of record, each with the value as its one parameter.
+// The two presence queries of one kind of record, each with two parameters: the value trimmed
+// and the value as the origin has it. The merge stores the value as it stands, and the database
+// compares leading blanks, so a record a previous run stored is found by the second.
 struct Consultas_Presenca {
-    QString pelo_cnpj;  // "SELECT CLI_CODIGO FROM SCA_CLIENTE WHERE CLI_CNPJ_CIC = ?"
-    QString pelo_nome;  // "SELECT CLI_CODIGO FROM SCA_CLIENTE WHERE CLI_NOME = ?"
+    QString pelo_cnpj;  // "SELECT CLI_CODIGO FROM SCA_CLIENTE WHERE CLI_CNPJ_CIC = ? OR CLI_CNPJ_CIC = ?"
+    QString pelo_nome;  // "SELECT CLI_CODIGO FROM SCA_CLIENTE WHERE CLI_NOME = ? OR CLI_NOME = ?"
 };
 
 // A CNPJ/CPF decides alone: with one, the name is not looked at.

@@ -2,6 +2,7 @@
 
 #include "base/carimbo.h"
 #include "db/chaves.h"
+#include "products/colunas.h"
 #include "products/numeracao.h"
 #include "util/texto.h"
 
@@ -76,6 +77,14 @@ std::optional<std::int32_t> Classificacao_Ate_2011(Base_Unificacao& base) {
     return Localiza_Classificacao_Fiscal(base, codigo);
 }
 
+// An optional column of the master record (see SCA_ITEM) that the origin or the destination lacks
+// is not copied.
+bool Ausente_De_Um_Lado(const db::Cursor& origem, const db::ConjuntoInclusao& destino, const QString& coluna) {
+    if (origem.indice_coluna(coluna) >= 0 && destino.indice_coluna(coluna) >= 0) return false;
+    const db::ColunaFixa* fixa = produtos::SCA_ITEM.coluna(coluna.toStdString());
+    return fixa && fixa->opcional;
+}
+
 }  // namespace
 
 void Inclui_Cadastro_Produto(Base_Unificacao& base) {
@@ -117,6 +126,7 @@ void Inclui_Cadastro_Produto(Base_Unificacao& base) {
     cds.define(QStringLiteral("ITE_CODIGO_USUARIO_INC"), 0);
     for (const char* coluna : kColunasCopiadasProduto) {
         const QString nome = QString::fromLatin1(coluna);
+        if (Ausente_De_Um_Lado(origem, cds, nome)) continue;
         cds.define(nome, origem.campo(nome));
     }
     const db::Valor validade = campo("ITE_SIMILAR_MERCINT_DTVAL");

@@ -1,5 +1,6 @@
 // The fiscal code tables are small and never written by the merge: each is read once and every
-// taxation row is translated in memory.
+// taxation row is translated in memory. Codes compare as the database compares them, trailing
+// blanks ignored ("5.102 " is "5.102"), and, as every locate, without regard to letter case.
 #include "products/tributacao.h"
 
 #include "util/erro.h"
@@ -10,7 +11,7 @@ namespace {
 
 std::int32_t Chave(db::TabelaPesquisa& tabela, const QString& colunas, const std::vector<db::Valor>& valores,
                    const QString& coluna_chave) {
-    if (!tabela.localiza(colunas, valores)) return 0;
+    if (!tabela.localiza(colunas, valores, db::Brancos_Finais::Ignorados)) return 0;
     return tabela.campo(coluna_chave).inteiro();
 }
 
@@ -43,9 +44,11 @@ std::int32_t Exige_Cfop(Base_Unificacao& base, const QString& codigo) {
     return chave;
 }
 
-std::int32_t Exige_Situacao_Tributaria(Base_Unificacao& base, const QString& tipo, const QString& codigo) {
+std::int32_t Exige_Situacao_Tributaria(Base_Unificacao& base, const QString& tipo, const QString& codigo,
+                                       const QString& nome_tipo) {
+    const QString nome = nome_tipo.isEmpty() ? tipo : nome_tipo;
     const std::int32_t chave = Chave_Situacao_Tributaria(base, tipo, codigo);
-    if (chave < 1) Falta_No_Destino(QStringLiteral("Situação tributária %1 %2").arg(tipo, codigo));
+    if (chave < 1) Falta_No_Destino(QStringLiteral("Situação tributária %1 %2").arg(nome, codigo));
     return chave;
 }
 

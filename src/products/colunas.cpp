@@ -2,8 +2,9 @@
 
 namespace unificacao::produtos {
 
-// Product master record. ITE_CODIGO_ANTERIOR is copied like the other origin columns; the
-// catalogue renumbering also keeps the code a product had before in it.
+// Product master record. ITE_CODIGO_ANTERIOR is copied like the other origin columns when both
+// databases have it (a database never renumbered may lack it); the catalogue renumbering keeps
+// the code a product had before in it, adding the column where it is missing.
 const db::TabelaFixa SCA_ITEM{
     .tabela = "SCA_ITEM",
     .colunas = {
@@ -67,7 +68,7 @@ const db::TabelaFixa SCA_ITEM{
         {.nome = "ITE_INDICADORREF_CALCULO_ICMSST", .tipo = db::TipoColuna::TextoFixo, .tamanho = 1},
         {.nome = "ITE_SIMILAR_MERCADO_INTERNO", .tipo = db::TipoColuna::TextoFixo, .tamanho = 1},
         {.nome = "ITE_SIMILAR_MERCINT_NRLAUDO", .tipo = db::TipoColuna::TextoFixo, .tamanho = 15},
-        {.nome = "ITE_CODIGO_ANTERIOR", .tipo = db::TipoColuna::Texto, .tamanho = 30},
+        {.nome = "ITE_CODIGO_ANTERIOR", .tipo = db::TipoColuna::Texto, .tamanho = 30, .opcional = true},
         {.nome = "ITE_COMBUSTIVEL_LUBRIFICANTE", .tipo = db::TipoColuna::TextoFixo, .tamanho = 1},
         {.nome = "ITE_CODIGO_ITEM_TABELA_SIMP_ANP", .tipo = db::TipoColuna::Texto, .tamanho = 9},
         {.nome = "ITE_NR_REGISTRO_CODIF", .tipo = db::TipoColuna::Texto, .tamanho = 21},

@@ -129,8 +129,10 @@ void Inclui_Produtos(Base_Unificacao& base) {
     if (selecao.empty()) return;
     Abre_Conjuntos(base);
     Reinicia_Numeracao_Produto(base, numeracao_maxima);
-    // the journal of merged stock balances is created, when missing, before any product unit
-    if (operador.Produtos_Saldo_Estoque()) Prepara_Diario_Saldos(base);
+    // The journal of merged stock balances is prepared (DDL, so outside any product unit) the
+    // first time a product is about to be merged with "Saldo em Estoque" checked: the option may
+    // be checked at any point of the loop.
+    bool diario_saldos_preparado = false;
 
     for (const std::int32_t item_empresa : selecao) {
         origem.abre(kProdutoOrigem, {item_empresa});
@@ -154,6 +156,10 @@ void Inclui_Produtos(Base_Unificacao& base) {
         base.CDS_ORIGEM2.abre(kItemEmpresaOrigem, {item_origem, estab_origem});
         if (base.CDS_ORIGEM2.vazio()) continue;
 
+        if (!diario_saldos_preparado && operador.Produtos_Saldo_Estoque()) {
+            Prepara_Diario_Saldos(base);
+            diario_saldos_preparado = true;
+        }
         const Estado_Numeracao numeracao = Estado_Numeracao_Produto(base);
         try {
             base.Em_Registro([&] { Inclui_Produto(base); });

@@ -46,22 +46,49 @@ const QString kLeIdentidade =
 const QString kGravaIdentidade = QStringLiteral("INSERT INTO ") + kIdentidade + QStringLiteral(" (UID_BASE) VALUES (?)");
 
 // One row per origin balance row already added: origin database, origin establishment, origin
-// balance key, and the destination balance row it went into.
+// balance key, the destination establishment it was added to and the destination balance row it
+// went into. Journals created before the destination establishment was recorded get the column
+// (see Acrescenta_Empresa_Destino); a row it cannot be worked out for stays NULL and counts for
+// no establishment, hence a unique key rather than a primary one.
 const QString kCriaDiario = QStringLiteral("CREATE TABLE ") + kDiario +
                             QStringLiteral(" (USI_BASE_ORIGEM VARCHAR(36) NOT NULL, USI_EMPRESA_ORIGEM INTEGER NOT NULL, "
                                            "USI_SALDO_ORIGEM INTEGER NOT NULL, USI_SALDO_DESTINO INTEGER NOT NULL, "
-                                           "CONSTRAINT PK_") +
+                                           "USI_EMPRESA_DESTINO INTEGER, CONSTRAINT UK_") +
                             kDiario +
-                            QStringLiteral(" PRIMARY KEY (USI_BASE_ORIGEM, USI_EMPRESA_ORIGEM, USI_SALDO_ORIGEM))");
+                            QStringLiteral(" UNIQUE (USI_BASE_ORIGEM, USI_EMPRESA_ORIGEM, USI_SALDO_ORIGEM, "
+                                           "USI_EMPRESA_DESTINO))");
 const QString kSaldoJaIncluido = QStringLiteral("SELECT USI_SALDO_DESTINO FROM ") + kDiario +
                                  QStringLiteral(" WHERE USI_BASE_ORIGEM = ? AND USI_EMPRESA_ORIGEM = ? "
-                                                "AND USI_SALDO_ORIGEM = ?");
+                                                "AND USI_SALDO_ORIGEM = ? AND USI_EMPRESA_DESTINO = ?");
 const QString kRegistraSaldo = QStringLiteral("INSERT INTO ") + kDiario +
                                QStringLiteral(" (USI_BASE_ORIGEM, USI_EMPRESA_ORIGEM, USI_SALDO_ORIGEM, "
-                                              "USI_SALDO_DESTINO) VALUES (?, ?, ?, ?)");
+                                              "USI_SALDO_DESTINO, USI_EMPRESA_DESTINO) VALUES (?, ?, ?, ?, ?)");
+
+// The establishment a journal row without one was added to: that of its destination balance row.
+const QString kEmpresaDoSaldoDestino = QStringLiteral(
+    "SELECT IEM_CODIGO_EMPRESA FROM SCA_SALDOITEMEMPRESA "
+    "INNER JOIN SCA_ITEMEMPRESA ON IEM_PK_ITEMEMPRESA = SIE_CODIGO_ITEMEMPRESA "
+    "WHERE SIE_PK_SALDOITEMEMPRESA = USI_SALDO_DESTINO");
+const QString kColunaEmpresaDestino = QStringLiteral(
+    "SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? AND RDB$FIELD_NAME = 'USI_EMPRESA_DESTINO'");
+// A dry run over a journal not yet given the column reads it as the real run will once it has it.
+const QString kSaldoJaIncluidoSemColuna = QStringLiteral("SELECT USI_SALDO_DESTINO FROM ") + kDiario +
+                                          QStringLiteral(" WHERE USI_BASE_ORIGEM = ? AND USI_EMPRESA_ORIGEM = ? "
+                                                         "AND USI_SALDO_ORIGEM = ? AND (") +
+                                          kEmpresaDoSaldoDestino + QStringLiteral(") = ?");
 
 bool Tabela_Existe(db::Consulta& consulta, const QString& tabela) {
     consulta.seleciona(kTabelaExiste, {tabela});
+    return !consulta.vazio();
+}
+
+const QString kChavePrimaria = QStringLiteral("PK_") + kDiario;
+const QString kChaveUnica = QStringLiteral("UK_") + kDiario;
+const QString kRestricaoExiste =
+    QStringLiteral("SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME = ? AND RDB$CONSTRAINT_NAME = ?");
+
+bool Restricao_Existe(db::Consulta& consulta, const QString& restricao) {
+    consulta.seleciona(kRestricaoExiste, {kDiario, restricao});
     return !consulta.vazio();
 }
 
@@ -69,11 +96,39 @@ bool Tabela_Existe(db::Consulta& consulta, const QString& tabela) {
     throw Erro(QStringLiteral("O controle dos saldos já incluídos não foi preparado: ") + detalhe);
 }
 
-// In a dry run over databases never prepared, the journal exists only as what a real run would
-// create: empty.
-bool Diario_Simulado(Base_Unificacao& base) {
-    return base.DB_DESTINO.simulacao() &&
-           (!Tabela_Existe(base.QR_ORIG, kIdentidade) || !Tabela_Existe(base.QR_DEST, kDiario));
+// How the balance step reads and keeps the journal in this run.
+enum class Diario {
+    Completo,         // read and written by destination establishment
+    Simulado_Vazio,   // a dry run over databases never prepared: what a real run would create, empty
+    Simulado_Antigo,  // a dry run over a journal not yet given the destination establishment
+};
+
+Diario Estado_Diario(Base_Unificacao& base) {
+    if (!base.DB_DESTINO.simulacao()) return Diario::Completo;
+    if (!Tabela_Existe(base.QR_ORIG, kIdentidade) || !Tabela_Existe(base.QR_DEST, kDiario))
+        return Diario::Simulado_Vazio;
+    return Restricao_Existe(base.QR_DEST, kChaveUnica) ? Diario::Completo : Diario::Simulado_Antigo;
+}
+
+// A journal from before the destination establishment was recorded gets the column, filled from
+// each row's destination balance row, and the key that includes it. The unique key comes last,
+// so a preparation that stopped half way is taken up again by the next run.
+void Acrescenta_Empresa_Destino(Base_Unificacao& base) {
+    auto& destino = base.QR_DEST;
+    if (Restricao_Existe(destino, kChaveUnica)) return;
+    auto executa = [&](const QString& sql) {
+        destino.executa(sql);
+        base.DB_DESTINO.commit_retaining();
+    };
+    if (Restricao_Existe(destino, kChavePrimaria))
+        executa(QStringLiteral("ALTER TABLE ") + kDiario + QStringLiteral(" DROP CONSTRAINT ") + kChavePrimaria);
+    destino.seleciona(kColunaEmpresaDestino, {kDiario});
+    if (destino.vazio())
+        executa(QStringLiteral("ALTER TABLE ") + kDiario + QStringLiteral(" ADD USI_EMPRESA_DESTINO INTEGER"));
+    executa(QStringLiteral("UPDATE ") + kDiario + QStringLiteral(" SET USI_EMPRESA_DESTINO = (") +
+            kEmpresaDoSaldoDestino + QStringLiteral(") WHERE USI_EMPRESA_DESTINO IS NULL"));
+    executa(QStringLiteral("ALTER TABLE ") + kDiario + QStringLiteral(" ADD CONSTRAINT ") + kChaveUnica +
+            QStringLiteral(" UNIQUE (USI_BASE_ORIGEM, USI_EMPRESA_ORIGEM, USI_SALDO_ORIGEM, USI_EMPRESA_DESTINO)"));
 }
 
 QString Identidade_Da_Origem(Base_Unificacao& base) {
@@ -86,9 +141,11 @@ QString Identidade_Da_Origem(Base_Unificacao& base) {
     return base.QR_ORIG.campo(QStringLiteral("UID_BASE")).texto();
 }
 
-bool Saldo_Ja_Incluido(Base_Unificacao& base, const QString& identidade, std::int32_t saldo_origem) {
+bool Saldo_Ja_Incluido(Base_Unificacao& base, Diario diario, const QString& identidade, std::int32_t saldo_origem) {
+    const QString& consulta = diario == Diario::Simulado_Antigo ? kSaldoJaIncluidoSemColuna : kSaldoJaIncluido;
     try {
-        base.QR_DEST.seleciona(kSaldoJaIncluido, {identidade, base.contexto.Codigo_Estab_Origem, saldo_origem});
+        base.QR_DEST.seleciona(consulta, {identidade, base.contexto.Codigo_Estab_Origem, saldo_origem,
+                                          base.contexto.Codigo_Estab_Destino});
     } catch (const Erro& e) {
         Sem_Diario(e.mensagem());
     }
@@ -155,7 +212,7 @@ void Prepara_Diario_Saldos(Base_Unificacao& base) {
         throw Erro(QStringLiteral("O controle dos saldos já incluídos não pode ser preparado durante um registro"));
 
     // A dry run creates nothing: without the tables, its balance step reads every origin balance
-    // as not yet added and records none (see Diario_Simulado).
+    // as not yet added and records none (see Estado_Diario).
     if (base.DB_DESTINO.simulacao()) return;
     if (!Tabela_Existe(base.QR_ORIG, kIdentidade)) {
         base.QR_ORIG.executa(kCriaIdentidade);
@@ -171,6 +228,7 @@ void Prepara_Diario_Saldos(Base_Unificacao& base) {
         base.QR_DEST.executa(kCriaDiario);
         base.DB_DESTINO.commit_retaining();
     }
+    Acrescenta_Empresa_Destino(base);
 }
 
 void Inclui_Saldo_Estoque_Produto(Base_Unificacao& base) {
@@ -180,11 +238,11 @@ void Inclui_Saldo_Estoque_Produto(Base_Unificacao& base) {
     origem.abre(kSaldosDoProduto, {item_empresa_origem});
     if (origem.vazio()) return;
 
-    const bool simulado = Diario_Simulado(base);
-    const QString identidade = simulado ? QString() : Identidade_Da_Origem(base);
+    const Diario diario = Estado_Diario(base);
+    const QString identidade = diario == Diario::Simulado_Vazio ? QString() : Identidade_Da_Origem(base);
     for (origem.primeiro(); !origem.fim(); origem.proximo()) {
         const std::int32_t saldo_origem = origem.campo(QStringLiteral("SIE_PK_SALDOITEMEMPRESA")).inteiro();
-        if (!simulado && Saldo_Ja_Incluido(base, identidade, saldo_origem)) continue;
+        if (diario != Diario::Simulado_Vazio && Saldo_Ja_Incluido(base, diario, identidade, saldo_origem)) continue;
 
         const QString codigo_local = origem.campo(QStringLiteral("LAR_CODIGO")).texto();
         const Item_Local item_local = Localiza_Item_Local(base, codigo_local);
@@ -192,9 +250,9 @@ void Inclui_Saldo_Estoque_Produto(Base_Unificacao& base) {
 
         const std::int32_t saldo_destino = Soma_Saldo(base, *item_local.item_local, origem);
         // in the product's unit with the sum itself: both stay or both go
-        if (!simulado)
-            base.QR_DEST.executa(kRegistraSaldo,
-                                 {identidade, base.contexto.Codigo_Estab_Origem, saldo_origem, saldo_destino});
+        if (diario == Diario::Completo)
+            base.QR_DEST.executa(kRegistraSaldo, {identidade, base.contexto.Codigo_Estab_Origem, saldo_origem,
+                                                  saldo_destino, base.contexto.Codigo_Estab_Destino});
     }
 }
 

@@ -21,7 +21,9 @@ std::int32_t Chave_Tipo_Tributario(Base_Unificacao& base, const QString& descric
 // The same for codes a taxation row cannot do without: a code the destination lacks fails the
 // product with a message naming it, so the technician can add it and run again.
 std::int32_t Exige_Cfop(Base_Unificacao& base, const QString& codigo);
-std::int32_t Exige_Situacao_Tributaria(Base_Unificacao& base, const QString& tipo, const QString& codigo);
+// `nome_tipo` names the type in the message ("ICMS"); the type code when empty.
+std::int32_t Exige_Situacao_Tributaria(Base_Unificacao& base, const QString& tipo, const QString& codigo,
+                                       const QString& nome_tipo = {});
 std::int32_t Exige_Tipo_Tributario(Base_Unificacao& base, const QString& descricao);
 
 }  // namespace unificacao

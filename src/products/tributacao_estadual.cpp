@@ -74,10 +74,13 @@ void Inclui_Tributacao_Estadual_Produto(Base_Unificacao& base) {
                                                                  origem.campo(C("NOP_DESCRICAO")).texto());
         const std::int32_t tipo = Exige_Tipo_Tributario(base, origem.campo(C("TTR_DESCRICAO")).texto());
         const std::int32_t cfop = Exige_Cfop(base, origem.campo(C("CFA_CODIGO")).texto());
-        // an ICMS situation that is blank or unknown leaves a required column empty: the row is
-        // refused at posting and the product fails
+        // the row cannot do without its ICMS situation
         const QString cst_icms = origem.campo(C("CODIGO_CST_ICMS")).texto();
-        const std::int32_t icms = Em_Branco(cst_icms) ? 0 : Chave_Situacao_Tributaria(base, C("IC"), cst_icms);
+        if (Em_Branco(cst_icms))
+            throw Erro(QStringLiteral("Situação tributária ICMS em branco na tributação estadual da UF %1 no banco de "
+                                      "origem")
+                           .arg(origem.campo(C("ITI_CODIGO_UF")).texto()));
+        const std::int32_t icms = Exige_Situacao_Tributaria(base, C("IC"), cst_icms, C("ICMS"));
         const QString csosn_codigo = origem.campo(C("CODIGO_CSOSN")).texto();
         const std::int32_t csosn = Em_Branco(csosn_codigo) ? 0 : Chave_Situacao_Tributaria(base, C("CS"), csosn_codigo);
         const QString pdv_codigo = origem.campo(C("CODIGO_ALIQUOTA_PDV")).texto();
@@ -103,7 +106,7 @@ void Inclui_Tributacao_Estadual_Produto(Base_Unificacao& base) {
         cds.define(C("ITI_CODIGO_UF"), uf);
         cds.define(C("ITI_CODIGO_TIPOTRIBUTARIO"), tipo);
         cds.define(C("ITI_CODIGO_NATUREZAOPERACAO"), natureza);
-        cds.define(C("ITI_CODIGO_SITUACAOTRIBUTARIA"), Chave_Ou_Nulo(icms));
+        cds.define(C("ITI_CODIGO_SITUACAOTRIBUTARIA"), icms);
         cds.define(C("ITI_CODIGO_CFOP"), cfop);
         cds.define(C("ITI_CODIGO_ALIQUOTA"), Chave_Ou_Nulo(pdv));
         cds.define(C("ITI_CODIGO_OBSERVACAO"), Chave_Ou_Nulo(observacao));

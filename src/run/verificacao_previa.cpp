@@ -10,13 +10,9 @@
 #include <optional>
 #include <QStringList>
 #include <limits>
-#include <set>
 
 namespace unificacao {
 namespace {
-
-// Columns the merge copies only where the database has them.
-const std::set<QString> kColunasOpcionais{QStringLiteral("ITE_CODIGO_ANTERIOR")};
 
 constexpr std::int64_t kMaiorEstabDestino = 999;
 
@@ -150,7 +146,7 @@ void Verifica_Antes_De_Gravar(Base_Unificacao& base, Operador& operador) {
         if (usada.lida_na_origem && !origem) faltando << QStringLiteral("tabela %1 no banco de origem").arg(tabela);
         for (const db::ColunaFixa& fixa : usada.tabela->colunas) {
             const QString nome = Nome(fixa.nome);
-            if (kColunasOpcionais.contains(nome)) continue;
+            if (fixa.opcional) continue;  // copied only where both databases have it
             const db::ColunaBanco* no_destino = destino ? Coluna(*destino, nome) : nullptr;
             const db::ColunaBanco* na_origem = origem ? Coluna(*origem, nome) : nullptr;
             if (destino && !no_destino) faltando << QStringLiteral("coluna %1.%2 no banco de destino").arg(tabela, nome);

@@ -1,6 +1,7 @@
 // The dry run: the whole run, every table of both databases left as it was, and a real run
 // afterwards that adds exactly what the dry run announced.
 
+#include "amostra_teste.h"
 #include "bancos_teste.h"
 #include "conteudo_banco.h"
 #include "pessoas_dados.h"
@@ -297,25 +298,11 @@ namespace {
 // real run that follows adds what it announced (plus the journal of merged balances, which a
 // dry run does not create).
 TEST(Simulacao_Produtos, amostra_inteira_sem_mudar_os_bancos_e_a_execucao_real_inclui_o_anunciado) {
-    QTemporaryDir pasta;
-    const QString origem = pasta.filePath("origem.fdb"), destino = pasta.filePath("destino.fdb");
-    const QString sementes = QStringLiteral(UNIFICACAO_AMOSTRA_DIR);
-    cli::Cria_Amostra(origem, sementes + "/origem.sql", Pasta_Esquema());
-    cli::Cria_Amostra(destino, sementes + "/destino.sql", Pasta_Esquema());
-    auto conteudo = [](const QString& caminho) {
-        db::Conexao c("C");
-        c.define_caminho(caminho);
-        c.abre();
-        Conteudo dados = Conteudo_Banco(c);
-        c.fecha();
-        return dados;
-    };
-    auto opcoes = [&](Operador_Gravador& op) {
-        op.caminho_origem = origem;
-        op.caminho_destino = destino;
-        op.estab_destino = "2";
-        op.arquivo_duplicados = pasta.filePath("Duplicados.txt");
-    };
+    const Amostra_Teste amostra;
+    const QString& origem = amostra.origem;
+    const QString& destino = amostra.destino;
+    const auto conteudo = &Amostra_Teste::Conteudo_De;
+    const auto opcoes = [&](Operador_Gravador& op) { amostra.Opcoes(op); };
     const Conteudo origem_antes = conteudo(origem), destino_antes = conteudo(destino);
 
     Base_Unificacao simulada;

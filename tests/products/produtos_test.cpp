@@ -1,4 +1,5 @@
 #include "bancos_teste.h"
+#include "precos_dados.h"
 #include "produtos_dados.h"
 
 #include "products/produtos.h"
@@ -265,6 +266,42 @@ TEST_F(Produtos, regra_dos_500_recomeca_os_tres_conjuntos_do_produto) {
     EXPECT_EQ(destino("SELECT COUNT(*) FROM SCA_ITEM"), "0");
 }
 
+// "Saldo em Estoque" checked while the loop runs: the journal of merged balances is prepared
+// before the next product, and no product fails for the want of it.
+struct Caso_Saldo_Marcado {
+    const char* nome;
+    const char* marcado_em;  // the status text at which the operator checks the option
+    const char* saldos;      // balance rows merged
+};
+void PrintTo(const Caso_Saldo_Marcado& caso, std::ostream* os) { *os << caso.nome; }
+
+class SaldoMarcado : public Produtos, public ::testing::WithParamInterface<Caso_Saldo_Marcado> {};
+
+TEST_P(SaldoMarcado, nenhum_produto_falha) {
+    for (int item : {1, 2}) {
+        dp::Insere_Produto(*origem_, item, QStringLiteral("P%1").arg(item), QStringLiteral("PRODUTO %1").arg(item));
+        precos::Insere_Local(*origem_, item, 1, QStringLiteral("L%1").arg(item));
+        precos::Insere_Item_Local(*origem_, item, item, item, item);
+        precos::Insere_Saldo(*origem_, item, item, item);
+    }
+    operador_.saldo_estoque = false;
+    operador_.ao_processar = [&] {
+        if (operador_.status.last() == QString::fromUtf8(GetParam().marcado_em)) operador_.saldo_estoque = true;
+    };
+
+    Inclui_Produtos(base_);
+
+    EXPECT_TRUE(operador_.log.isEmpty()) << operador_.log.join('\n').toStdString();
+    EXPECT_EQ(destino("SELECT COUNT(*) FROM SCA_ITEM"), "2");
+    EXPECT_EQ(destino("SELECT COUNT(*) FROM SCA_SALDOITEMEMPRESA"), GetParam().saldos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Produtos, SaldoMarcado,
+    ::testing::Values(Caso_Saldo_Marcado{"no_primeiro_produto", "Produto: PRODUTO 1", "2"},
+                      Caso_Saldo_Marcado{"no_segundo_produto", "Produto: PRODUTO 2", "1"}),
+    [](const ::testing::TestParamInfo<Caso_Saldo_Marcado>& info) { return std::string(info.param.nome); });
+
 // ---------------------------------------------------------------------------------------------
 // The whole run with products, as the window starts it.
 
@@ -320,5 +357,44 @@ TEST_F(ExecucaoComProdutos, produtos_desmarcados_nao_entram) {
     EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM SCA_ITEM"), 0);
     EXPECT_FALSE(operador_.status.contains("Produto: REFRIGERANTE COLA"));
 }
+
+// The column that keeps a product's code before a renumbering may be missing on either side: the
+// product is merged without it, and the renumbering adds it where it is missing.
+struct Caso_Codigo_Anterior {
+    const char* nome;
+    bool destino_sem_coluna, origem_sem_coluna, renumera;
+    const char* anterior;  // the new product's ITE_CODIGO_ANTERIOR
+};
+void PrintTo(const Caso_Codigo_Anterior& caso, std::ostream* os) { *os << caso.nome; }
+
+class CodigoAnterior : public ExecucaoComProdutos, public ::testing::WithParamInterface<Caso_Codigo_Anterior> {};
+
+TEST_P(CodigoAnterior, produto_novo_unificado_sem_a_coluna_de_um_dos_lados) {
+    const Caso_Codigo_Anterior& caso = GetParam();
+    dp::Insere_Produto(*origem_, 1, "P1", "REFRIGERANTE COLA", {{"ITE_CODIGO_ANTERIOR", "VELHO-1"}});
+    if (caso.destino_sem_coluna) executa(*destino_, "ALTER TABLE SCA_ITEM DROP ITE_CODIGO_ANTERIOR");
+    if (caso.origem_sem_coluna) executa(*origem_, "ALTER TABLE SCA_ITEM DROP ITE_CODIGO_ANTERIOR");
+    operador_.renumerar = caso.renumera;
+
+    ASSERT_TRUE(Executa_Unificacao(base_, operador_)) << operador_.erros.join('\n').toStdString();
+
+    EXPECT_TRUE(operador_.log.isEmpty()) << operador_.log.join('\n').toStdString();
+    EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM SCA_ITEM"), 1);
+    EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'SCA_ITEM' "
+                                "AND RDB$FIELD_NAME = 'ITE_CODIGO_ANTERIOR'"),
+              caso.destino_sem_coluna && !caso.renumera ? 0 : 1);
+    if (!caso.destino_sem_coluna || caso.renumera) {
+        EXPECT_EQ(texto(*destino_, "SELECT COALESCE(ITE_CODIGO_ANTERIOR, 'NULL') FROM SCA_ITEM"), caso.anterior);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExecucaoComProdutos, CodigoAnterior,
+    ::testing::Values(Caso_Codigo_Anterior{"destino_sem_a_coluna", true, false, false, ""},
+                      Caso_Codigo_Anterior{"destino_sem_a_coluna_renumerado", true, false, true, "P1"},
+                      Caso_Codigo_Anterior{"origem_sem_a_coluna", false, true, false, "NULL"},
+                      Caso_Codigo_Anterior{"origem_sem_a_coluna_renumerado", false, true, true, "P1"},
+                      Caso_Codigo_Anterior{"os_dois_com_a_coluna", false, false, false, "VELHO-1"}),
+    [](const ::testing::TestParamInfo<Caso_Codigo_Anterior>& info) { return std::string(info.param.nome); });
 
 }  // namespace

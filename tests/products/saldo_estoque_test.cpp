@@ -227,6 +227,64 @@ TEST_F(SaldoEstoque, preparo_do_diario_e_feito_uma_vez_e_fora_de_um_registro) {
               "O controle dos saldos já incluídos não pode ser preparado durante um registro");
 }
 
+// The same origin establishment merged into a second destination establishment gets its balances
+// there too, with a journal created now and with one written before the journal recorded the
+// destination establishment (its row then counts for the establishment of its balance row).
+TEST_F(SaldoEstoque, outro_estabelecimento_do_destino_recebe_os_saldos_uma_vez) {
+    Insere_Item_Empresa(*destino_, 201, 20, 2);
+    Insere_Local(*destino_, 8, 2, "a1");
+    Insere_Item_Local(*destino_, 701, 201, 8, 20);
+    Insere_Saldo(*origem_, 1, 100, 500);
+    const auto no_estabelecimento = [&](int estabelecimento) {
+        base_.contexto.Codigo_Estab_Destino = estabelecimento;
+        Produto_Corrente(10, 100, 20, estabelecimento == 1 ? 200 : 201);
+        No_Registro([&] { Inclui_Saldo_Estoque_Produto(base_); });
+        Nova_Execucao();
+    };
+    const QString saldos = QStringLiteral(
+        "SELECT SIE_CODIGO_ITEMEMPRESA, SIE_SALDO_ATUAL FROM SCA_SALDOITEMEMPRESA ORDER BY SIE_CODIGO_ITEMEMPRESA");
+    const QString diario = QStringLiteral("SELECT USI_SALDO_ORIGEM, USI_EMPRESA_DESTINO FROM ") + kDiarioSaldos +
+                           QStringLiteral(" ORDER BY USI_EMPRESA_DESTINO");
+
+    for (const bool diario_antigo : {false, true}) {
+        SCOPED_TRACE(diario_antigo ? "diario_de_antes_do_estabelecimento" : "diario_novo");
+        for (const char* tabela : {"SCA_SALDOITEMEMPRESA", kDiarioSaldos})
+            base_.QR_DEST.executa(QStringLiteral("DELETE FROM ") + tabela);
+        no_estabelecimento(1);
+        if (diario_antigo) {
+            // the journal as it was written before: no destination establishment, keyed without it
+            base_.QR_DEST.seleciona(QStringLiteral("SELECT USI_BASE_ORIGEM, USI_SALDO_DESTINO FROM ") + kDiarioSaldos);
+            const db::Valor identidade = base_.QR_DEST.campo("USI_BASE_ORIGEM");
+            const db::Valor saldo_destino = base_.QR_DEST.campo("USI_SALDO_DESTINO");
+            base_.QR_DEST.fecha();
+            destino_->fecha();  // lets go of its statements on the journal
+            for (const QString& sql :
+                 {QStringLiteral("DROP TABLE ") + kDiarioSaldos,
+                  QStringLiteral("CREATE TABLE ") + kDiarioSaldos +
+                      " (USI_BASE_ORIGEM VARCHAR(36) NOT NULL, USI_EMPRESA_ORIGEM INTEGER NOT NULL, "
+                      "USI_SALDO_ORIGEM INTEGER NOT NULL, USI_SALDO_DESTINO INTEGER NOT NULL, CONSTRAINT PK_" +
+                      kDiarioSaldos + " PRIMARY KEY (USI_BASE_ORIGEM, USI_EMPRESA_ORIGEM, USI_SALDO_ORIGEM))"}) {
+                base_.QR_DEST.executa(sql);
+                base_.DB_DESTINO.commit_retaining();
+            }
+            base_.QR_DEST.executa(QStringLiteral("INSERT INTO ") + kDiarioSaldos + " VALUES (?, 1, 1, ?)",
+                                  {identidade, saldo_destino});
+            Nova_Execucao();
+            destino_->abre();
+            Prepara_Diario_Saldos(base_);
+            EXPECT_THAT(Linhas(diario), ElementsAre("1|1"));
+        }
+
+        no_estabelecimento(1);
+        EXPECT_THAT(Linhas(saldos), ElementsAre("200|2.25"));
+        no_estabelecimento(2);
+        no_estabelecimento(2);
+        no_estabelecimento(1);
+        EXPECT_THAT(Linhas(saldos), ElementsAre("200|2.25", "201|2.25"));
+        EXPECT_THAT(Linhas(diario), ElementsAre("1|1", "1|2"));
+    }
+}
+
 class SaldoSemDiario : public PrecosTeste {};
 
 TEST_F(SaldoSemDiario, sem_o_preparo_nenhum_saldo_e_somado) {

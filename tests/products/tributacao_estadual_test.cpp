@@ -63,11 +63,13 @@ TEST_F(Estadual, codigos_traduzidos_opcionais_nulos_ou_produto_recusado_sem_deix
         {"tipo tributário fora do destino", 2, 2, 1, {{"ITI_CODIGO_OBSERVACAO", 2}},
          "Tipo tributário Substituição não existe no banco de destino"},
         {"CFOP fora do destino", 1, 2, 2, {{"ITI_CODIGO_OBSERVACAO", 2}}, "CFOP 5.949 não existe no banco de destino"},
-        {"situação do ICMS em branco", 1, 2, 1, {{"ITI_CODIGO_SITUACAOTRIBUTARIA", nulo}, {"ITI_CODIGO_OBSERVACAO", 2}},
-         "Field 'ITI_CODIGO_SITUACAOTRIBUTARIA' must have a value"},
+        {"situação do ICMS ausente", 1, 2, 1, {{"ITI_CODIGO_SITUACAOTRIBUTARIA", nulo}, {"ITI_CODIGO_OBSERVACAO", 2}},
+         "Situação tributária ICMS em branco na tributação estadual da UF SP no banco de origem"},
+        {"situação do ICMS em branco", 1, 2, 1, {{"ITI_CODIGO_SITUACAOTRIBUTARIA", 9}, {"ITI_CODIGO_OBSERVACAO", 2}},
+         "Situação tributária ICMS em branco na tributação estadual da UF SP no banco de origem"},
         {"situação do ICMS fora do destino", 1, 2, 1,
          {{"ITI_CODIGO_SITUACAOTRIBUTARIA", 6}, {"ITI_CODIGO_OBSERVACAO", 2}},
-         "Field 'ITI_CODIGO_SITUACAOTRIBUTARIA' must have a value"},
+         "Situação tributária ICMS 90 não existe no banco de destino"},
     };
     executa(*origem_, "ALTER TABLE SCA_ITEMTRIBITEMEMPRESA ALTER ITI_CODIGO_SITUACAOTRIBUTARIA DROP NOT NULL");
     origem_->commit();
@@ -95,6 +97,41 @@ TEST_F(Estadual, codigos_traduzidos_opcionais_nulos_ou_produto_recusado_sem_deix
         }
         EXPECT_EQ(conta("SCA_NATUREZAOPERACAO"), naturezas);
         EXPECT_EQ(conta("SCA_OBSERVACAO"), observacoes);
+    }
+}
+
+// The fiscal codes compare as the database compares them: trailing blanks on either side do not
+// count, letter case does not count either (as for every in-memory lookup).
+TEST_F(Estadual, codigos_fiscais_com_brancos_a_direita_sao_os_mesmos_codigos) {
+    struct Caso {
+        const char* nome;
+        QString sql;  // run on the origin, or on the destination when it starts with "DESTINO "
+    };
+    const Caso casos[] = {
+        {"CFOP", "UPDATE SCA_CFOPANALITICO SET CFA_CODIGO = '5.102 ' WHERE CFA_PK_CFOPANALITICO = 1"},
+        {"CFOP no destino", "DESTINO UPDATE SCA_CFOPANALITICO SET CFA_CODIGO = '5.102  ' WHERE CFA_PK_CFOPANALITICO = 101"},
+        {"situação do ICMS", "UPDATE SCA_SITUACAOTRIBUTARIA SET STR_CODIGO = '00 ' WHERE STR_PK_SITUACAOTRIBUTARIA = 5"},
+        {"CSOSN", "UPDATE SCA_SITUACAOTRIBUTARIA SET STR_CODIGO = '101 ' WHERE STR_PK_SITUACAOTRIBUTARIA = 7"},
+        {"alíquota", "UPDATE SCA_ALIQUOTAICMS SET AIC_CODIGO = 't18 ' WHERE AIC_PK_ALIQUOTAICMS = 1"},
+        {"tipo tributário", "UPDATE SCA_TIPOTRIBUTARIO SET TTR_DESCRICAO = 'NORMAL  ' WHERE TTR_PK_TIPO = 1"},
+    };
+    int item = 10;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ++item;
+        if (caso.sql.startsWith("DESTINO "))
+            executa(*destino_, caso.sql.mid(8));
+        else
+            executa(*origem_, caso.sql);
+        // the lookup tables read the changed codes again
+        for (db::TabelaPesquisa* t : {&base_.TBL_CFOP, &base_.TBL_SITUACAOTRIBUTARIA, &base_.TBL_ALIQUOTAICMS,
+                                      &base_.TBL_TIPOTRIBUTARIO})
+            t->fecha();
+        Insere_Estadual(*origem_, item, item, 1, 1, 1,
+                        {{"ITI_CODIGO_SITUACAOTRIBUTARIA", 5}, {"ITI_CODIGO_CSOSN", 7}, {"ITI_CODIGO_ALIQUOTA", 1}});
+
+        EXPECT_EQ(estadual(item), "");
+        EXPECT_EQ(referencias(item), "101|101|101|105|107|101|NULL|NULL");
     }
 }
 
