@@ -254,7 +254,7 @@ void Inclui_Produtos(Base_Unificacao& base) {
         }
     }
     base.Confirma_Registros();
-    base.Em_Registro([&] { Traduz_Referencias_Itens(base, itens, referencias); });
+    if (!referencias.empty()) base.Em_Registro([&] { Traduz_Referencias_Itens(base, itens, referencias); });
 
     // Each grid pass is written whole or not at all; a failure there ends the run.
     if (operador.Produtos_Preco_Venda()) base.Em_Registro([&] { Inclui_Precos_Venda_Grade(base); });
