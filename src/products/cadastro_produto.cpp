@@ -12,14 +12,16 @@ namespace unificacao {
 namespace {
 
 // Columns of the origin product carried unchanged into the new master record (NULL stays NULL).
-const char* const kColunasCopiadasProduto[100] = {
+// The columns that name another item (ITE_SITE_SKU_PK_ITEM_PAI, ITE_IMOBILIZADO_BEM_PRINCIPAL)
+// are left empty here and set after the product loop; the cost establishment is translated.
+const char* const kColunasCopiadasProduto[97] = {
     "ITE_DESCRICAO", "ITE_REFERENCIA", "ITE_CLASSIFICA_LISTA", "ITE_PESO_LIQUIDO", "ITE_PESO_BRUTO", "ITE_EMBALAGEM",
     "ITE_ISENTO_PISCOFINS", "ITE_DT_INCLUSAO", "ITE_HR_INCLUSAO", "ITE_ORIGEM_MERCADORIA",
     "ITE_SOLICITAR_NRSERIE_NFENTRADA", "ITE_SOLICITAR_NRSERIE_NFSAIDA", "ITE_PERC_MVA_ST", "ITE_PERC_MVA_ST_EXTERNO",
     "ITE_UTILIZA_LOTE", "ITE_DISPONIVEL_NO_SITE", "ITE_ENVIAR_LOTE_NFE", "ITE_CODIGO_GENERO_ITEM", "ITE_TIPO_MIX",
     "ITE_UNIDADES_NA_EMBALAGEM", "ITE_PERMITIDO_FILHO_COMPOSICAO", "ITE_ENVIA_PARA_BALANCA", "ITE_TIPO_ITEM_BALANCA",
     "ITE_SOLICITA_IDENTIFICACAO_MIX", "ITE_PERMITE_APARELHAMENTO_VENDA", "ITE_PERC_APARELHAMENTO_VENDA",
-    "ITE_CONVERSOR", "ITE_CONVERSOR_UNIDADE", "ITE_IMOBILIZADO_TIPO_ITEM", "ITE_IMOBILIZADO_BEM_PRINCIPAL",
+    "ITE_CONVERSOR", "ITE_CONVERSOR_UNIDADE", "ITE_IMOBILIZADO_TIPO_ITEM",
     "ITE_IMOBILIZADO_NR_PARCELAS", "ITE_DESCRICAO_COMPLEMENTAR", "ITE_CIAP_APROPRIA_CREDITO_ICMS", "ITE_IMOBILIZADO",
     "ITE_IMOBILIZADO_TIPODEPRECIACAO", "ITE_IMOBILIZADO_NOVO_USADO", "ITE_IMOBILIZADO_DEPRECIA",
     "ITE_IMOBILIZADO_PERCENTUALANUAL", "ITE_IMOBILIZADO_VIDAUTIL_EMDIAS", "ITE_DIMENSOES_LARGURA",
@@ -35,9 +37,9 @@ const char* const kColunasCopiadasProduto[100] = {
     "ITE_SITE_MODELO_PRODUTO", "ITE_SITE_PRAZO_ADIC_ENTREGA", "ITE_SITE_QTDE_MAXIMA_POR_VENDA",
     "ITE_SITE_TIPO_PRODUTO", "ITE_SITE_PRESENTE", "ITE_SITE_PERSONALIZACAO_EXTRA", "ITE_SITE_PERSONALIZACAO_LABEL",
     "ITE_SITE_YOUTUBECODE", "ITE_EMBALADO_LARGURA", "ITE_EMBALADO_ALTURA", "ITE_EMBALADO_COMPRIMENTO",
-    "ITE_SITE_ATIVO", "ITE_SITE_SKU_TIPO", "ITE_SITE_SKU_VALOR", "ITE_SITE_SKU_UTILIZA", "ITE_SITE_SKU_PK_ITEM_PAI",
+    "ITE_SITE_ATIVO", "ITE_SITE_SKU_TIPO", "ITE_SITE_SKU_VALOR", "ITE_SITE_SKU_UTILIZA",
     "ITE_ESPECIFICACAO_TEC_COMPRAS", "ITE_UTILIZA_CUSTO_LOTE_PRODUCAO", "ITE_ETIQUETA_INF_NUTRICIONAL",
-    "ITE_CODIGO_EMPRESA_PRECO_CUSTO", "ITE_QTDE_DIAS_FATURA_LOCACAO", "ITE_TIPOCALCULOCONSUMO", "ITE_VALIDADE_LOTE",
+    "ITE_QTDE_DIAS_FATURA_LOCACAO", "ITE_TIPOCALCULOCONSUMO", "ITE_VALIDADE_LOTE",
     "ITE_TRIB_DIFER_COMPRA_VENDA", "ITE_NUMERODIASBALANCA", "ITE_GERA_LMC", "ITE_PRODUTO_PRIMARIO",
     "ITE_DESCRICAO_ABREVIADA", "ITE_CALCULA_MEDIDAS_S_ORC", "ITE_PANIFICACAO_INCENTIVO_ICMS",
 
@@ -93,8 +95,11 @@ void Inclui_Cadastro_Produto(Base_Unificacao& base) {
 
     base.Atualiza_Contador(Contador::Produtos);
     const std::int32_t grupo = Localiza_Grupo(base, util::Apara(campo("GPR_DESCRICAO").texto()));
-    const std::int32_t subgrupo = Localiza_SubGrupo(base, util::Apara(campo("SGR_DESCRICAO").texto()));
-    const std::int32_t marca = Localiza_Marca(base, campo("MAR_DESCRICAO").texto());
+    // a product without subgroup or brand in the origin comes without it: no lookup row is made up
+    std::optional<std::int32_t> subgrupo, marca;
+    if (!campo("SGR_PK_SUBGRUPO").e_nulo())
+        subgrupo = Localiza_SubGrupo(base, util::Apara(campo("SGR_DESCRICAO").texto()));
+    if (!campo("MAR_PK_MARCA").e_nulo()) marca = Localiza_Marca(base, campo("MAR_DESCRICAO").texto());
     std::optional<std::int32_t> grade;
     if (campo("ITE_CODIGO_GRADEPRECO").inteiro64() > 0) {
         // the grid carries the inclusion of the product being created, which is not staged yet
@@ -111,14 +116,14 @@ void Inclui_Cadastro_Produto(Base_Unificacao& base) {
     auto& cds = base.CDS_ITEM;
     cds.insere();
     const std::int32_t chave = db::Proximo_Valor_Gerador(base.QR_PROXIMO, QStringLiteral("GEN_ITE_PK_ITEM"));
-    Confere_16_Bits(cds, QStringLiteral("SCA_ITEM"), QStringLiteral("ITE_CODIGO_SUBGRUPO"), subgrupo);
-    Confere_16_Bits(cds, QStringLiteral("SCA_ITEM"), QStringLiteral("ITE_CODIGO_MARCA"), marca);
+    if (subgrupo) Confere_16_Bits(cds, QStringLiteral("SCA_ITEM"), QStringLiteral("ITE_CODIGO_SUBGRUPO"), *subgrupo);
+    if (marca) Confere_16_Bits(cds, QStringLiteral("SCA_ITEM"), QStringLiteral("ITE_CODIGO_MARCA"), *marca);
     cds.define(QStringLiteral("ITE_PK_ITEM"), chave);
     cds.define(QStringLiteral("ITE_CODIGO_EMPRESA_MASTER"), base.contexto.Codigo_Empresa_Destino);
     cds.define(QStringLiteral("ITE_CODIGO_ALTERNATIVO"), codigo);
     cds.define(QStringLiteral("ITE_CODIGO_GRUPO"), grupo);
-    cds.define(QStringLiteral("ITE_CODIGO_SUBGRUPO"), subgrupo);
-    cds.define(QStringLiteral("ITE_CODIGO_MARCA"), marca);
+    if (subgrupo) cds.define(QStringLiteral("ITE_CODIGO_SUBGRUPO"), *subgrupo);
+    if (marca) cds.define(QStringLiteral("ITE_CODIGO_MARCA"), *marca);
     cds.define(QStringLiteral("ITE_CODIGO_CLASSIFICACAO_FISCAL"), classificacao_fiscal);
     if (tipi) cds.define(QStringLiteral("ITE_CODIGO_TIPI_ATE_2011"), *tipi);
     if (grade) cds.define(QStringLiteral("ITE_CODIGO_GRADEPRECO"), *grade);
@@ -129,6 +134,11 @@ void Inclui_Cadastro_Produto(Base_Unificacao& base) {
         if (Ausente_De_Um_Lado(origem, cds, nome)) continue;
         cds.define(nome, origem.campo(nome));
     }
+    // the establishment whose cost the product follows: the origin establishment is this one here;
+    // any other origin establishment means nothing in the destination
+    if (campo("ITE_CODIGO_EMPRESA_PRECO_CUSTO").inteiro64() == base.contexto.Codigo_Estab_Origem &&
+        !campo("ITE_CODIGO_EMPRESA_PRECO_CUSTO").e_nulo())
+        cds.define(QStringLiteral("ITE_CODIGO_EMPRESA_PRECO_CUSTO"), base.contexto.Codigo_Estab_Destino);
     const db::Valor validade = campo("ITE_SIMILAR_MERCINT_DTVAL");
     if (!validade.e_nulo() && validade.data() > QDate(1899, 12, 30))
         cds.define(QStringLiteral("ITE_SIMILAR_MERCINT_DTVAL"), validade);

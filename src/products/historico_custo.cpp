@@ -2,6 +2,7 @@
 
 #include "db/chaves.h"
 #include "products/cadastro_produto.h"
+#include "products/produtos.h"
 
 namespace unificacao {
 namespace {
@@ -13,16 +14,24 @@ const QString kColunasOrigem = QStringLiteral(
     "GPR_ALTERA_PRECO_NFENTRADA FROM SCA_HISTORICOCUSTOLIQUIDO "
     "INNER JOIN SCA_LOCALARMAZENAMENTO ON SCA_HISTORICOCUSTOLIQUIDO.HCL_CODIGO_LOCAL = LAR_PK_LOCALARMAZENAMENTO ");
 
-// Every establishment of the origin: each row lands on the location of the same code here.
+// Only the origin establishment's own costs: another shop's costs are not this one's, and a
+// branch merged later brings its own. Day by day, the latest row of a day comes first, so that
+// the duplicate test keeps the same row of that day on every run.
+const QString kOrdemDosCustos = QStringLiteral(
+    " ORDER BY CAST(HCL_DT_INCLUSAO AS DATE), HCL_HR_INCLUSAO DESC, HCL_DT_INCLUSAO DESC, "
+    "HCL_PK_HISTORICOCUSTOLIQUIDO DESC");
+
 const QString kCustosDoProduto =
     kColunasOrigem +
     QStringLiteral("LEFT JOIN SCA_GRADEPRECO ON SCA_HISTORICOCUSTOLIQUIDO.HCL_CODIGO_GRADEPRECO = GPR_PK_GRADEPRECO "
-                   "WHERE HCL_CODIGO_ITEM = ?");
+                   "WHERE HCL_CODIGO_ITEM = ? AND HCL_CODIGO_EMPRESA = ?") +
+    kOrdemDosCustos;
 
 const QString kCustosDasGrades =
     kColunasOrigem +
     QStringLiteral("INNER JOIN SCA_GRADEPRECO ON SCA_HISTORICOCUSTOLIQUIDO.HCL_CODIGO_GRADEPRECO = GPR_PK_GRADEPRECO "
-                   "WHERE HCL_CODIGO_GRADEPRECO IS NOT NULL");
+                   "WHERE HCL_CODIGO_GRADEPRECO IS NOT NULL AND HCL_CODIGO_EMPRESA = ?") +
+    kOrdemDosCustos;
 
 // Duplicate tests by the day of HCL_DT_INCLUSAO: a date with a time of day is found again.
 const QString kCustoDoProdutoExiste = QStringLiteral(
@@ -72,39 +81,60 @@ void Grava_Custo(Base_Unificacao& base, std::int32_t local, const db::Valor& usu
     cds.reinicia_se_cheio();
 }
 
+std::optional<std::int32_t> Item_Local_Do_Produto(Base_Unificacao& base, std::int32_t local) {
+    base.QR_DEST.seleciona(kItemLocal, {base.Produto.Item_Empresa_Destino, local});
+    if (base.QR_DEST.vazio()) return std::nullopt;
+    return base.QR_DEST.campo(QStringLiteral("ILE_PK_ITEMLOCALEMPRESA")).inteiro();
+}
+
+QString Dia(const db::Valor& data) { return data.data_hora().date().toString(QStringLiteral("dd/MM/yyyy")); }
+
 }  // namespace
 
 Item_Local Localiza_Item_Local(Base_Unificacao& base, const QString& codigo_local) {
     const std::optional<std::int32_t> local = Localiza_Local(base, codigo_local);
     if (!local) throw Erro(QStringLiteral("Local de armazenamento não encontrado: ") + codigo_local);
-    base.QR_DEST.seleciona(kItemLocal, {base.Produto.Item_Empresa_Destino, *local});
-    if (base.QR_DEST.vazio()) return {*local, std::nullopt};
-    return {*local, base.QR_DEST.campo(QStringLiteral("ILE_PK_ITEMLOCALEMPRESA")).inteiro()};
+    return {*local, Item_Local_Do_Produto(base, *local)};
 }
 
 void Inclui_Historico_Custo_Produto(Base_Unificacao& base) {
     auto& origem = base.CDS_ORIGEM4;
-    origem.abre(kCustosDoProduto, {base.Produto.Item_Origem});
+    origem.abre(kCustosDoProduto, {base.Produto.Item_Origem, base.contexto.Codigo_Estab_Origem});
     if (origem.vazio()) return;
 
     auto& cds = base.CDS_PRECOCUSTO;
     const db::Valor usuario = Carimbo_Do_Produto(base).usuario;
+    const std::int32_t estabelecimento = base.contexto.Codigo_Estab_Destino;
     for (origem.primeiro(); !origem.fim(); origem.proximo()) {
-        const Item_Local item_local = Localiza_Item_Local(base, origem.campo(QStringLiteral("LAR_CODIGO")).texto());
-        if (!item_local.item_local) throw Erro(QStringLiteral("Falha ao cadastrar item no Local"));
-        if (Custo_Existe(base, kCustoDoProdutoExiste, *item_local.item_local, item_local.local, origem)) continue;
+        // A cost is history, not a quantity: one with no place here is left out, not the product
+        // (which, whole or nothing, would then never arrive).
+        const QString codigo_local = origem.campo(QStringLiteral("LAR_CODIGO")).texto();
+        const std::optional<std::int32_t> local = Localiza_Local(base, codigo_local);
+        const std::optional<std::int32_t> item_local =
+            local ? Item_Local_Do_Produto(base, *local) : std::optional<std::int32_t>();
+        if (!item_local) {
+            base.Registra_Log(QStringLiteral("Custo do produto %1 de %2: %3 %4 no estabelecimento %5; linha ignorada")
+                                  .arg(Identificacao_Produto_Origem(base),
+                                       Dia(origem.campo(QStringLiteral("HCL_DT_INCLUSAO"))),
+                                       local ? QStringLiteral("o produto não está no local de armazenamento")
+                                             : QStringLiteral("não existe o local de armazenamento"),
+                                       codigo_local)
+                                  .arg(estabelecimento));
+            continue;
+        }
+        if (Custo_Existe(base, kCustoDoProdutoExiste, *item_local, *local, origem)) continue;
         cds.insere();
         cds.define(QStringLiteral("HCL_CODIGO_ITEM"), base.Produto.Item_Destino);
         cds.define(QStringLiteral("HCL_CODIGO_ITEMEMPRESA"), base.Produto.Item_Empresa_Destino);
-        cds.define(QStringLiteral("HCL_CODIGO_ITEMLOCAL"), *item_local.item_local);
+        cds.define(QStringLiteral("HCL_CODIGO_ITEMLOCAL"), *item_local);
         cds.define(QStringLiteral("HCL_CODIGO_GRADEPRECO"), db::Valor());
-        Grava_Custo(base, item_local.local, usuario, origem);
+        Grava_Custo(base, *local, usuario, origem);
     }
 }
 
 void Inclui_Historico_Custo_Grade(Base_Unificacao& base) {
     auto& origem = base.CDS_ORIGEM4;
-    origem.abre(kCustosDasGrades);
+    origem.abre(kCustosDasGrades, {base.contexto.Codigo_Estab_Origem});
     if (origem.vazio()) return;
 
     auto& cds = base.CDS_PRECOCUSTO;

@@ -2,6 +2,8 @@
 
 #include "util/texto.h"
 
+#include <QSet>
+
 namespace unificacao {
 namespace {
 
@@ -15,14 +17,20 @@ const QString kParesUsados = QStringLiteral(
     "FROM SCA_ITEMCOMPRAS");
 const QString kLigacoes = QStringLiteral("SELECT * FROM SCA_SUBGRUPOXGRUPO");
 
-const QString kQuantidadeProdutos = QStringLiteral("SELECT COUNT(*) AS QUANTIDADE FROM SCA_ITEM");
+// The products renumbered: those of the destination company that are not immobilised. An
+// asset's code is its patrimony number, the tag on the object and what the next run matches it
+// by; other companies' catalogues are theirs.
+const QString kRenumerados =
+    QStringLiteral(" FROM SCA_ITEM WHERE ITE_CODIGO_EMPRESA_MASTER = ? AND ITE_IMOBILIZADO IS DISTINCT FROM 'S'");
+const QString kQuantidadeProdutos = QStringLiteral("SELECT COUNT(*) AS QUANTIDADE") + kRenumerados;
+const QString kPatrimonios = QStringLiteral(
+    "SELECT ITE_CODIGO_ALTERNATIVO FROM SCA_ITEM WHERE ITE_CODIGO_EMPRESA_MASTER = ? AND ITE_IMOBILIZADO = 'S'");
 const QString kColunaAnterior = QStringLiteral(
     "SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = 'ITE_CODIGO_ANTERIOR' "
     "AND RDB$RELATION_NAME = 'SCA_ITEM'");
 const QString kCriaColunaAnterior = QStringLiteral("ALTER TABLE SCA_ITEM ADD ITE_CODIGO_ANTERIOR VARCHAR(15)");
-const QString kProdutos = QStringLiteral(
-    "SELECT ITE_PK_ITEM, ITE_CODIGO_ALTERNATIVO, ITE_DESCRICAO, ITE_CODIGO_ANTERIOR FROM SCA_ITEM "
-    "ORDER BY ITE_DESCRICAO");
+const QString kProdutos = QStringLiteral("SELECT ITE_PK_ITEM, ITE_CODIGO_ALTERNATIVO, ITE_DESCRICAO, ITE_CODIGO_ANTERIOR") +
+                          kRenumerados + QStringLiteral(" ORDER BY ITE_DESCRICAO");
 
 // Edits waiting in the cursor are sent a thousand at a time: the same prepared UPDATE and the
 // same unit as a single send, without a pending list as long as the catalogue.
@@ -30,18 +38,25 @@ constexpr int kAlteracoesPorEnvio = 1000;
 
 enum class Passagem { Temporaria, Final };
 
-void Renumera(db::CursorDestino& produtos, Passagem passagem) {
+// A number whose code an asset of the company carries is passed over: two items under one code
+// would make the next run take the product for the asset.
+void Renumera(db::CursorDestino& produtos, Passagem passagem, const QSet<QString>& patrimonios) {
     const QString alternativo = QStringLiteral("ITE_CODIGO_ALTERNATIVO");
     std::int64_t contador = 0;
+    auto proximo_codigo = [&] {
+        QString codigo;
+        do {
+            ++contador;
+            codigo = passagem == Passagem::Temporaria ? QStringLiteral("CONV") + util::Zeros_Esquerda(contador, 6)
+                                                      : util::Zeros_Esquerda(contador, 10);
+        } while (patrimonios.contains(codigo));
+        return codigo;
+    };
     for (produtos.primeiro(); !produtos.fim(); produtos.proximo()) {
-        ++contador;
         produtos.edita();
-        if (passagem == Passagem::Temporaria) {
+        if (passagem == Passagem::Temporaria)
             produtos.define(QStringLiteral("ITE_CODIGO_ANTERIOR"), produtos.campo(alternativo));
-            produtos.define(alternativo, QStringLiteral("CONV") + util::Zeros_Esquerda(contador, 6));
-        } else {
-            produtos.define(alternativo, util::Zeros_Esquerda(contador, 10));
-        }
+        produtos.define(alternativo, proximo_codigo());
         produtos.grava();
         if (produtos.pendentes() >= kAlteracoesPorEnvio) produtos.aplica();
     }
@@ -78,7 +93,8 @@ void Renumera_Cadastro_Produtos(Base_Unificacao& base, std::int32_t limite) {
     auto& destino = base.DB_DESTINO;
     auto& consulta = base.QR_DEST;
 
-    consulta.seleciona(kQuantidadeProdutos);
+    const std::int32_t empresa = base.contexto.Codigo_Empresa_Destino;
+    consulta.seleciona(kQuantidadeProdutos, {empresa});
     const std::int64_t quantidade = consulta.campo(QStringLiteral("QUANTIDADE")).inteiro64();
     if (quantidade > limite)
         throw Erro(QStringLiteral("O cadastro de produtos não foi renumerado: tem %1 produtos, e a renumeração "
@@ -107,12 +123,15 @@ void Renumera_Cadastro_Produtos(Base_Unificacao& base, std::int32_t limite) {
     destino.inicia_unidade();
     bool vazio = true;
     try {
-        produtos.abre(kProdutos);
+        QSet<QString> patrimonios;
+        destino.executa(kPatrimonios, {empresa},
+                        [&](std::vector<db::Valor>& linha) { patrimonios.insert(linha[0].texto()); });
+        produtos.abre(kProdutos, {empresa});
         vazio = produtos.vazio();
         if (!vazio) {
-            Renumera(produtos, Passagem::Temporaria);
-            produtos.abre(kProdutos);
-            Renumera(produtos, Passagem::Final);
+            Renumera(produtos, Passagem::Temporaria, patrimonios);
+            produtos.abre(kProdutos, {empresa});
+            Renumera(produtos, Passagem::Final, patrimonios);
         }
         destino.conclui_unidade(false);
     } catch (...) {

@@ -3,12 +3,24 @@
 #include "db/chaves.h"
 #include "util/texto.h"
 
+#include <unordered_map>
+
 namespace unificacao {
 namespace {
 
-const QString kModeloDoProduto = QStringLiteral("SELECT * FROM SCA_ITEMEMPRESA WHERE IEM_CODIGO_ITEM = ?");
+// Templates of the accounting columns, in the order they are tried: a row of the same product in
+// its company; the lowest-key row of the destination establishment, of the destination company,
+// of the whole table. Another company's row would bring its accounting events.
+const QString kModeloDoProduto = QStringLiteral(
+    "SELECT * FROM SCA_ITEMEMPRESA WHERE IEM_CODIGO_ITEM = ? AND IEM_CODIGO_EMPRESA_MASTER = ? "
+    "ORDER BY IEM_PK_ITEMEMPRESA + 0");
+const QString kModeloDoEstabelecimento = QStringLiteral(
+    "SELECT FIRST 1 * FROM SCA_ITEMEMPRESA WHERE IEM_CODIGO_EMPRESA = ? ORDER BY IEM_PK_ITEMEMPRESA");
+const QString kModeloDaEmpresa = QStringLiteral(
+    "SELECT FIRST 1 * FROM SCA_ITEMEMPRESA WHERE IEM_CODIGO_EMPRESA_MASTER = ? ORDER BY IEM_PK_ITEMEMPRESA");
 const QString kModeloMenorChave =
     QStringLiteral("SELECT FIRST 1 * FROM SCA_ITEMEMPRESA ORDER BY IEM_PK_ITEMEMPRESA");
+const QString kModeloPelaChave = QStringLiteral("SELECT * FROM SCA_ITEMEMPRESA WHERE IEM_PK_ITEMEMPRESA = ?");
 const QString kItemEmpresaDestino =
     QStringLiteral("SELECT * FROM SCA_ITEMEMPRESA WHERE IEM_CODIGO_ITEM = ? AND IEM_CODIGO_EMPRESA = ?");
 const QString kUltimoConvenio = QStringLiteral("SELECT MAX(CIT_CODIGO) AS ULTIMO FROM SCA_CONVENIOITEM");
@@ -50,12 +62,59 @@ QString Nome(const char* coluna) { return QString::fromLatin1(coluna); }
 constexpr std::int32_t kMaiorConvenio = 99;
 constexpr std::int32_t kMaiorEstabelecimento = 999;
 
-// The template row: a row of the same destination product in any establishment, else the row
-// with the lowest key; CDS_DESTINO1 is left empty when the table has none.
+// The lowest-key template found for the establishment, remembered for the phase: searching it
+// per product would walk the table's key index up to the establishment's first row each time.
+// It is read again by its key, so a row that went with a rolled-back product is searched anew.
+struct Modelo_Guardado {
+    QString banco;
+    std::int32_t estabelecimento = 0, empresa = 0;
+    bool procurado = false;
+    std::int32_t chave = 0;           // 0: none found
+    bool do_estabelecimento = false;  // a row of the establishment itself, which nothing lowers
+};
+
+std::unordered_map<const Base_Unificacao*, Modelo_Guardado>& Modelos() {
+    static std::unordered_map<const Base_Unificacao*, Modelo_Guardado> modelos;
+    return modelos;
+}
+
+Modelo_Guardado& Modelo_Da_Execucao(Base_Unificacao& base) {
+    Modelo_Guardado& guardado = Modelos()[&base];
+    if (guardado.banco != base.DB_DESTINO.caminho() ||
+        guardado.estabelecimento != base.contexto.Codigo_Estab_Destino ||
+        guardado.empresa != base.contexto.Codigo_Empresa_Destino)
+        guardado = {base.DB_DESTINO.caminho(), base.contexto.Codigo_Estab_Destino, base.contexto.Codigo_Empresa_Destino};
+    return guardado;
+}
+
+// The template row in CDS_DESTINO1, left empty when the table has none.
 void Le_Modelo(Base_Unificacao& base) {
-    base.CDS_DESTINO1.abre(kModeloDoProduto, {db::Valor(base.Produto.Item_Destino)});
-    if (base.CDS_DESTINO1.vazio()) base.CDS_DESTINO1.abre(kModeloMenorChave);
-    base.CDS_DESTINO1.primeiro();
+    auto& modelo = base.CDS_DESTINO1;
+    const auto& ctx = base.contexto;
+    modelo.abre(kModeloDoProduto, {db::Valor(base.Produto.Item_Destino), db::Valor(ctx.Codigo_Empresa_Destino)});
+    if (modelo.vazio()) {
+        Modelo_Guardado& guardado = Modelo_Da_Execucao(base);
+        if (guardado.chave > 0) modelo.abre(kModeloPelaChave, {db::Valor(guardado.chave)});
+        if (guardado.chave <= 0 || modelo.vazio()) {
+            guardado.procurado = true;
+            guardado.chave = 0;
+            modelo.abre(kModeloDoEstabelecimento, {db::Valor(ctx.Codigo_Estab_Destino)});
+            guardado.do_estabelecimento = !modelo.vazio();
+            if (modelo.vazio()) modelo.abre(kModeloDaEmpresa, {db::Valor(ctx.Codigo_Empresa_Destino)});
+            if (modelo.vazio()) modelo.abre(kModeloMenorChave);
+            if (!modelo.vazio()) guardado.chave = modelo.campo(QStringLiteral("IEM_PK_ITEMEMPRESA")).inteiro();
+        }
+    }
+    modelo.primeiro();
+}
+
+// A row written in the establishment that had none becomes its lowest-key row.
+void Modelo_Criado(Base_Unificacao& base, std::int32_t chave) {
+    Modelo_Guardado& guardado = Modelo_Da_Execucao(base);
+    if (guardado.procurado && !guardado.do_estabelecimento) {
+        guardado.chave = chave;
+        guardado.do_estabelecimento = true;
+    }
 }
 
 db::Valor Do_Modelo(const Base_Unificacao& base, const QString& coluna) {
@@ -263,6 +322,9 @@ void Inclui_Produto_Empresa(Base_Unificacao& base) {
     cds.grava();
     cds.aplica();
     base.Produto.Item_Empresa_Destino = chave;
+    Modelo_Criado(base, chave);
 }
+
+void Reinicia_Modelo_Produto_Empresa(Base_Unificacao& base) { Modelos().erase(&base); }
 
 }  // namespace unificacao

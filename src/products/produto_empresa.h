@@ -11,6 +11,8 @@ namespace unificacao {
 // Afterwards the current row of CDS_ITEMEMPRESA is the destination per-establishment row and
 // base.Produto.Item_Empresa_Destino its key.
 void Inclui_Produto_Empresa(Base_Unificacao& base);
+// Start of the product phase: the template of the accounting columns is searched again.
+void Reinicia_Modelo_Produto_Empresa(Base_Unificacao& base);
 
 std::int32_t Localiza_Convenio(Base_Unificacao& base, const QString& descricao);
 std::int32_t Localiza_Unidade(Base_Unificacao& base, const QString& codigo, const QString& descricao);

@@ -9,6 +9,9 @@
 #include "products/tributacao.h"
 #include "util/texto.h"
 
+#include <QStringList>
+#include <unordered_map>
+
 namespace unificacao {
 namespace {
 
@@ -20,11 +23,14 @@ namespace {
 // so that every run hands out codes in the same order). Only the keys are held for the whole loop;
 // each product's row is read when its turn comes, so a catalogue of any size costs a few bytes per
 // product in memory. Nothing the loop writes changes these rows, so they read as they did at start.
+// Every product of the establishment is seen, whatever references it lacks: one without a
+// subgroup or brand comes without it, one without what the destination requires is named in the
+// log (Falta_Na_Origem), never dropped in silence.
 const QString kJuncoesOrigem = QStringLiteral(
-    " FROM SCA_ITEM INNER JOIN SCA_GRUPOPRODUTOS ON ITE_CODIGO_GRUPO = GPR_PK_GRUPOPRODUTO "
-    "INNER JOIN SCA_SUBGRUPO ON ITE_CODIGO_SUBGRUPO = SGR_PK_SUBGRUPO "
-    "INNER JOIN SCA_MARCA ON ITE_CODIGO_MARCA = MAR_PK_MARCA "
-    "INNER JOIN SCA_CLFISCAL ON ITE_CODIGO_CLASSIFICACAO_FISCAL = CLF_PK_CLFISCAL "
+    " FROM SCA_ITEM LEFT JOIN SCA_GRUPOPRODUTOS ON ITE_CODIGO_GRUPO = GPR_PK_GRUPOPRODUTO "
+    "LEFT JOIN SCA_SUBGRUPO ON ITE_CODIGO_SUBGRUPO = SGR_PK_SUBGRUPO "
+    "LEFT JOIN SCA_MARCA ON ITE_CODIGO_MARCA = MAR_PK_MARCA "
+    "LEFT JOIN SCA_CLFISCAL ON ITE_CODIGO_CLASSIFICACAO_FISCAL = CLF_PK_CLFISCAL "
     "INNER JOIN SCA_ITEMEMPRESA ON IEM_CODIGO_ITEM = ITE_PK_ITEM "
     "LEFT JOIN SCA_GRADEPRECO ON ITE_CODIGO_GRADEPRECO = GPR_PK_GRADEPRECO ");
 const QString kSelecaoOrigem = QStringLiteral("SELECT IEM_PK_ITEMEMPRESA") + kJuncoesOrigem +
@@ -33,15 +39,17 @@ const QString kSelecaoOrigem = QStringLiteral("SELECT IEM_PK_ITEMEMPRESA") + kJu
 const QString kProdutoOrigem =
     QStringLiteral("SELECT SCA_ITEM.*, IEM_CODIGO_EMPRESA, SCA_GRUPOPRODUTOS.GPR_DESCRICAO, SGR_DESCRICAO, "
                    "MAR_DESCRICAO, CLF_CLASSIFICACAO, SCA_GRADEPRECO.GPR_DESCRICAO AS GPR_DESCRICAO_GRADE, "
-                   "SCA_GRADEPRECO.GPR_ALTERA_PRECO_NFENTRADA") +
+                   "SCA_GRADEPRECO.GPR_ALTERA_PRECO_NFENTRADA, SCA_GRUPOPRODUTOS.GPR_PK_GRUPOPRODUTO, "
+                   "SGR_PK_SUBGRUPO, MAR_PK_MARCA, CLF_PK_CLFISCAL") +
     kJuncoesOrigem + QStringLiteral("WHERE IEM_PK_ITEMEMPRESA = ?");
 const QString kAtivo = QStringLiteral(
     "SELECT IEM_ATIVO FROM SCA_ITEMEMPRESA WHERE IEM_CODIGO_ITEM = ? AND IEM_CODIGO_EMPRESA = ? "
     "ORDER BY IEM_PK_ITEMEMPRESA + 0");
 const QString kItemEmpresaOrigem = QStringLiteral(
-    "SELECT SCA_ITEMEMPRESA.*, UNI_CODIGO, UNI_DESCRICAO, CCU_CENTROCUSTO, CCU_DESCRICAO, CIT_DESCRICAO "
-    "FROM SCA_ITEMEMPRESA INNER JOIN SCA_UNIDADE ON IEM_CODIGO_UNIDADE = UNI_PK_UNIDADE "
-    "INNER JOIN SCA_CENTROCUSTO ON IEM_CODIGO_CENTRO_CUSTO = CCU_PK_CENTROCUSTO "
+    "SELECT SCA_ITEMEMPRESA.*, UNI_PK_UNIDADE, UNI_CODIGO, UNI_DESCRICAO, CCU_PK_CENTROCUSTO, CCU_CENTROCUSTO, "
+    "CCU_DESCRICAO, CIT_DESCRICAO "
+    "FROM SCA_ITEMEMPRESA LEFT JOIN SCA_UNIDADE ON IEM_CODIGO_UNIDADE = UNI_PK_UNIDADE "
+    "LEFT JOIN SCA_CENTROCUSTO ON IEM_CODIGO_CENTRO_CUSTO = CCU_PK_CENTROCUSTO "
     "LEFT JOIN SCA_CONVENIOITEM ON IEM_CODIGO_CONVENIOITEM = CIT_PK_CONVENIOITEM "
     "WHERE IEM_CODIGO_ITEM = ? AND IEM_CODIGO_EMPRESA = ? ORDER BY IEM_PK_ITEMEMPRESA + 0");
 const QString kItemDestino = QStringLiteral("SELECT * FROM SCA_ITEM WHERE ITE_PK_ITEM = ?");
@@ -73,10 +81,66 @@ db::Valor Primeiro(db::Consulta& consulta, const QString& sql, const std::vector
     return valor;
 }
 
-// The origin product as the list of recognised records names it: code and description.
 QString Identificacao(const db::Cursor& origem) {
     return util::Apara(origem.campo(QStringLiteral("ITE_CODIGO_ALTERNATIVO")).texto()) + QStringLiteral(" - ") +
            util::Apara(origem.campo(QStringLiteral("ITE_DESCRICAO")).texto());
+}
+
+// What the origin lacks of the references the destination requires: the group and fiscal
+// classification of a new master record, the unit and cost centre of the per-establishment row.
+QStringList Falta_Na_Origem(const Base_Unificacao& base) {
+    QStringList falta;
+    if (base.Produto.Item_Destino <= 0) {
+        if (base.CDS_ORIGEM1.campo(QStringLiteral("GPR_PK_GRUPOPRODUTO")).e_nulo())
+            falta << QStringLiteral("sem grupo de produtos");
+        if (base.CDS_ORIGEM1.campo(QStringLiteral("CLF_PK_CLFISCAL")).e_nulo())
+            falta << QStringLiteral("sem classificação fiscal");
+    }
+    if (base.CDS_ORIGEM2.campo(QStringLiteral("UNI_PK_UNIDADE")).e_nulo()) falta << QStringLiteral("sem unidade");
+    if (base.CDS_ORIGEM2.campo(QStringLiteral("CCU_PK_CENTROCUSTO")).e_nulo())
+        falta << QStringLiteral("sem centro de custo");
+    return falta;
+}
+
+QString Enumera(QStringList itens) {
+    if (itens.size() < 2) return itens.join(QString());
+    const QString ultimo = itens.takeLast();
+    return itens.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
+}
+
+// Columns of the master record that hold another item's key: copied as the origin's number they
+// would point at an unrelated destination item, so they are set once the loop knows what every
+// origin product became.
+struct Referencias_Item {
+    std::int32_t item_destino = 0;
+    db::Valor sku_pai, bem_principal;  // origin item keys
+};
+
+const QString kGravaReferencias = QStringLiteral(
+    "UPDATE SCA_ITEM SET ITE_SITE_SKU_PK_ITEM_PAI = COALESCE(ITE_SITE_SKU_PK_ITEM_PAI, ?), "
+    "ITE_IMOBILIZADO_BEM_PRINCIPAL = COALESCE(ITE_IMOBILIZADO_BEM_PRINCIPAL, ?) WHERE ITE_PK_ITEM = ?");
+
+void Anota_Referencias(const Base_Unificacao& base, std::int32_t item_destino, std::vector<Referencias_Item>& pendentes) {
+    Referencias_Item r{item_destino, base.CDS_ORIGEM1.campo(QStringLiteral("ITE_SITE_SKU_PK_ITEM_PAI")),
+                       base.CDS_ORIGEM1.campo(QStringLiteral("ITE_IMOBILIZADO_BEM_PRINCIPAL"))};
+    if (!r.sku_pai.e_nulo() || !r.bem_principal.e_nulo()) pendentes.push_back(std::move(r));
+}
+
+// A destination column still empty takes the destination item of the origin item it named; one
+// the run did not merge or recognise stays empty. Filling only what is empty lets a rerun finish
+// what a run that stopped left unset, and leaves a value the destination already had.
+void Traduz_Referencias_Itens(Base_Unificacao& base, const std::unordered_map<std::int32_t, std::int32_t>& itens,
+                              const std::vector<Referencias_Item>& pendentes) {
+    auto traduz = [&](const db::Valor& origem) {
+        if (origem.e_nulo()) return db::Valor();
+        const auto achado = itens.find(static_cast<std::int32_t>(origem.inteiro64()));
+        return achado == itens.end() ? db::Valor() : db::Valor(achado->second);
+    };
+    for (const Referencias_Item& r : pendentes) {
+        const db::Valor sku_pai = traduz(r.sku_pai), bem_principal = traduz(r.bem_principal);
+        if (sku_pai.e_nulo() && bem_principal.e_nulo()) continue;
+        base.QR_DEST.executa(kGravaReferencias, {sku_pai, bem_principal, r.item_destino});
+    }
 }
 
 void Abre_Conjuntos(Base_Unificacao& base) {
@@ -115,6 +179,8 @@ void Inclui_Produto(Base_Unificacao& base) {
 
 }  // namespace
 
+QString Identificacao_Produto_Origem(const Base_Unificacao& base) { return Identificacao(base.CDS_ORIGEM1); }
+
 void Inclui_Produtos(Base_Unificacao& base) {
     Operador& operador = base.operador();
     const QString digitos = util::Somente_Numeros(operador.Numeracao_Maxima());
@@ -129,11 +195,15 @@ void Inclui_Produtos(Base_Unificacao& base) {
     if (selecao.empty()) return;
     Abre_Conjuntos(base);
     Reinicia_Numeracao_Produto(base, numeracao_maxima);
+    Reinicia_Modelo_Produto_Empresa(base);
     // The journal of merged stock balances is prepared (DDL, so outside any product unit) the
     // first time a product is about to be merged with "Saldo em Estoque" checked: the option may
     // be checked at any point of the loop.
     bool diario_saldos_preparado = false;
 
+    // origin item -> destination item of every product merged or recognised by this run
+    std::unordered_map<std::int32_t, std::int32_t> itens;
+    std::vector<Referencias_Item> referencias;
     for (const std::int32_t item_empresa : selecao) {
         origem.abre(kProdutoOrigem, {item_empresa});
         if (origem.vazio()) continue;
@@ -150,11 +220,23 @@ void Inclui_Produtos(Base_Unificacao& base) {
         base.Produto = Produto_Corrente{};
         base.Produto.Item_Origem = item_origem;
         const Resultado_Localizacao localizacao = Localiza_Produto_Destino(base);
-        if (localizacao.ignorar) continue;
+        if (localizacao.ignorar) {
+            if (localizacao.item_destino > 0) {
+                itens[item_origem] = localizacao.item_destino;
+                Anota_Referencias(base, localizacao.item_destino, referencias);
+            }
+            continue;
+        }
         base.Produto.Item_Destino = localizacao.item_destino;
 
         base.CDS_ORIGEM2.abre(kItemEmpresaOrigem, {item_origem, estab_origem});
         if (base.CDS_ORIGEM2.vazio()) continue;
+        if (const QStringList falta = Falta_Na_Origem(base); !falta.isEmpty()) {
+            base.Registra_Log(QStringLiteral("Produto %1 não foi incluído: %2 na origem")
+                                  .arg(Identificacao(origem), Enumera(falta)));
+            ++base.contexto.Falhas;
+            continue;
+        }
 
         if (!diario_saldos_preparado && operador.Produtos_Saldo_Estoque()) {
             Prepara_Diario_Saldos(base);
@@ -163,6 +245,8 @@ void Inclui_Produtos(Base_Unificacao& base) {
         const Estado_Numeracao numeracao = Estado_Numeracao_Produto(base);
         try {
             base.Em_Registro([&] { Inclui_Produto(base); });
+            itens[item_origem] = base.Produto.Item_Destino;
+            Anota_Referencias(base, base.Produto.Item_Destino, referencias);
         } catch (const Execucao_Interrompida&) {
             throw;
         } catch (const std::exception& e) {
@@ -179,6 +263,7 @@ void Inclui_Produtos(Base_Unificacao& base) {
         }
     }
     base.Confirma_Registros();
+    if (!referencias.empty()) base.Em_Registro([&] { Traduz_Referencias_Itens(base, itens, referencias); });
 
     // Each grid pass is written whole or not at all; a failure there ends the run.
     if (operador.Produtos_Preco_Venda()) base.Em_Registro([&] { Inclui_Precos_Venda_Grade(base); });
@@ -197,12 +282,13 @@ Resultado_Localizacao Localiza_Produto_Destino(Base_Unificacao& base) {
     if (origem.campo(QStringLiteral("ITE_IMOBILIZADO")).texto() == u"S") {
         // an asset is known by its patrimony number only, and carries no barcode
         const QString patrimonio = origem.campo(QStringLiteral("ITE_CODIGO_ALTERNATIVO")).texto();
-        if (Primeiro(base.QR_DEST, kPatrimonio, {empresa, patrimonio}, ITE_PK_ITEM).e_nulo()) return {};
+        const db::Valor ativo = Primeiro(base.QR_DEST, kPatrimonio, {empresa, patrimonio}, ITE_PK_ITEM);
+        if (ativo.e_nulo()) return {};
         base.Registra_Log(QStringLiteral("Item ") + descricao + QStringLiteral(" - patrimônio número ") + patrimonio +
                           QStringLiteral(" - imobilizado - número de patrimônio já existe no destino"));
         base.Registra_Reconhecido(QStringLiteral("Produto"), Identificacao(origem),
                                   QStringLiteral("pelo número de patrimônio ") + patrimonio);
-        return {.ignorar = true};
+        return {.ignorar = true, .item_destino = ativo.inteiro()};
     }
 
     const db::Valor barras = Primeiro(base.QR_ORIG, kBarrasOrigem, {base.Produto.Item_Origem},

@@ -10,7 +10,8 @@ namespace unificacao {
 void Inclui_Produtos(Base_Unificacao& base);
 
 // How an origin product stands against the destination: its destination item key (0 = new),
-// or skipped. Writes the origin barcode and the matching log lines.
+// or skipped (an asset whose patrimony number the destination has, with that asset's key).
+// Writes the origin barcode and the matching log lines.
 struct Resultado_Localizacao {
     bool ignorar = false;
     std::int32_t item_destino = 0;
@@ -20,5 +21,8 @@ Resultado_Localizacao Localiza_Produto_Destino(Base_Unificacao& base);
 // The 500-row rule of the product loop: once CDS_ITEM holds more than 500 rows, CDS_ITEM,
 // CDS_ITEMEMPRESA and CDS_ITEMLOCAL are reopened, each on its current query. True when it did.
 bool Reinicia_Conjuntos_Produto(Base_Unificacao& base);
+
+// The origin product of the loop (CDS_ORIGEM1) as the log names it: "code - description".
+QString Identificacao_Produto_Origem(const Base_Unificacao& base);
 
 }  // namespace unificacao

@@ -4,6 +4,7 @@
 
 #include <QUuid>
 #include <array>
+#include <utility>
 
 namespace unificacao {
 namespace {
@@ -156,17 +157,21 @@ db::Decimal Soma(const db::Valor& a, const db::Valor& b) {
     return {a.decimal(4).valor + b.decimal(4).valor, 4};
 }
 
-// The average price of the summed row, weighted by each side's current balance; with a summed
-// balance of zero the weights mean nothing and the destination's price stays.
+// The average price of the summed row, weighted by the positive balances only: a negative
+// balance holds no stock at a price, and weighting by it gives prices outside both inputs.
+// With no positive balance on either side the destination's price stays.
 db::Valor Preco_Medio(const db::Consulta& destino, const db::ConjuntoMemoria& origem) {
-    const db::Valor saldo_destino = destino.campo(QStringLiteral("SIE_SALDO_ATUAL"));
-    const db::Valor saldo_origem = origem.campo(QStringLiteral("SIE_SALDO_ATUAL"));
     const db::Valor preco_destino = destino.campo(QStringLiteral("SIE_PRECO_MEDIO"));
-    if (Soma(saldo_destino, saldo_origem).valor == 0) return preco_destino.e_nulo() ? db::Valor(0) : preco_destino;
-    const double total = saldo_destino.real() + saldo_origem.real();
-    return db::Valor((preco_destino.real() * saldo_destino.real() +
-                      origem.campo(QStringLiteral("SIE_PRECO_MEDIO")).real() * saldo_origem.real()) /
-                     total);
+    double peso = 0, total = 0;
+    for (const auto& [saldo, preco] : {std::pair{destino.campo(QStringLiteral("SIE_SALDO_ATUAL")), preco_destino},
+                                       std::pair{origem.campo(QStringLiteral("SIE_SALDO_ATUAL")),
+                                                 origem.campo(QStringLiteral("SIE_PRECO_MEDIO"))}}) {
+        if (saldo.decimal(4).valor <= 0) continue;
+        peso += saldo.real();
+        total += preco.real() * saldo.real();
+    }
+    if (peso <= 0) return preco_destino.e_nulo() ? db::Valor(0) : preco_destino;
+    return db::Valor(total / peso);
 }
 
 // Adds the origin balance row into the destination row of its item location and day, created

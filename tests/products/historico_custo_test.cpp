@@ -43,56 +43,57 @@ protected:
     }
 };
 
-TEST_F(HistoricoCusto, custos_de_todos_os_estabelecimentos_da_origem_vao_ao_local_do_mesmo_codigo) {
+TEST_F(HistoricoCusto, so_os_custos_do_estabelecimento_de_origem_o_ultimo_de_cada_dia) {
+    Insere_Grade(*origem_, 3, "GRADE VERAO");
+    // establishment 1, item location "A1", all on 1 February: the latest of the day is at 15:30
     Insere_Custo(*origem_, 1, 5, {{"HCL_CODIGO_ITEM", 10}, {"HCL_VLR_CUSTOLIQUIDO", Numero(123456789012345678, 5)}});
-    Insere_Custo(*origem_, 2, 6, {{"HCL_CODIGO_ITEM", 10}, {"HCL_CODIGO_EMPRESA", 2}, {"HCL_DT_INCLUSAO", Data(2024, 2, 2)}});
-    Insere_Custo(*origem_, 3, 8, {{"HCL_CODIGO_ITEM", 10}, {"HCL_CODIGO_EMPRESA", 2}, {"HCL_VLR_EFETIVO", db::Valor()}});
-    // same item location and day as the first row, at another hour and from another establishment
-    Insere_Custo(*origem_, 4, 6, {{"HCL_CODIGO_ITEM", 10}, {"HCL_CODIGO_EMPRESA", 2},
-                                  {"HCL_DT_INCLUSAO", Data(2024, 2, 1, 13, 0, 0)}});
+    Insere_Custo(*origem_, 2, 5, {{"HCL_CODIGO_ITEM", 10}, {"HCL_VLR_CUSTOLIQUIDO", Numero(1200000, 5)},
+                                  {"HCL_HR_INCLUSAO", Data(1899, 12, 30, 15, 30, 0)}});
+    Insere_Custo(*origem_, 3, 5, {{"HCL_CODIGO_ITEM", 10}, {"HCL_VLR_CUSTOLIQUIDO", Numero(900000, 5)},
+                                  {"HCL_DT_INCLUSAO", Data(2024, 2, 1, 9, 0, 0)},
+                                  {"HCL_HR_INCLUSAO", Data(1899, 12, 30, 8, 0, 0)}});
+    Insere_Custo(*origem_, 4, 5, {{"HCL_CODIGO_ITEM", 10}, {"HCL_DT_INCLUSAO", Data(2024, 2, 2)},
+                                  {"HCL_VLR_EFETIVO", db::Valor()}});
+    // establishment 2 of the origin, at locations of the same codes: another shop's costs
+    Insere_Custo(*origem_, 5, 6, {{"HCL_CODIGO_ITEM", 10}, {"HCL_CODIGO_EMPRESA", 2}, {"HCL_DT_INCLUSAO", Data(2024, 2, 3)}});
+    Insere_Custo(*origem_, 6, 8, {{"HCL_CODIGO_ITEM", 10}, {"HCL_CODIGO_EMPRESA", 2}});
+    Insere_Custo(*origem_, 7, 5, {{"HCL_CODIGO_GRADEPRECO", 3}, {"HCL_VLR_CUSTOLIQUIDO", Numero(100000, 5)}});
+    Insere_Custo(*origem_, 8, 5, {{"HCL_CODIGO_GRADEPRECO", 3}, {"HCL_VLR_CUSTOLIQUIDO", Numero(200000, 5)},
+                                  {"HCL_HR_INCLUSAO", Data(1899, 12, 30, 18, 0, 0)}});
+    Insere_Custo(*origem_, 9, 6, {{"HCL_CODIGO_GRADEPRECO", 3}, {"HCL_CODIGO_EMPRESA", 2},
+                                  {"HCL_DT_INCLUSAO", Data(2024, 2, 5)}});
 
     Custos_Do_Produto();
+    Custos_Das_Grades();
 
     EXPECT_THAT(Linhas("SELECT HCL_CODIGO_EMPRESA_MASTER, HCL_CODIGO_EMPRESA, HCL_CODIGO_ITEM, HCL_CODIGO_ITEMEMPRESA, "
                        "HCL_CODIGO_ITEMLOCAL, HCL_CODIGO_LOCAL, HCL_CODIGO_GRADEPRECO, HCL_VLR_CUSTOLIQUIDO, "
                        "HCL_VLR_UNITARIO, HCL_VLR_EFETIVO, HCL_CODIGO_USUARIO_INC, HCL_DT_INCLUSAO, HCL_HR_INCLUSAO, "
-                       "HCL_CODIGO_NF_ENTRADA FROM SCA_HISTORICOCUSTOLIQUIDO ORDER BY HCL_CODIGO_LOCAL, HCL_DT_INCLUSAO"),
-                ElementsAre("1|1|20|200|700|7|NULL|1234567890123.45678|11|10.75|7|2024-02-01 00:00:00.000|"
-                            "1899-12-30 11:00:00.000|NULL",
-                            "1|1|20|200|700|7|NULL|10.5|11|10.75|7|2024-02-02 00:00:00.000|1899-12-30 11:00:00.000|NULL",
-                            "1|1|20|200|701|9|NULL|10.5|11|0|7|2024-02-01 00:00:00.000|1899-12-30 11:00:00.000|NULL"));
+                       "HCL_CODIGO_NF_ENTRADA FROM SCA_HISTORICOCUSTOLIQUIDO "
+                       "ORDER BY HCL_CODIGO_GRADEPRECO NULLS FIRST, HCL_DT_INCLUSAO"),
+                ElementsAre("1|1|20|200|700|7|NULL|12|11|10.75|7|2024-02-01 00:00:00.000|1899-12-30 15:30:00.000|NULL",
+                            "1|1|20|200|700|7|NULL|10.5|11|0|7|2024-02-02 00:00:00.000|1899-12-30 11:00:00.000|NULL",
+                            "1|1|NULL|NULL|NULL|7|1|2|11|10.75|7|2024-02-01 00:00:00.000|1899-12-30 18:00:00.000|NULL"));
 }
 
-TEST_F(HistoricoCusto, local_ausente_ou_produto_sem_o_local_falha_o_produto_sem_deixar_nada_dele) {
-    Insere_Tipo_Preco(*origem_, 1, "VP");
+TEST_F(HistoricoCusto, custo_sem_lugar_no_destino_e_ignorado_com_uma_linha_no_log_e_o_produto_entra) {
     Insere_Item_Local(*origem_, 511, 100, 11, 10);
     Insere_Local(*origem_, 13, 1, "D4");
     Insere_Item_Local(*origem_, 513, 100, 13, 10);
     Insere_Local(*destino_, 14, 1, "D4");  // the location exists, the product has no item location there
+    Insere_Custo(*origem_, 1, 5, {{"HCL_CODIGO_ITEM", 10}});
+    Insere_Custo(*origem_, 2, 11, {{"HCL_CODIGO_ITEM", 10}, {"HCL_DT_INCLUSAO", Data(2024, 2, 2)}});
+    Insere_Custo(*origem_, 3, 13, {{"HCL_CODIGO_ITEM", 10}, {"HCL_DT_INCLUSAO", Data(2024, 2, 3)}});
 
-    const struct {
-        int local_origem;
-        const char* mensagem;
-    } casos[] = {{11, "Local de armazenamento não encontrado: C3"}, {13, "Falha ao cadastrar item no Local"}};
-    for (const auto& caso : casos) {
-        SCOPED_TRACE(caso.mensagem);
-        executa(*origem_, "DELETE FROM SCA_HISTORICOCUSTOLIQUIDO; DELETE FROM SCA_TABELAPRECOITEMEMPRESA");
-        Insere_Preco(*origem_, 1, 1, {{"TPI_CODIGO_ITEM", 10}});
-        Insere_Custo(*origem_, 1, 5, {{"HCL_CODIGO_ITEM", 10}});
-        Insere_Custo(*origem_, 2, caso.local_origem, {{"HCL_CODIGO_ITEM", 10}});
-        Produto_Corrente(10, 100, 20, 200);
+    Custos_Do_Produto();
 
-        EXPECT_EQ(Erro_De([&] {
-                      No_Registro([&] {
-                          Inclui_Precos_Venda_Produto(base_);
-                          Inclui_Historico_Custo_Produto(base_);
-                      });
-                  }).toStdString(),
-                  caso.mensagem);
-        EXPECT_THAT(Linhas("SELECT (SELECT COUNT(*) FROM SCA_HISTORICOCUSTOLIQUIDO), (SELECT COUNT(*) FROM "
-                           "SCA_TABELAPRECOITEMEMPRESA), (SELECT COUNT(*) FROM SCA_TIPOPRECO) FROM RDB$DATABASE"),
-                    ElementsAre("0|0|0"));
-    }
+    EXPECT_THAT(operador_.log,
+                ElementsAre("Custo do produto 10 - PRODUTO 10 de 02/02/2024: não existe o local de armazenamento C3 no "
+                            "estabelecimento 1; linha ignorada",
+                            "Custo do produto 10 - PRODUTO 10 de 03/02/2024: o produto não está no local de "
+                            "armazenamento D4 no estabelecimento 1; linha ignorada"));
+    EXPECT_THAT(Linhas("SELECT HCL_CODIGO_ITEMLOCAL, HCL_DT_INCLUSAO FROM SCA_HISTORICOCUSTOLIQUIDO"),
+                ElementsAre("700|2024-02-01 00:00:00.000"));
 }
 
 TEST_F(HistoricoCusto, custo_da_grade_sem_local_no_destino_e_ignorado_com_uma_linha_no_log) {
@@ -173,12 +174,13 @@ INSTANTIATE_TEST_SUITE_P(
                                          {{"HCL_CODIGO_GRADEPRECO", 3}, {"HCL_DT_INCLUSAO", Data(2024, 2, 1, 9, 5, 0)}});
                         },
                         2},
-        Caso_Reexecucao{"custos_de_dois_estabelecimentos",
+        Caso_Reexecucao{"varios_do_mesmo_dia_e_de_outro_estabelecimento",
                         [](db::Conexao& o) {
                             Insere_Custo(o, 1, 5, {{"HCL_CODIGO_ITEM", 10}});
-                            Insere_Custo(o, 2, 8, {{"HCL_CODIGO_ITEM", 10}, {"HCL_CODIGO_EMPRESA", 2}});
+                            Insere_Custo(o, 2, 5, {{"HCL_CODIGO_ITEM", 10}, {"HCL_HR_INCLUSAO", Data(1899, 12, 30, 7, 0, 0)}});
+                            Insere_Custo(o, 3, 8, {{"HCL_CODIGO_ITEM", 10}, {"HCL_CODIGO_EMPRESA", 2}});
                         },
-                        2}),
+                        1}),
     [](const ::testing::TestParamInfo<Caso_Reexecucao>& info) { return std::string(info.param.nome); });
 
 }  // namespace

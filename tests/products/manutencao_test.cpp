@@ -106,6 +106,18 @@ TEST_F(Manutencao, renumera_em_ordem_de_descricao_guardando_o_codigo_anterior_du
     EXPECT_FALSE(base_.DB_DESTINO.em_unidade());
 }
 
+TEST_F(Manutencao, renumera_so_os_nao_imobilizados_da_empresa_sem_tomar_um_numero_de_patrimonio) {
+    insere_catalogo();
+    Insere_Item(*destino_, 4, "0000000002", "MESA", {{"ITE_IMOBILIZADO", "S"}});
+    Insere_Item(*destino_, 5, "9", "OUTRA EMPRESA", {{"ITE_CODIGO_EMPRESA_MASTER", 2}});
+
+    // the refusal counts the same products: three
+    Renumera_Cadastro_Produtos(base_, 3);
+
+    EXPECT_EQ(codigos(), "ABACATE=0000000001<77 BANANA=0000000003<B1 CAQUI=0000000004<X MESA=0000000002< "
+                         "OUTRA EMPRESA=9<");
+}
+
 TEST_F(Manutencao, catalogo_vazio_so_ganha_a_coluna) {
     Renumera_Cadastro_Produtos(base_);
     EXPECT_EQ(coluna_anterior(), "37/15");

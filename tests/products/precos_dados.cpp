@@ -132,6 +132,7 @@ void PrecosTeste::Produto_Corrente(int item_origem, int item_empresa_origem, int
     base_.Produto.Item_Origem = item_origem;
     base_.Produto.Item_Destino = item_destino;
     base_.Produto.Item_Empresa_Destino = item_empresa_destino;
+    base_.CDS_ORIGEM1.abre(QStringLiteral("SELECT * FROM SCA_ITEM WHERE ITE_PK_ITEM = ?"), {item_origem});
     base_.CDS_ORIGEM2.abre(QStringLiteral("SELECT * FROM SCA_ITEMEMPRESA WHERE IEM_PK_ITEMEMPRESA = ?"),
                            {item_empresa_origem});
     base_.CDS_ITEM.fecha();

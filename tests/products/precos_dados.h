@@ -34,7 +34,7 @@ inline db::Valor Numero(std::int64_t valor, int escala) { return db::Valor(db::D
 class PrecosTeste : public FaseTeste {
 protected:
     // The per-product state after the per-establishment row and locations: the origin product
-    // with its origin per-establishment row (CDS_ORIGEM2), the destination product as the
+    // (CDS_ORIGEM1) with its origin per-establishment row (CDS_ORIGEM2), the destination product as the
     // product staging row (CDS_ITEM) and its per-establishment key.
     void Produto_Corrente(int item_origem, int item_empresa_origem, int item_destino, int item_empresa_destino);
     // Runs `passo` in a record unit of its own, as the product loop runs a product.

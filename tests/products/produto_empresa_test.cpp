@@ -101,6 +101,33 @@ TEST_F(ProdutoEmpresa, colunas_contabeis_vem_do_modelo_e_na_falta_dele_da_origem
     }
 }
 
+TEST_F(ProdutoEmpresa, modelo_do_estabelecimento_senao_da_empresa_senao_da_tabela) {
+    // destination company 1 owns establishments 1 and 3; company 2 owns establishment 5
+    auto linha_de = [&](int chave, int estab, int empresa, int base_numeros) {
+        Colunas colunas = Contabeis(base_numeros + 1, base_numeros + 2, base_numeros + 3, base_numeros + 4,
+                                    base_numeros + 5, base_numeros + 6, base_numeros + 7);
+        colunas.push_back({"IEM_CODIGO_EMPRESA_MASTER", empresa});
+        Insere_Item_Empresa(*destino_, chave, 600 + chave, estab, 1, 1, colunas);
+    };
+    const struct {
+        const char* nome;
+        std::vector<int> linhas;  // of: 2 in establishment 5 (company 2), 3 in 3 (company 1), 4 in 1
+        QString esperado;
+    } casos[] = {
+        {"do estabelecimento de destino", {2, 3, 4}, "41|42|43|44|45|46|47"},
+        {"sem linha no estabelecimento: da empresa", {2, 3}, "31|32|33|34|35|36|37"},
+        {"sem linha na empresa: a de menor chave da tabela", {2}, "21|22|23|24|25|26|27"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        base_.DB_DESTINO.commit_retaining();
+        executa(*destino_, "DELETE FROM SCA_ITEMEMPRESA");
+        for (const int chave : c.linhas) linha_de(chave, chave == 2 ? 5 : chave == 3 ? 3 : 1, chave == 2 ? 2 : 1, chave * 10);
+        inclui();
+        EXPECT_EQ(linha(kModelo), c.esperado);
+    }
+}
+
 TEST_F(ProdutoEmpresa, linha_nova_copia_a_origem_com_zeros_carimbo_do_produto_e_conta) {
     executa(*origem_,
             "UPDATE SCA_ITEMEMPRESA SET IEM_ATIVO = 'S', IEM_ESPESSURA = '2 mm', IEM_COMPRIMENTO = 1.25, "

@@ -65,7 +65,7 @@ TEST_F(Produtos, casamento_pelo_patrimonio_codigo_de_barras_e_descricao) {
         QString barras;  // the origin barcode the barcode step will carry
         QStringList log;
     } casos[] = {
-        {"patrimônio tomado", 1, true, false, {true, 0}, "",
+        {"patrimônio tomado: o bem do destino", 1, true, false, {true, 100}, "",
          {"Item CADEIRA - patrimônio número PAT-1 - imobilizado - número de patrimônio já existe no destino"}},
         {"patrimônio novo: nem código de barras nem descrição", 2, true, false, {false, 0}, "", {}},
         {"código de barras da empresa, aparado", 3, true, false, {false, 101}, " 7891000 ", {}},
@@ -110,7 +110,9 @@ TEST_F(Produtos, filtros_descricao_vazia_inativos_e_casados_sem_unidade_na_orige
     Inclui_Produtos(base_);
 
     EXPECT_EQ(produtos_no_destino(), "D1:CASADO SEM UNIDADE P3:ATIVO VAZIO");
-    EXPECT_EQ(operador_.log, QStringList{"Item CASADO SEM UNIDADE - referência:  já existe no destino"});
+    EXPECT_EQ(operador_.log, QStringList({"Item CASADO SEM UNIDADE - referência:  já existe no destino",
+                                          "Produto P4 - CASADO SEM UNIDADE não foi incluído: sem unidade na origem",
+                                          "Produto P5 - NOVO SEM UNIDADE não foi incluído: sem unidade na origem"}));
     EXPECT_EQ(base_.contexto.Produtos, 1);
     // the matched product was skipped before its unit: the staging set never read it back
     ASSERT_EQ(base_.CDS_ITEM.quantidade(), 1);
@@ -122,6 +124,54 @@ TEST_F(Produtos, filtros_descricao_vazia_inativos_e_casados_sem_unidade_na_orige
     operador_.somente_ativos = false;
     Inclui_Produtos(base_);
     EXPECT_EQ(produtos_no_destino(), "D1:CASADO SEM UNIDADE P3:ATIVO VAZIO P2:INATIVO");
+}
+
+// Subgroup and brand may be missing: the product comes without them. What the destination
+// requires and the origin lacks keeps the product out, with a line saying what is missing.
+TEST_F(Produtos, sem_subgrupo_ou_marca_entra_sem_eles_sem_o_exigido_fica_fora_com_uma_linha) {
+    dp::Insere_Produto(*origem_, 1, "P1", "SEM SUBGRUPO", {{"ITE_CODIGO_SUBGRUPO", db::Valor()}});
+    dp::Insere_Produto(*origem_, 2, "P2", "SEM MARCA", {{"ITE_CODIGO_MARCA", 99}});  // a brand the origin lacks
+    dp::Insere_Produto(*origem_, 3, "P3", "SEM GRUPO", {{"ITE_CODIGO_GRUPO", 99}});
+    dp::Insere_Produto(*origem_, 4, "P4", "SEM NADA",
+                       {{"ITE_CODIGO_GRUPO", 99}, {"ITE_CODIGO_CLASSIFICACAO_FISCAL", 99}},
+                       {{"IEM_CODIGO_UNIDADE", db::Valor()}, {"IEM_CODIGO_CENTRO_CUSTO", 99}});
+    dp::Insere_Produto(*origem_, 5, "P5", "SEM CENTRO DE CUSTO", {}, {{"IEM_CODIGO_CENTRO_CUSTO", 99}});
+
+    Inclui_Produtos(base_);
+
+    EXPECT_EQ(destino("SELECT LIST(V, ' ') FROM (SELECT ITE_DESCRICAO || ':' || COALESCE(ITE_CODIGO_SUBGRUPO, '-') || "
+                      "':' || COALESCE(ITE_CODIGO_MARCA, '-') AS V FROM SCA_ITEM ORDER BY ITE_DESCRICAO)"),
+              "SEM MARCA:1:- SEM SUBGRUPO:-:1");
+    EXPECT_EQ(destino("SELECT (SELECT COUNT(*) FROM SCA_SUBGRUPO) || '/' || (SELECT COUNT(*) FROM SCA_MARCA) "
+                      "FROM RDB$DATABASE"),
+              "1/1");
+    EXPECT_EQ(operador_.log,
+              QStringList({"Produto P5 - SEM CENTRO DE CUSTO não foi incluído: sem centro de custo na origem",
+                           "Produto P3 - SEM GRUPO não foi incluído: sem grupo de produtos na origem",
+                           "Produto P4 - SEM NADA não foi incluído: sem grupo de produtos, sem classificação fiscal, "
+                           "sem unidade e sem centro de custo na origem"}));
+}
+
+// The columns that name another item get the destination item of the one the origin names, once
+// every product is known; the cost establishment is translated; anything else stays empty.
+TEST_F(Produtos, referencias_a_outro_item_traduzidas_pelos_produtos_da_execucao) {
+    base_.contexto.Codigo_Estab_Destino = 4;
+    dp::Insere_Item(*destino_, 100, "PAT-1", "MESA PRINCIPAL", {{"ITE_IMOBILIZADO", "S"}});
+    dp::Insere_Produto(*origem_, 1, "PAT-1", "MESA PRINCIPAL", {{"ITE_IMOBILIZADO", "S"}});
+    dp::Insere_Produto(*origem_, 2, "PAT-2", "GAVETA", {{"ITE_IMOBILIZADO", "S"}, {"ITE_IMOBILIZADO_BEM_PRINCIPAL", 1}});
+    dp::Insere_Produto(*origem_, 3, "P3", "BLUSA", {{"ITE_SITE_SKU_PK_ITEM_PAI", 4}, {"ITE_CODIGO_EMPRESA_PRECO_CUSTO", 2}});
+    dp::Insere_Produto(*origem_, 4, "P4", "CAMISA", {{"ITE_CODIGO_EMPRESA_PRECO_CUSTO", 1}});
+    // the parent is an origin product of another establishment only: not in the destination
+    dp::Insere_Produto(*origem_, 5, "P5", "MEIA", {{"ITE_SITE_SKU_PK_ITEM_PAI", 77}, {"ITE_IMOBILIZADO_BEM_PRINCIPAL", 3}});
+    dp::Insere_Item(*origem_, 77, "P77", "MEIAS");
+    dp::Insere_Item_Empresa(*origem_, 77, 77, 2);
+
+    Inclui_Produtos(base_);
+
+    EXPECT_EQ(destino("SELECT LIST(V, ' ') FROM (SELECT ITE_DESCRICAO || ':' || ITE_PK_ITEM || ':' || "
+                      "COALESCE(ITE_SITE_SKU_PK_ITEM_PAI, '-') || ':' || COALESCE(ITE_IMOBILIZADO_BEM_PRINCIPAL, '-') || "
+                      "':' || COALESCE(ITE_CODIGO_EMPRESA_PRECO_CUSTO, '-') AS V FROM SCA_ITEM ORDER BY ITE_DESCRICAO)"),
+              "BLUSA:1001:1002:-:- CAMISA:1002:-:-:4 GAVETA:1003:-:100:- MEIA:1004:-:1001:- MESA PRINCIPAL:100:-:-:-");
 }
 
 TEST_F(Produtos, produto_casado_relido_no_conjunto_sem_mudar_o_cadastro) {

@@ -77,6 +77,10 @@ TEST_F(SaldoEstoque, saldo_existente_soma_as_quantidades_e_pondera_o_preco_medio
         {"soma_zero_mantem_o_destino", Numero(10, 0), Numero(5, 0), Numero(-10, 0), Numero(9, 0), "0", "5"},
         {"destino_sem_saldo_nem_preco", db::Valor(), db::Valor(), Numero(4, 0), Numero(25, 1), "4", "2.5"},
         {"terco_arredondado", Numero(1, 0), Numero(1, 0), Numero(2, 0), Numero(0, 0), "3", "0.33333"},
+        // a negative balance holds nothing at a price: only the positive side weighs
+        {"destino_negativo_pesa_so_a_origem", Numero(-10, 0), Numero(500, 2), Numero(9, 0), Numero(600, 2), "-1", "6"},
+        {"origem_negativa_pesa_so_o_destino", Numero(10, 0), Numero(5, 0), Numero(-4, 0), Numero(9, 0), "6", "5"},
+        {"nenhum_positivo_mantem_o_destino", Numero(-3, 0), Numero(5, 0), Numero(-2, 0), Numero(7, 0), "-5", "5"},
     };
     int chave = 0;
     for (const auto& caso : casos) {
