@@ -26,12 +26,14 @@ namespace {
 // Every product of the establishment is seen, whatever references it lacks: one without a
 // subgroup or brand comes without it, one without what the destination requires is named in the
 // log (Falta_Na_Origem), never dropped in silence.
+// The per-establishment row comes first: the engine keeps outer joins in the order written, so
+// its key (or establishment) selects the rows through an index instead of a walk over every item.
 const QString kJuncoesOrigem = QStringLiteral(
-    " FROM SCA_ITEM LEFT JOIN SCA_GRUPOPRODUTOS ON ITE_CODIGO_GRUPO = GPR_PK_GRUPOPRODUTO "
+    " FROM SCA_ITEMEMPRESA INNER JOIN SCA_ITEM ON IEM_CODIGO_ITEM = ITE_PK_ITEM "
+    "LEFT JOIN SCA_GRUPOPRODUTOS ON ITE_CODIGO_GRUPO = GPR_PK_GRUPOPRODUTO "
     "LEFT JOIN SCA_SUBGRUPO ON ITE_CODIGO_SUBGRUPO = SGR_PK_SUBGRUPO "
     "LEFT JOIN SCA_MARCA ON ITE_CODIGO_MARCA = MAR_PK_MARCA "
     "LEFT JOIN SCA_CLFISCAL ON ITE_CODIGO_CLASSIFICACAO_FISCAL = CLF_PK_CLFISCAL "
-    "INNER JOIN SCA_ITEMEMPRESA ON IEM_CODIGO_ITEM = ITE_PK_ITEM "
     "LEFT JOIN SCA_GRADEPRECO ON ITE_CODIGO_GRADEPRECO = GPR_PK_GRADEPRECO ");
 const QString kSelecaoOrigem = QStringLiteral("SELECT IEM_PK_ITEMEMPRESA") + kJuncoesOrigem +
                                QStringLiteral("WHERE IEM_CODIGO_EMPRESA = ? "

@@ -23,6 +23,9 @@ namespace {
 
 const auto* const aplicacao = teste::Registra_Aplicacao_Teste();
 
+// The sample holds two products made to fail: a whole run over it ends "concluded with failures".
+constexpr int kAmostraComFalhas = 3;
+
 struct Resultado {
     int codigo = -1;
     QString saida, erros;
@@ -111,10 +114,11 @@ void Confere_Tabelas(const teste::Conteudo_Sem_Chaves& obtido, const teste::Cont
 
 TEST_F(Pelo_Servidor, unificacao_completa_da_o_mesmo_resultado_que_o_motor_embutido) {
     const Par embutido = copia("embutido"), remoto = copia("remoto");
+    // the sample's two products made to fail are left out on both: exit 3
     const Resultado local = executa(embutido, false);
-    ASSERT_EQ(local.codigo, 0) << local.erros.toStdString();
+    ASSERT_EQ(local.codigo, kAmostraComFalhas) << local.erros.toStdString();
     const Resultado r = executa(remoto, true);
-    ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
+    ASSERT_EQ(r.codigo, kAmostraComFalhas) << r.erros.toStdString();
     EXPECT_EQ(r.saida, local.saida);
     EXPECT_THAT(r.saida.toStdString(), HasSubstr("Produtos:           0000"));
     EXPECT_THAT(r.saida.toStdString(), ::testing::Not(HasSubstr("Produtos:           000000")));
@@ -144,9 +148,9 @@ TEST_F(Pelo_Servidor, simulacao_percorre_tudo_e_nao_grava_nos_dois_bancos) {
     const teste::Conteudo destino_antes = conteudo(destino, pelo(remoto.destino));
 
     const Resultado local = executa(embutido, false, {"--simular"});
-    ASSERT_EQ(local.codigo, 0) << local.erros.toStdString();
+    ASSERT_EQ(local.codigo, kAmostraComFalhas) << local.erros.toStdString();
     const Resultado r = executa(remoto, true, {"--simular"});
-    ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
+    ASSERT_EQ(r.codigo, kAmostraComFalhas) << r.erros.toStdString();
     EXPECT_EQ(r.saida, local.saida);
     EXPECT_THAT(r.saida.toStdString(), HasSubstr("SCA_CLIENTE"));
     // rows and generators as they were
@@ -280,7 +284,7 @@ TEST_F(Bloqueio, registro_liberado_antes_do_prazo_a_unificacao_espera_e_conclui)
     QThread::msleep(500);
     usuario_.rollback();
     const Resultado r = termina(processo);
-    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    EXPECT_EQ(r.codigo, kAmostraComFalhas) << r.erros.toStdString();
     EXPECT_LT(relogio.elapsed(), db::Conexao::kEsperaBloqueioPadrao * 1000);
     usuario_.fecha();
     db::Conexao origem("ORIGEM");
@@ -306,6 +310,7 @@ TEST_F(Bloqueio, registro_nao_liberado_falha_depois_da_espera_pedida) {
     EXPECT_LT(relogio.elapsed(), db::Conexao::kEsperaBloqueioPadrao * 1000);
     EXPECT_EQ(r.codigo, 1);
     EXPECT_THAT(r.erros.toStdString(), HasSubstr("Fim do Processamento...\n"));
+    EXPECT_THAT(r.erros.toStdString(), HasSubstr("Registro em uso por outro usuário no banco de origem"));
     EXPECT_THAT(r.erros.toStdString(), HasSubstr("update conflicts with concurrent update"));
 }
 
