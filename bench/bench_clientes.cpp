@@ -22,6 +22,7 @@
 #include "bench_comum.h"
 #include "db/conexao.h"
 #include "db/esquema.h"
+#include "db/firebird.h"
 #include "people/clientes.h"
 #include "base/base_unificacao.h"
 #include "util/erro.h"
@@ -260,7 +261,8 @@ Contagem Conta(db::Conexao& conexao) {
 
 struct Medida {
     int n = 0;
-    int confirmar_a_cada = 1;
+    int confirmar_a_cada = 0;
+    qint64 comandos = 0;
     qint64 clientes = 0, linhas = 0, commits = 0;
     double carga = 0, fusao = 0, cpu_fusao = 0, piso_simples = 0, piso = 0;
     double memoria = 0;  // peak of this process so far, in MB
@@ -367,6 +369,7 @@ Medida Mede(const Bases& bases, bool com_piso, int confirmar_a_cada) {
         const std::uint64_t commits_antes = base.DB_DESTINO.confirmacoes();
 
         const double cpu = Cpu_Segundos();
+        const std::uint64_t comandos = db::fb::Comandos_Executados();
         relogio.start();
         // as the run opens them before its phases
         for (db::TabelaPesquisa* tabela : {&base.TBL_FUNCIONARIO, &base.TBL_CATEGORIA, &base.TBL_TIPOTRIBUTARIO,
@@ -377,6 +380,7 @@ Medida Mede(const Bases& bases, bool com_piso, int confirmar_a_cada) {
         m.fusao = Segundos(relogio);
         m.cpu_fusao = Cpu_Segundos() - cpu;
         m.commits = static_cast<qint64>(base.DB_DESTINO.confirmacoes() - commits_antes);
+        m.comandos = static_cast<qint64>(db::fb::Comandos_Executados() - comandos);
 
         const Contagem depois = Conta(base.DB_DESTINO);
         m.clientes = base.contexto.Clientes;
@@ -395,13 +399,15 @@ Medida Mede(const Bases& bases, bool com_piso, int confirmar_a_cada) {
 }
 
 void Mostra(const Medida& m) {
-    std::printf("N = %d, confirmando a cada %d cliente(s)\n", m.n, m.confirmar_a_cada);
+    std::printf("N = %d, %s\n", m.n, qPrintable(bench::Politica(m.confirmar_a_cada, "cliente")));
     std::printf("  carga das bases ............ %.1f s\n", m.carga);
     std::printf("  clientes incluídos ......... %lld\n", static_cast<long long>(m.clientes));
     std::printf("  linhas gravadas / commits .. %lld / %lld\n", static_cast<long long>(m.linhas),
                 static_cast<long long>(m.commits));
     std::printf("  commits por cliente ........ %.3f\n",
                 static_cast<double>(m.commits) / static_cast<double>(std::max<qint64>(m.clientes, 1)));
+    std::printf("  comandos por cliente ....... %.1f\n",
+                static_cast<double>(m.comandos) / static_cast<double>(std::max<qint64>(m.clientes, 1)));
     std::printf("  fusão ...................... %.2f s  (%.0f clientes/s)\n", m.fusao,
                 static_cast<double>(m.clientes) / m.fusao);
     std::printf("  CPU da fusão ............... %.2f s\n", m.cpu_fusao);

@@ -23,11 +23,17 @@ inline double Cpu_Segundos() {
     return s(uso.ru_utime) + s(uso.ru_stime);
 }
 
+// How the run commits, for the first line of the figures.
+inline QString Politica(int confirmar_a_cada, const char* registros) {
+    return confirmar_a_cada > 0 ? QStringLiteral("confirmando a cada %1 %2(s)").arg(confirmar_a_cada).arg(registros)
+                                : QStringLiteral("confirmando a cada segundo (padrão)");
+}
+
 inline double Segundos(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
 
 struct Argumentos {
     int n = 20000;
-    int confirmar_a_cada = 1;
+    int confirmar_a_cada = 0;  // 0: the merge's default, a commit about every second
     bool dobro = false;
     bool com_piso = true;
     QString pasta;
@@ -61,8 +67,8 @@ inline bool Le_Argumentos(const QStringList& args, const char* programa, Argumen
             return false;
         }
     }
-    if (a.n <= 0 || a.confirmar_a_cada <= 0) {
-        std::fprintf(stderr, "--n e --confirmar-a-cada precisam ser positivos\n");
+    if (a.n <= 0 || a.confirmar_a_cada < 0) {
+        std::fprintf(stderr, "--n precisa ser positivo e --confirmar-a-cada, 0 (a cada segundo) ou mais\n");
         return false;
     }
     return true;

@@ -22,6 +22,7 @@
 #include "db/conexao.h"
 #include "db/conjunto.h"
 #include "db/esquema.h"
+#include "db/firebird.h"
 #include "base/base_unificacao.h"
 #include "products/precos_custos_saldos.h"
 #include "run/unificacao.h"
@@ -343,8 +344,8 @@ Contagem Esperado(int n) {
 
 struct Medida {
     int n = 0;
-    int confirmar_a_cada = 1;
-    qint64 produtos = 0, linhas = 0, commits = 0;
+    int confirmar_a_cada = 0;
+    qint64 produtos = 0, linhas = 0, commits = 0, comandos = 0;
     qint64 inseridas = 0, linhas_piso = 0;
     double carga = 0, fusao = 0, cpu_fusao = 0, piso = 0, piso_uma_tabela = 0, memoria = 0;
     QStringList divergencias;
@@ -587,9 +588,11 @@ Medida Mede(const Bases& bases, bool com_piso, int confirmar_a_cada) {
 
     QElapsedTimer relogio;
     const double cpu = Cpu_Segundos();
+    const std::uint64_t comandos = db::fb::Comandos_Executados();
     relogio.start();
     const Execucao r = Executa(origem, destino, confirmar_a_cada);
     m.fusao = Segundos(relogio);
+    m.comandos = static_cast<qint64>(db::fb::Comandos_Executados() - comandos);
     m.cpu_fusao = Cpu_Segundos() - cpu;
     m.memoria = Memoria_Pico_MB();
     if (!r.ok) throw Erro(QStringLiteral("A unificação falhou: ") + r.erros.join('\n'));
@@ -629,13 +632,15 @@ Medida Mede(const Bases& bases, bool com_piso, int confirmar_a_cada) {
 }
 
 void Mostra(const Medida& m) {
-    std::printf("N = %d, confirmando a cada %d produto(s)\n", m.n, m.confirmar_a_cada);
+    std::printf("N = %d, %s\n", m.n, qPrintable(bench::Politica(m.confirmar_a_cada, "produto")));
     std::printf("  carga das bases ............ %.1f s\n", m.carga);
     std::printf("  produtos novos ............. %lld\n", static_cast<long long>(m.produtos));
     std::printf("  linhas gravadas / commits .. %lld / %lld\n", static_cast<long long>(m.linhas),
                 static_cast<long long>(m.commits));
     std::printf("  commits por produto ........ %.3f\n",
                 static_cast<double>(m.commits) / static_cast<double>(std::max(m.n, 1)));
+    std::printf("  comandos por produto ....... %.1f\n",
+                static_cast<double>(m.comandos) / static_cast<double>(std::max(m.n, 1)));
     std::printf("  fusão ...................... %.2f s  (%.0f produtos/s, %.0f linhas/s)\n", m.fusao,
                 static_cast<double>(m.n) / m.fusao, static_cast<double>(m.linhas) / m.fusao);
     std::printf("  CPU da fusão ............... %.2f s\n", m.cpu_fusao);

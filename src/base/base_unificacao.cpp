@@ -145,7 +145,8 @@ void Base_Unificacao::Inicia_Registro() {
 
 void Base_Unificacao::Conclui_Registro() {
     ++registros_sem_confirmar_;
-    const bool confirma = registros_sem_confirmar_ >= std::max(1, Confirmar_A_Cada);
+    const bool confirma = Confirmar_A_Cada > 0 ? registros_sem_confirmar_ >= Confirmar_A_Cada
+                                               : DB_DESTINO.desde_confirmacao() >= kIntervaloConfirmacao;
     // A record that cannot be concluded is neither kept nor undone for sure: its rows may still
     // be in the transaction, to be committed with the next record. Nothing more is attempted.
     try {

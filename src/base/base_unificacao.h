@@ -65,9 +65,9 @@ public:
 
     // Record units. A merged record (an employee; a client or supplier with its children; a
     // product with everything hanging on it) is written whole or not at all: `Em_Registro`
-    // takes a savepoint, runs `registro`, and commits once it is complete (every
-    // `Confirmar_A_Cada` records); any error goes back to the savepoint, makes every lookup
-    // table and staging set forget what the record wrote, and goes on.
+    // takes a savepoint, runs `registro`, and releases it once it is complete; any error goes back
+    // to the savepoint, makes every lookup table and staging set forget what the record wrote, and
+    // goes on. Completed records are committed in groups (see `Confirmar_A_Cada`).
     template <class F>
     void Em_Registro(F&& registro) {
         Inicia_Registro();
@@ -90,7 +90,13 @@ public:
     // Completed records not yet committed are committed (before the closing steps or any step
     // outside records).
     void Confirma_Registros();
-    int Confirmar_A_Cada = 1;
+    // When completed records are committed: every `Confirmar_A_Cada` records; with 0 (the default),
+    // at the first record completed once `kIntervaloConfirmacao` has passed since the last commit.
+    // Each phase commits at its end and the closing steps commit what is left, also after an
+    // interruption. A kill loses only the records completed since the last commit, which the next
+    // run merges again.
+    static constexpr std::chrono::milliseconds kIntervaloConfirmacao{1000};
+    int Confirmar_A_Cada = 0;
 
     // Dry run: both connections go through the whole run and commit nothing; the closing steps
     // roll both transactions back (db::Conexao says what a dry run refuses and emulates). Set

@@ -39,7 +39,7 @@ struct Opcoes_Cli {
     bool simular = false;            // a dry run: nothing committed, both transactions rolled back
     QString arquivo_log;             // the run's log, appended to; empty: none
     std::optional<QString> usuario;  // sets ISC_USER for the run
-    int confirmar_a_cada = 1;        // completed records per commit
+    int confirmar_a_cada = 0;        // completed records per commit; 0: a commit about every second
     int espera_bloqueio = 30;        // seconds a statement waits for a row another user holds
 };
 

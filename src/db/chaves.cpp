@@ -16,11 +16,11 @@ std::int32_t Proximo_Valor_Gerador(Consulta& QR_PROXIMO, const QString& gerador)
     // GEN_ID acts outside the transaction: a dry run reads the generator and counts on its own
     Conexao& conexao = QR_PROXIMO.conexao();
     const bool simulacao = conexao.simulacao();
-    QR_PROXIMO.seleciona(QStringLiteral("SELECT GEN_ID(") + gerador +
-                         (simulacao ? QStringLiteral(",0)") : QStringLiteral(",1)")) +
-                         QStringLiteral(" AS CODIGO FROM RDB$DATABASE"));
-    std::int64_t valor = QR_PROXIMO.campo(QStringLiteral("CODIGO")).inteiro64();
-    QR_PROXIMO.fecha();
+    // one value, read straight from the statement (a key per inserted row: no record set to fill)
+    std::int64_t valor = 0;
+    conexao.executa(QStringLiteral("SELECT GEN_ID(") + gerador + (simulacao ? QStringLiteral(",0)") : QStringLiteral(",1)")) +
+                        QStringLiteral(" AS CODIGO FROM RDB$DATABASE"),
+                    {}, [&](std::vector<Valor>& linha) { valor = linha[0].inteiro64(); });
     if (simulacao) valor = conexao.proximo_valor_simulado(gerador, valor);
     if (valor > std::numeric_limits<std::int32_t>::max() || valor < std::numeric_limits<std::int32_t>::min())
         throw Erro(QStringLiteral("O gerador %1 chegou a %2, além do limite de chaves de 32 bits").arg(gerador).arg(valor));

@@ -248,6 +248,7 @@ ITransaction* Conexao::transacao() {
         tpb->insertTag(st, isc_tpb_wait);
         tpb->insertInt(st, isc_tpb_lock_timeout, espera_bloqueio_);
         transacao_.reset(anexo->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st)));
+        ultima_confirmacao_ = std::chrono::steady_clock::now();
     }); });
     return transacao_.get();
 }
@@ -310,6 +311,7 @@ void Conexao::desfaz_transacao() {
 
 void Conexao::confirmado() {
     ++confirmacoes_;
+    ultima_confirmacao_ = std::chrono::steady_clock::now();
     // DDL takes effect at its commit: statements prepared until then still have the old shapes.
     if (ddl_pendente_) esquece_comandos();
 }

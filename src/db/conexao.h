@@ -23,6 +23,7 @@
 #include "db/valor.h"
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -103,6 +104,10 @@ public:
     void commit();
     // Commits actually sent to the database (commit-retaining or full).
     std::uint64_t confirmacoes() const { return confirmacoes_; }
+    // Time since the last commit (or since the transaction began).
+    std::chrono::steady_clock::duration desde_confirmacao() const {
+        return std::chrono::steady_clock::now() - ultima_confirmacao_;
+    }
     // Rolls the transaction back; like a full commit it closes the scratch queries and lookup
     // tables.
     void rollback();
@@ -175,6 +180,7 @@ private:
     std::unordered_map<QString, std::int64_t> geradores_simulados_;
     bool ddl_pendente_ = false;
     std::uint64_t confirmacoes_ = 0;
+    std::chrono::steady_clock::time_point ultima_confirmacao_ = std::chrono::steady_clock::now();
     fb::Posse<Firebird::IAttachment> anexo_;
     fb::Posse<Firebird::ITransaction> transacao_;
     // Prepared statements by SQL text, the least recently used dropped beyond kMaximoComandos:

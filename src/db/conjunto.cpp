@@ -351,6 +351,7 @@ std::vector<Valor> ConjuntoMemoria::decodifica(std::string_view codificada) cons
 
 void ConjuntoMemoria::define_colunas(std::vector<ColunaConjunto> colunas) {
     esvazia();
+    descricao_ = {};
     colunas_ = std::move(colunas);
     por_nome_.clear();
     for (size_t i = 0; i < colunas_.size(); ++i) por_nome_.emplace(colunas_[i].nome.toUpper(), static_cast<int>(i));
@@ -376,6 +377,24 @@ void ConjuntoMemoria::desativa() {
 void ConjuntoMemoria::carrega(Conexao& conexao, const QString& sql, const std::vector<Valor>& parametros,
                               const TabelaFixa* fixa) {
     fb::Comando& comando = conexao.comando(sql);
+    if (descricao_.preparacao == comando.preparacao() && descricao_.fixa == fixa && !colunas_.empty())
+        esvazia();
+    else
+        descreve(comando, conexao, fixa);
+    const std::vector<int>& mapa = descricao_.mapa;
+    std::vector<Valor> mapeada(mapa.size());
+    std::string codificada;
+    comando.executa(conexao.transacao(), parametros, [&](std::vector<Valor>& linha) {
+        for (size_t i = 0; i < mapa.size(); ++i) mapeada[i] = std::move(linha[static_cast<size_t>(mapa[i])]);
+        Codifica(mapeada, codificada);
+        linhas_.push_back(codificada);
+    });
+    ativo_ = true;
+    primeiro();
+    ++versao_;
+}
+
+void ConjuntoMemoria::descreve(const fb::Comando& comando, const Conexao& conexao, const TabelaFixa* fixa) {
     const auto& saida = comando.saida().campos;
     std::vector<int> mapa;
     std::vector<ColunaConjunto> colunas;
@@ -406,16 +425,7 @@ void ConjuntoMemoria::carrega(Conexao& conexao, const QString& sql, const std::v
         }
     }
     define_colunas(std::move(colunas));
-    std::vector<Valor> mapeada(mapa.size());
-    std::string codificada;
-    comando.executa(conexao.transacao(), parametros, [&](std::vector<Valor>& linha) {
-        for (size_t i = 0; i < mapa.size(); ++i) mapeada[i] = std::move(linha[static_cast<size_t>(mapa[i])]);
-        Codifica(mapeada, codificada);
-        linhas_.push_back(codificada);
-    });
-    ativo_ = true;
-    primeiro();
-    ++versao_;
+    descricao_ = {comando.preparacao(), fixa, std::move(mapa)};
 }
 
 std::string ConjuntoMemoria::chave(const Indice& indice, const std::vector<Valor>& valores) const {

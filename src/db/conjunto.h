@@ -15,6 +15,9 @@
 #include <vector>
 
 namespace unificacao::db {
+namespace fb {
+class Comando;
+}  // namespace fb
 
 // A row in the compact encoding record sets keep (a tag byte and a payload per column): two rows
 // encode alike exactly when every value is equal.
@@ -108,6 +111,7 @@ protected:
                  const TabelaFixa* fixa = nullptr);
     void esvazia();
     void desativa();
+    void descreve(const fb::Comando& comando, const Conexao& conexao, const TabelaFixa* fixa);
     void ativa() { ativo_ = true; }
 
     void insere();
@@ -146,6 +150,13 @@ private:
     bool ativo_ = false;
     std::vector<ColunaConjunto> colunas_;
     std::unordered_map<QString, int> por_nome_;
+    // How the last statement loaded was described (its preparation and column list): the same
+    // statement loaded again, record after record, keeps the columns and their map as they are.
+    struct Descricao {
+        std::uint64_t preparacao = 0;
+        const TabelaFixa* fixa = nullptr;
+        std::vector<int> mapa;  // result column of each held column
+    } descricao_;
     Linhas_Codificadas linhas_;
     int posicao_ = 0;
     bool fim_ = true;

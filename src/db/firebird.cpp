@@ -3,6 +3,7 @@
 #include "util/win1252.h"
 
 #include <QRegularExpression>
+#include <atomic>
 #include <cstring>
 
 using namespace Firebird;
@@ -91,8 +92,12 @@ auto Comando::No_Contexto(F&& f) {
     }
 }
 
+namespace {
+std::atomic<std::uint64_t> preparacoes{0};
+}  // namespace
+
 Comando::Comando(IAttachment* anexo, ITransaction* transacao, const QString& sql, const QString& lado)
-    : anexo_(anexo), sql_(sql), lado_(lado) {
+    : anexo_(anexo), sql_(sql), preparacao_(++preparacoes), lado_(lado) {
     const std::string texto = Bytes(sql);
     No_Contexto([&] { Chama([&](ThrowStatusWrapper* st) {
         comando_.reset(anexo_->prepare(st, transacao, 0, texto.c_str(), 3, IStatement::PREPARE_PREFETCH_METADATA));
@@ -305,8 +310,15 @@ bool Comando::parametro_maior_que_a_coluna(const std::vector<Valor>& parametros)
     return false;
 }
 
+namespace {
+std::atomic<std::uint64_t> comandos_executados{0};
+}  // namespace
+
+std::uint64_t Comandos_Executados() { return comandos_executados.load(std::memory_order_relaxed); }
+
 void Comando::executa_sem_contexto(ITransaction* transacao, const std::vector<Valor>& parametros,
                                    const std::function<void(std::vector<Valor>&)>& linha) {
+    comandos_executados.fetch_add(1, std::memory_order_relaxed);
     // A search for a text longer than the column it is compared with: no row can hold it, while
     // the engine would refuse the search itself (string right truncation) and end the run.
     if (devolve_linhas_ && parametro_maior_que_a_coluna(parametros)) return;

@@ -7,6 +7,7 @@
 #include "db/valor.h"
 #include "util/erro.h"
 
+#include <cstdint>
 #include <firebird/Interface.h>
 
 #include <QString>
@@ -59,6 +60,10 @@ struct Layout {
 };
 
 // A prepared statement, kept in its connection's cache for the connection's lifetime.
+// Statements executed (and cursors opened) by this process, on every connection: the benchmarks'
+// count of the statements a merged record costs.
+std::uint64_t Comandos_Executados();
+
 class Comando {
 public:
     // `lado`: "origem" or "destino", for the operator's line of a failure (none for tools).
@@ -69,6 +74,9 @@ public:
     Comando& operator=(const Comando&) = delete;
 
     const QString& sql() const { return sql_; }
+    // Unique to this preparation in the process: a statement prepared again (after DDL, or once
+    // dropped from its connection's cache) gets another, even at the same address.
+    std::uint64_t preparacao() const { return preparacao_; }
     bool devolve_linhas() const { return devolve_linhas_; }
     // CREATE, ALTER, DROP...: the shapes of the statements prepared before it may change.
     bool e_ddl() const { return e_ddl_; }
@@ -94,6 +102,7 @@ private:
     Firebird::IAttachment* anexo_;
     Posse<Firebird::IStatement> comando_;
     QString sql_;
+    std::uint64_t preparacao_ = 0;
     QString lado_;
     bool devolve_linhas_ = false;
     bool e_ddl_ = false;

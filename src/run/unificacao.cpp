@@ -58,9 +58,13 @@ void Executa_Passos(Base_Unificacao& base, Operador& operador) {
     base.Mensagem_Status(QStringLiteral("Incluindo o Novo Estabelecimento no Banco de Destino"));
     Registra_Estabelecimento(base);
 
+    // each phase commits what it completed before the next begins
     if (operador.Funcionarios()) Inclui_Funcionarios(base);
+    base.Confirma_Registros();
     if (operador.Clientes()) Inclui_Clientes(base);
+    base.Confirma_Registros();
     if (operador.Fornecedores()) Inclui_Fornecedores(base);
+    base.Confirma_Registros();
     if (operador.Produtos()) Inclui_Produtos(base);
 }
 

@@ -109,7 +109,7 @@ TEST(Argumentos, cada_opcao_muda_so_o_que_a_janela_mudaria) {
     Opcoes_Da_Linha({"--duplicados-arquivo", "/tmp/dup.txt", "--usuario", "OPERADOR"}, &linha);
     EXPECT_EQ(linha.opcoes.arquivo_duplicados, "/tmp/dup.txt");
     EXPECT_EQ(linha.opcoes.usuario, QString("OPERADOR"));
-    EXPECT_EQ(linha.opcoes.confirmar_a_cada, 1);
+    EXPECT_EQ(linha.opcoes.confirmar_a_cada, 0);  // by default, a commit about every second
     Opcoes_Da_Linha({"--confirmar-a-cada", "100"}, &linha);
     EXPECT_EQ(linha.opcoes.confirmar_a_cada, 100);
     Opcoes_Da_Linha({"--confirmar-a-cada=1"}, &linha);

@@ -179,11 +179,12 @@ TEST_F(Queda, morte_no_meio_de_um_registro_e_nova_execucao_dao_o_destino_de_uma_
         const int m = static_cast<int>(linha) + 1;
         const std::string caso = "morte " + ponto.descricao + " (linha " + std::to_string(m) + ")";
 
-        std::map<int, int> registros;  // commit every N records -> records the death kept
-        for (int n : {1, 3}) {
+        // commit every N records (0: the default, about every second) -> records the death kept
+        std::map<int, int> registros;
+        for (int n : {1, 0, 3}) {
             if (n == 3 && !ponto.tambem_a_cada_3) break;
             const Par par = copia(QStringLiteral("m%1_n%2").arg(m).arg(n));
-            const QStringList extras{"--confirmar-a-cada", QString::number(n)};
+            const QStringList extras = n > 0 ? QStringList{"--confirmar-a-cada", QString::number(n)} : QStringList{};
             const teste::Resultado morta = executa(par, extras, encerra_apos(m));
             ASSERT_EQ(morta.codigo, 99) << caso << "\n" << morta.erros.toStdString();
             EXPECT_FALSE(morta.erros.contains("Fim do Processamento")) << caso;

@@ -98,6 +98,9 @@ void FaseTeste::SetUp() {
     base_.contexto.Codigo_Estab_Origem = 1;
     base_.contexto.Codigo_Estab_Destino = 1;
     base_.contexto.Codigo_Empresa_Destino = 1;
+    // phase tests read, from another connection, what each completed record committed; whole-run
+    // tests keep the default grouping by time
+    base_.Confirmar_A_Cada = 1;
 }
 
 void FaseTeste::TearDown() {
