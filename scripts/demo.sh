@@ -72,10 +72,11 @@ consulta "$DESTINO" "$CONSULTA_DESTINO"
 if ((SOMENTE_BANCOS == 0)); then
   titulo "Unificando: o estabelecimento 1 da origem vira o estabelecimento 2 da empresa 1"
   echo "\$ build/src/cli/unificacao-cli --origem demo/origem.fdb --destino demo/destino.fdb --estab-destino 2 \\"
-  echo "      --duplicados --duplicados-arquivo demo/Duplicados.txt"
+  echo "      --duplicados --duplicados-arquivo demo/Duplicados.txt --relatorio demo/Unificacao.html"
   set +e
   "$CLI" --origem "$ORIGEM" --destino "$DESTINO" --estab-destino 2 \
-    --duplicados --duplicados-arquivo "$DEMO/Duplicados.txt" | tee "$DEMO/registro.txt"
+    --duplicados --duplicados-arquivo "$DEMO/Duplicados.txt" --relatorio "$DEMO/Unificacao.html" |
+    tee "$DEMO/registro.txt"
   situacao=${PIPESTATUS[0]}
   set -e
   # 3: the run went to its end, and the sample's two products made to fail were left out
@@ -88,6 +89,8 @@ if ((SOMENTE_BANCOS == 0)); then
   # a failure takes two lines: the product, then the error's message
   awk '/^Falha ao incluir produto /{print; getline; print; n++; next} /^Item /{print; n++} END{if (!n) print "(nenhum)"}' \
     "$DEMO/registro.txt"
+  titulo "Relatório da unificação"
+  echo "demo/Unificacao.html: abra no navegador (opções, linhas por tabela, registros já existentes e com falha)"
   titulo "Clientes ignorados (demo/Duplicados.txt)"
   iconv -f WINDOWS-1252 -t UTF-8 "$DEMO/Duplicados.txt" 2>/dev/null | tr -d '\r' || cat "$DEMO/Duplicados.txt"
   titulo "Destino depois da unificação"

@@ -427,8 +427,10 @@ void Tfrm_Unificacao_Base::btn_UnificarClick() {
     } catch (const Erro& e) {
         falha_registro_ = e.mensagem();
     }
-    Executa_Unificacao(base_, *this, registro_.aberto() ? &registro_ : nullptr);
+    Relatorio_Execucao relatorio;
+    Executa_Unificacao(base_, *this, registro_.aberto() ? &registro_ : nullptr, &relatorio);
     registro_.fecha();
+    Grava_Relatorio_Da_Execucao(relatorio);
     em_execucao_ = false;
     Atualiza_Grades(true);
     if (janela_perdida_)
@@ -474,6 +476,21 @@ QString Tfrm_Unificacao_Base::Arquivo_Duplicados() {
 
 QString Tfrm_Unificacao_Base::Arquivo_Log() {
     return QDir(QFileInfo(Arquivo_Duplicados()).absolutePath()).filePath(QStringLiteral("Unificacao.log"));
+}
+
+QString Tfrm_Unificacao_Base::Arquivo_Relatorio() {
+    return QFileInfo(Arquivo_Log()).dir().filePath(QStringLiteral("Unificacao.html"));
+}
+
+void Tfrm_Unificacao_Base::Grava_Relatorio_Da_Execucao(const Relatorio_Execucao& relatorio) {
+    // like the log, a report that cannot be written is only told in the log pane
+    try {
+        Grava_Relatorio(relatorio, Arquivo_Relatorio());
+        mmo_Log->appendPlainText(QStringLiteral("Relatório da unificação gravado em ") +
+                                 QDir::toNativeSeparators(Arquivo_Relatorio()));
+    } catch (const Erro& e) {
+        mmo_Log->appendPlainText(e.mensagem());
+    }
 }
 
 // ---- progress

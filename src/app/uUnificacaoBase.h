@@ -6,6 +6,7 @@
 #include "base/base_unificacao.h"
 #include "base/operador.h"
 #include "run/registro_execucao.h"
+#include "run/relatorio_execucao.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -71,6 +72,8 @@ public:
     QString Arquivo_Duplicados() override;
     // The log of every run, appended to: "Unificacao.log" beside the duplicates report.
     virtual QString Arquivo_Log();
+    // The report page of the last run, replaced by each run: "Unificacao.html" beside the log.
+    QString Arquivo_Relatorio();
 
     // Operador: progress.
     void Inicio_Execucao() override;
@@ -99,6 +102,7 @@ private:
     void cb_Verifica_Pela_DescricaoReferenciaClick();
     void cb_Verifica_Existe_Pela_DescricaoClick();
     void btn_UnificarClick();
+    void Grava_Relatorio_Da_Execucao(const Relatorio_Execucao& relatorio);
     void Sinal_Encerramento();
     void Verifica_Janela_Na_Tela();
     void Encerra_Programa();

@@ -226,14 +226,26 @@ void Base_Unificacao::Define_Simulacao(bool simulacao) {
                            .arg(conexao->nome()));
     DB_ORIGEM.define_simulacao(simulacao);
     DB_DESTINO.define_simulacao(simulacao);
-    reconhecidos_.clear();
     Txt.define_cabecalho(simulacao ? QStringLiteral("Relatório de simulação: nada foi gravado nos bancos de dados; "
                                                     "os clientes abaixo seriam ignorados")
                                    : QString());
 }
 
 void Base_Unificacao::Registra_Reconhecido(const QString& tipo, const QString& registro, const QString& motivo) {
-    if (Simulacao()) reconhecidos_.push_back({tipo, registro, motivo});
+    reconhecidos_.push_back({tipo, registro, motivo});
+}
+
+void Base_Unificacao::Registra_Falha(const QString& registro, const QString& mensagem) {
+    ++contexto.Falhas;
+    falhas_.push_back({registro, mensagem});
+}
+
+void Base_Unificacao::Inicia_Execucao() {
+    contexto = Contexto_Unificacao{};
+    DB_ORIGEM.esquece_linhas();
+    DB_DESTINO.esquece_linhas();
+    reconhecidos_.clear();
+    falhas_.clear();
 }
 
 void Base_Unificacao::Mensagem_Status(const QString& texto) {

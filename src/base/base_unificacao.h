@@ -43,6 +43,12 @@ struct Registro_Reconhecido {
     QString motivo;    // what matched, with the value and the destination record
 };
 
+// An origin record that failed and was left out of the destination, with the reason.
+struct Registro_Com_Falha {
+    QString registro;  // as the status bar names it: "Produto: 12 - COCA", "Cliente: ANA"
+    QString mensagem;  // the database's message, or what the origin lacks
+};
+
 class Base_Unificacao {
 public:
     Base_Unificacao();
@@ -100,22 +106,27 @@ public:
 
     // Dry run: both connections go through the whole run and commit nothing; the closing steps
     // roll both transactions back (db::Conexao says what a dry run refuses and emulates). Set
-    // before the run, with both connections closed; it also empties the list of recognised
-    // records and puts the dry-run heading on the duplicates report.
+    // before the run, with both connections closed; it also puts the dry-run heading on the
+    // duplicates report.
     void Define_Simulacao(bool simulacao);
     bool Simulacao() const { return DB_DESTINO.simulacao(); }
 
     // Records an origin record that a phase recognised as already in the destination, at the
-    // moment the phase decides not to add it; the command line lists them after a dry run.
+    // moment the phase decides not to add it.
     // `tipo` is the kind of record as the status bar names it ("Funcionário", "Cliente",
     // "Fornecedor", "Produto"); `registro` the origin record as "code - name" (or description);
     // `motivo` what matched, starting with "pelo"/"pela" and naming the value and, when known,
     // the destination record: "pelo CNPJ/CPF 123 (cliente 10 do destino)", "pelo nome",
     // "pelo apelido ANA", "pelo código de barras 789...", "pela descrição e referência",
-    // "pela descrição", "pelo número de patrimônio 55". Kept only in a dry run: a real run on a
-    // catalogue merged before would keep a line per product for nothing.
+    // "pela descrição", "pelo número de patrimônio 55". The summary at the end of the run lists them.
     void Registra_Reconhecido(const QString& tipo, const QString& registro, const QString& motivo);
     const std::vector<Registro_Reconhecido>& Reconhecidos() const { return reconhecidos_; }
+    // A record that failed and was left out: counted in contexto.Falhas and kept for the report.
+    void Registra_Falha(const QString& registro, const QString& mensagem);
+    const std::vector<Registro_Com_Falha>& Falhas() const { return falhas_; }
+    // A new run: the counters, the rows counted by both connections and the lists of recognised
+    // and failed records start empty.
+    void Inicia_Execucao();
 
     db::Conexao DB_ORIGEM{QStringLiteral("DB_ORIGEM"), QStringLiteral("origem")};
     db::Conexao DB_DESTINO{QStringLiteral("DB_DESTINO"), QStringLiteral("destino")};
@@ -186,6 +197,7 @@ private:
     Contexto_Unificacao contadores_do_registro_;
     QString ultimo_status_, registro_em_andamento_, registro_desfeito_;
     std::vector<Registro_Reconhecido> reconhecidos_;
+    std::vector<Registro_Com_Falha> falhas_;
 };
 
 // A failure after which no further record may be attempted: the run ends at once, whatever

@@ -47,6 +47,9 @@ public:
     virtual void Processa_Mensagens() = 0;      // lets the window repaint and answer clicks
     virtual void Mostra_Contador(Contador contador, const QString& texto) = 0;
     virtual void Registra_Log(const QString& linha) = 0;
+    // What the run wrote and recognised, once it has ended (several lines): by default an entry
+    // of the log pane, and so of the run log.
+    virtual void Mostra_Resumo(const QString& texto) { Registra_Log(texto); }
     virtual void Mostra_Mensagem(const QString& texto) = 0;  // a modal message box
     virtual void Mostra_Erro(const QString& texto) = 0;      // the error box that ends a failed run
     // True once the operator asked to close while a run is in progress.

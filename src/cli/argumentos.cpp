@@ -132,6 +132,7 @@ const Opcao_Com_Valor* Procura_Opcao(const QString& nome) {
         {"--confirmar-a-cada", Inteiro_Positivo(&Opcoes_Cli::confirmar_a_cada)},
         {"--espera-bloqueio", Inteiro_Positivo(&Opcoes_Cli::espera_bloqueio)},
         {"--log-arquivo", Texto(&Opcoes_Cli::arquivo_log, "o caminho do arquivo de log")},
+        {"--relatorio", Texto(&Opcoes_Cli::arquivo_relatorio, "o caminho do relatório HTML")},
     };
     for (const auto& o : opcoes)
         if (nome == QLatin1StringView(o.nome)) return &o;
@@ -277,11 +278,14 @@ QString Texto_Uso() {
         "  --log-arquivo CAMINHO            acrescenta a este arquivo o log da execução (início e\n"
         "                                   fim, bancos, opções, linhas do log, contadores e\n"
         "                                   resultado), em UTF-8; padrão: nenhum arquivo\n"
+        "  --relatorio ARQUIVO.html         grava no fim o relatório da execução, uma página HTML\n"
+        "                                   (opções, bancos, horários, contadores, linhas por\n"
+        "                                   tabela, registros já existentes e registros com falha)\n"
         "\n"
         "  -h, --help                       mostra esta ajuda\n"
         "\n"
-        "O andamento vai para a saída de erros; as linhas do log e o resumo dos\n"
-        "registros importados, para a saída padrão.\n"
+        "O andamento vai para a saída de erros; as linhas do log, o resumo dos\n"
+        "registros importados e as linhas gravadas em cada tabela, para a saída padrão.\n"
         "Ctrl+C, SIGTERM ou SIGHUP (o terminal foi fechado) encerram a execução no fim do\n"
         "registro em andamento, confirmando os registros concluídos; um segundo sinal encerra o\n"
         "programa na hora.\n"

@@ -38,6 +38,7 @@ struct Opcoes_Cli {
     QString arquivo_duplicados;      // empty: "Duplicados.txt" beside the executable
     bool simular = false;            // a dry run: nothing committed, both transactions rolled back
     QString arquivo_log;             // the run's log, appended to; empty: none
+    QString arquivo_relatorio;       // the run's HTML report, replaced; empty: none
     std::optional<QString> usuario;  // sets ISC_USER for the run
     int confirmar_a_cada = 0;        // completed records per commit; 0: a commit about every second
     int espera_bloqueio = 30;        // seconds a statement waits for a row another user holds

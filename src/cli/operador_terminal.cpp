@@ -67,6 +67,11 @@ void Operador_Terminal::Registra_Log(const QString& linha) {
     redesenha();
 }
 
+void Operador_Terminal::Mostra_Resumo(const QString& texto) {
+    resumo_ = texto;
+    if (registro_) registro_->Linha_Log(texto);
+}
+
 void Operador_Terminal::Mostra_Mensagem(const QString& texto) {
     apaga_linha_viva();
     erros_ << texto << '\n' << Qt::flush;

@@ -61,6 +61,8 @@ public:
     void Processa_Mensagens() override {}
     void Mostra_Contador(Contador contador, const QString& texto) override;
     void Registra_Log(const QString& linha) override;
+    // To the run log at once; to standard output after the counters (Resumo).
+    void Mostra_Resumo(const QString& texto) override;
     void Mostra_Mensagem(const QString& texto) override;
     // Kept until the run has ended: `Escreve_Erro` then tells an interruption from a failure.
     void Mostra_Erro(const QString& texto) override;
@@ -75,6 +77,8 @@ public:
     void Escreve_Erro(bool interrompida);
     // "Registros Importados" with the five counters as the window shows them.
     void Escreve_Resumo();
+    // The run's summary of rows and recognised records.
+    const QString& Resumo() const { return resumo_; }
 
 private:
     void desenha(bool sempre);
@@ -90,6 +94,7 @@ private:
     std::array<QString, 5> contadores_;
     QString status_;
     QString erro_;
+    QString resumo_;
     bool na_tela_ = false;   // the live line is on screen, not yet ended
     bool pendente_ = false;  // a change not drawn yet (redraws are limited to a few per second)
     QElapsedTimer desenho_;

@@ -126,6 +126,8 @@ public:
     // whole; a unit undone takes its rows back. INSERT ... SELECT and UPDATE count the rows the
     // database reports; other statements (UPDATE OR INSERT, MERGE, EXECUTE BLOCK) are not counted.
     const std::map<QString, Linhas_Tabela>& linhas_por_tabela() const { return linhas_; }
+    // A new run counts from nothing, also when it ends before this connection is opened.
+    void esquece_linhas() { linhas_.clear(); }
 
     // Record unit: a savepoint on the open transaction. The unit ends by `conclui_unidade`
     // (the savepoint released; `confirma` commits with commit-retaining) or by `desfaz_unidade`

@@ -234,9 +234,9 @@ void Inclui_Produtos(Base_Unificacao& base) {
         base.CDS_ORIGEM2.abre(kItemEmpresaOrigem, {item_origem, estab_origem});
         if (base.CDS_ORIGEM2.vazio()) continue;
         if (const QStringList falta = Falta_Na_Origem(base); !falta.isEmpty()) {
-            base.Registra_Log(QStringLiteral("Produto %1 não foi incluído: %2 na origem")
-                                  .arg(Identificacao(origem), Enumera(falta)));
-            ++base.contexto.Falhas;
+            const QString motivo = Enumera(falta) + QStringLiteral(" na origem");
+            base.Registra_Log(QStringLiteral("Produto %1 não foi incluído: %2").arg(Identificacao(origem), motivo));
+            base.Registra_Falha(QStringLiteral("Produto: ") + Identificacao(origem), motivo);
             continue;
         }
 
@@ -256,7 +256,7 @@ void Inclui_Produtos(Base_Unificacao& base) {
             if (Encerra_A_Execucao(e)) throw;
             // the product left nothing behind, so its code is free again
             Restaura_Numeracao_Produto(base, numeracao);
-            ++base.contexto.Falhas;
+            base.Registra_Falha(QStringLiteral("Produto: ") + Identificacao(origem), QString::fromUtf8(e.what()));
             base.Esquece_Registro_Desfeito();
             base.Registra_Log(QStringLiteral("Falha ao incluir produto ") +
                               util::Apara(origem.campo(QStringLiteral("ITE_CODIGO_ALTERNATIVO")).texto()) +

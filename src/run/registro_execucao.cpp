@@ -16,10 +16,7 @@ QString Sim_Nao(bool valor) { return valor ? QStringLiteral("sim") : QStringLite
 QString Ou_Vazio(const QString& texto) { return texto.isEmpty() ? QStringLiteral("(vazio)") : texto; }
 
 // The local time with its offset: the same line reads the same on a machine of another zone.
-QString Agora() {
-    const QDateTime agora = QDateTime::currentDateTime();
-    return agora.toOffsetFromUtc(agora.offsetFromUtc()).toString(Qt::ISODate);
-}
+QString Agora() { return Agora_Local().toString(Qt::ISODate); }
 
 QStringList Linhas(const QString& texto) {
     static const QRegularExpression quebra(QStringLiteral("\r\n|\n|\r"));
@@ -27,6 +24,49 @@ QStringList Linhas(const QString& texto) {
 }
 
 }  // namespace
+
+QDateTime Agora_Local() {
+    const QDateTime agora = QDateTime::currentDateTime();
+    return agora.toOffsetFromUtc(agora.offsetFromUtc());
+}
+
+std::vector<Parametro_Execucao> Codigos_Execucao(Operador& o) {
+    return {{QStringLiteral("Código do Estabelecimento na Origem"), Ou_Vazio(o.Codigo_Estab_Origem())},
+            {QStringLiteral("Código do Estabelecimento no Destino"), Ou_Vazio(o.Codigo_Estab_Destino())},
+            {QStringLiteral("Código da Empresa no Destino"), Ou_Vazio(o.Codigo_Empresa_Destino())}};
+}
+
+std::vector<Parametro_Execucao> Opcoes_Execucao(Operador& o) {
+    // the window's captions, in the order of its option box
+    return {
+        {QStringLiteral("Clientes"), Sim_Nao(o.Clientes())},
+        {QStringLiteral("Identificar Duplicados"), Sim_Nao(o.Clientes_Duplicados())},
+        {QStringLiteral("Fornecedores"), Sim_Nao(o.Fornecedores())},
+        {QStringLiteral("Funcionários"), Sim_Nao(o.Funcionarios())},
+        {QStringLiteral("código inicial"), Ou_Vazio(o.Codigo_Inicial_Funcionario())},
+        {QStringLiteral("Produtos"), Sim_Nao(o.Produtos())},
+        {QStringLiteral("Preço de Venda"), Sim_Nao(o.Produtos_Preco_Venda())},
+        {QStringLiteral("Histórico do Custo"), Sim_Nao(o.Produtos_Historico_Custo())},
+        {QStringLiteral("Tributação Estadual"), Sim_Nao(o.Produtos_Tributacao_Estadual())},
+        {QStringLiteral("Tributação Federal"), Sim_Nao(o.Produtos_Tributacao_Federal())},
+        {QStringLiteral("Saldo em Estoque"), Sim_Nao(o.Produtos_Saldo_Estoque())},
+        {QStringLiteral("Importar Somente Produtos Ativos"), Sim_Nao(o.Produtos_Somente_Ativos())},
+        {QStringLiteral("Renumerar todo o Cadastro Produtos"), Sim_Nao(o.Renumerar_Cadastro())},
+        {QStringLiteral("Verificar se Produto Existe pela Descrição/Referência"),
+         Sim_Nao(o.Verifica_Pela_Descricao_Referencia())},
+        {QStringLiteral("Verificar se Produto Existe pela Descrição"), Sim_Nao(o.Verifica_Existe_Pela_Descricao())},
+        {QStringLiteral("Seguir sequência numérica dos produtos de destino"), Sim_Nao(o.Segue_Sequencia_Destino())},
+        {QStringLiteral("Gerar um novo número se código for maior que"), Ou_Vazio(o.Numeracao_Maxima())},
+    };
+}
+
+std::vector<Contador_Execucao> Contadores_Execucao(const Contexto_Unificacao& c) {
+    return {{QStringLiteral("Funcionários"), c.Funcionarios},
+            {QStringLiteral("Clientes"), c.Clientes},
+            {QStringLiteral("Fornecedores"), c.Fornecedores},
+            {QStringLiteral("Produtos"), c.Produtos},
+            {QStringLiteral("Produtos por Estab"), c.Produtos_Estab}};
+}
 
 void Registro_Execucao::abre(const QString& caminho) {
     fecha();
@@ -61,30 +101,8 @@ void Registro_Execucao::Inicio(Operador& o, bool simulacao) {
                       : QStringLiteral("==== Início da unificação"));
     escreve(QStringLiteral("Banco de origem: ") + o.Caminho_Origem());
     escreve(QStringLiteral("Banco de destino: ") + o.Caminho_Destino());
-    escreve(QStringLiteral("Código do Estabelecimento na Origem: ") + Ou_Vazio(o.Codigo_Estab_Origem()));
-    escreve(QStringLiteral("Código do Estabelecimento no Destino: ") + Ou_Vazio(o.Codigo_Estab_Destino()));
-    escreve(QStringLiteral("Código da Empresa no Destino: ") + Ou_Vazio(o.Codigo_Empresa_Destino()));
-    // the window's captions, in the order of its option box
-    const std::pair<const char*, QString> opcoes[] = {
-        {"Clientes", Sim_Nao(o.Clientes())},
-        {"Identificar Duplicados", Sim_Nao(o.Clientes_Duplicados())},
-        {"Fornecedores", Sim_Nao(o.Fornecedores())},
-        {"Funcionários", Sim_Nao(o.Funcionarios())},
-        {"código inicial", Ou_Vazio(o.Codigo_Inicial_Funcionario())},
-        {"Produtos", Sim_Nao(o.Produtos())},
-        {"Preço de Venda", Sim_Nao(o.Produtos_Preco_Venda())},
-        {"Histórico do Custo", Sim_Nao(o.Produtos_Historico_Custo())},
-        {"Tributação Estadual", Sim_Nao(o.Produtos_Tributacao_Estadual())},
-        {"Tributação Federal", Sim_Nao(o.Produtos_Tributacao_Federal())},
-        {"Saldo em Estoque", Sim_Nao(o.Produtos_Saldo_Estoque())},
-        {"Importar Somente Produtos Ativos", Sim_Nao(o.Produtos_Somente_Ativos())},
-        {"Renumerar todo o Cadastro Produtos", Sim_Nao(o.Renumerar_Cadastro())},
-        {"Verificar se Produto Existe pela Descrição/Referência", Sim_Nao(o.Verifica_Pela_Descricao_Referencia())},
-        {"Verificar se Produto Existe pela Descrição", Sim_Nao(o.Verifica_Existe_Pela_Descricao())},
-        {"Seguir sequência numérica dos produtos de destino", Sim_Nao(o.Segue_Sequencia_Destino())},
-        {"Gerar um novo número se código for maior que", Ou_Vazio(o.Numeracao_Maxima())},
-    };
-    for (const auto& [nome, valor] : opcoes) escreve(QStringLiteral("Opção %1: %2").arg(QString::fromUtf8(nome), valor));
+    for (const auto& [nome, valor] : Codigos_Execucao(o)) escreve(nome + QStringLiteral(": ") + valor);
+    for (const auto& [nome, valor] : Opcoes_Execucao(o)) escreve(QStringLiteral("Opção %1: %2").arg(nome, valor));
     if (o.Clientes_Duplicados()) escreve(QStringLiteral("Relatório de duplicados: ") + o.Arquivo_Duplicados());
 }
 
@@ -93,13 +111,8 @@ void Registro_Execucao::Linha_Log(const QString& entrada) {
 }
 
 void Registro_Execucao::Fim(const Contexto_Unificacao& c, Desfecho_Execucao desfecho, const QString& mensagem) {
-    const std::pair<const char*, std::int32_t> contadores[] = {
-        {"Funcionários", c.Funcionarios}, {"Clientes", c.Clientes},         {"Fornecedores", c.Fornecedores},
-        {"Produtos", c.Produtos},         {"Produtos por Estab", c.Produtos_Estab},
-    };
-    for (const auto& [nome, valor] : contadores)
-        escreve(QStringLiteral("Registros Importados - %1: %2")
-                    .arg(QString::fromUtf8(nome), util::Zeros_Esquerda(valor, 6)));
+    for (const auto& [nome, valor] : Contadores_Execucao(c))
+        escreve(QStringLiteral("Registros Importados - %1: %2").arg(nome, util::Zeros_Esquerda(valor, 6)));
     escreve(QStringLiteral("Registros com falha: %1").arg(util::Zeros_Esquerda(c.Falhas, 6)));
     switch (desfecho) {
         case Desfecho_Execucao::Concluida: escreve(QStringLiteral("Unificação concluída")); break;

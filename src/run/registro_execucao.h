@@ -6,12 +6,36 @@
 #include "base/contexto.h"
 #include "base/operador.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QString>
+#include <vector>
 
 namespace unificacao {
 
 enum class Desfecho_Execucao { Concluida, Erro, Interrompida };
+
+// A code or option of the run as the window captions it, with its value as text ("sim", "não",
+// "(vazio)").
+struct Parametro_Execucao {
+    QString nome;
+    QString valor;
+};
+// The three codes, then every option in the order of the window's option box, as the operator
+// holds them now.
+std::vector<Parametro_Execucao> Codigos_Execucao(Operador& operador);
+std::vector<Parametro_Execucao> Opcoes_Execucao(Operador& operador);
+
+// The five counters of imported records with the window's captions, in its order.
+struct Contador_Execucao {
+    QString nome;
+    std::int32_t valor = 0;
+};
+std::vector<Contador_Execucao> Contadores_Execucao(const Contexto_Unificacao& contexto);
+
+// Now, in local time with the machine's present UTC offset fixed to it: shown with that offset, the
+// same moment reads the same whatever zone the reader's machine is in.
+QDateTime Agora_Local();
 
 class Registro_Execucao {
 public:

@@ -2,6 +2,7 @@
 
 #include "run/falha_conexao.h"
 #include "run/registro_execucao.h"
+#include "run/relatorio_execucao.h"
 #include "run/verificacao_previa.h"
 
 #include "people/clientes.h"
@@ -112,10 +113,13 @@ void Finaliza_Unificacao(Base_Unificacao& base) {
 }
 
 Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Operador& operador,
-                                                      Registro_Execucao* registro) {
+                                                      Registro_Execucao* registro, Relatorio_Execucao* relatorio) {
+    Relatorio_Execucao relatorio_proprio;
+    Relatorio_Execucao& resumo = relatorio ? *relatorio : relatorio_proprio;
     base.define_operador(&operador);
     operador.Inicio_Execucao();
-    base.contexto = Contexto_Unificacao{};
+    base.Inicia_Execucao();
+    resumo.Inicio(operador, base.Simulacao());
 
     QString erro;
     bool falhou = false, interrompida = false;
@@ -131,7 +135,7 @@ Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Ope
         erro = QString::fromUtf8(e.what());
         // the record whose unit was undone is named before the database's message
         if (!base.Registro_Desfeito().isEmpty()) {
-            ++base.contexto.Falhas;
+            base.Registra_Falha(base.Registro_Desfeito(), erro);
             erro = QStringLiteral("Falha no registro \"%1\"; nada dele foi gravado.\n").arg(base.Registro_Desfeito()) +
                    erro;
         }
@@ -142,21 +146,30 @@ Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Ope
         if (!falhou) erro = QString::fromUtf8(e.what());
         falhou = true;
     }
-    if (base.contexto.Falhas > 0 && !falhou)
-        operador.Registra_Log(QStringLiteral("Registros com falha: %1 (não incluídos; veja as mensagens acima)")
-                                  .arg(base.contexto.Falhas));
+    const Desfecho_Execucao desfecho = !falhou        ? Desfecho_Execucao::Concluida
+                                       : interrompida ? Desfecho_Execucao::Interrompida
+                                                      : Desfecho_Execucao::Erro;
+    resumo.Fim(base, desfecho, erro);
+    // a log that cannot take these lines ends the run below, as at its last lines
+    try {
+        if (base.contexto.Falhas > 0 && !falhou)
+            operador.Registra_Log(QStringLiteral("Registros com falha: %1 (não incluídos; veja as mensagens acima)")
+                                      .arg(base.contexto.Falhas));
+        operador.Mostra_Resumo(Texto_Resumo(resumo));
+    } catch (const Encerra_Execucao&) {
+    }
     // the log is complete before the error box waits for the operator
     if (registro) {
         try {
-            registro->Fim(base.contexto,
-                          !falhou        ? Desfecho_Execucao::Concluida
-                          : interrompida ? Desfecho_Execucao::Interrompida
-                                         : Desfecho_Execucao::Erro,
-                          erro);
+            registro->Fim(base.contexto, desfecho, erro);
         } catch (const Encerra_Execucao&) {
         }
         if (!registro->falha().isEmpty()) {
-            if (!falhou) erro = registro->falha();
+            if (!falhou) {
+                erro = registro->falha();
+                resumo.desfecho = Desfecho_Execucao::Erro;
+                resumo.mensagem = erro;
+            }
             falhou = true;
         }
     }
@@ -166,8 +179,9 @@ Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Ope
     return base.contexto.Falhas > 0 ? Resultado_Unificacao::Concluida_Com_Falhas : Resultado_Unificacao::Concluida;
 }
 
-bool Executa_Unificacao(Base_Unificacao& base, Operador& operador, Registro_Execucao* registro) {
-    const Resultado_Unificacao resultado = Executa_Unificacao_Com_Resultado(base, operador, registro);
+bool Executa_Unificacao(Base_Unificacao& base, Operador& operador, Registro_Execucao* registro,
+                        Relatorio_Execucao* relatorio) {
+    const Resultado_Unificacao resultado = Executa_Unificacao_Com_Resultado(base, operador, registro, relatorio);
     return resultado == Resultado_Unificacao::Concluida || resultado == Resultado_Unificacao::Concluida_Com_Falhas;
 }
 

@@ -7,6 +7,7 @@
 namespace unificacao {
 
 class Registro_Execucao;
+struct Relatorio_Execucao;
 
 // Concluida_Com_Falhas: the run went to its end, but some records (products) failed and were left out.
 enum class Resultado_Unificacao { Concluida, Concluida_Com_Falhas, Falhou, Interrompida };
@@ -15,11 +16,14 @@ enum class Resultado_Unificacao { Concluida, Concluida_Com_Falhas, Falhou, Inter
 // closing steps and is shown through Operador::Mostra_Erro. Interrompida: the operator asked the
 // run to stop (Execucao_Interrompida), and it stopped between two records. An open `registro`
 // gets the run's start, options, counters and outcome; the log-pane lines are the operator's to
-// pass on (Registro_Execucao::Linha_Log).
+// pass on (Registro_Execucao::Linha_Log). At its end, before the log's last lines, the run's
+// summary goes to Operador::Mostra_Resumo; `relatorio` gets everything the report page shows.
 Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Operador& operador,
-                                                      Registro_Execucao* registro = nullptr);
+                                                      Registro_Execucao* registro = nullptr,
+                                                      Relatorio_Execucao* relatorio = nullptr);
 // True when the run completed, with or without failed records.
-bool Executa_Unificacao(Base_Unificacao& base, Operador& operador, Registro_Execucao* registro = nullptr);
+bool Executa_Unificacao(Base_Unificacao& base, Operador& operador, Registro_Execucao* registro = nullptr,
+                        Relatorio_Execucao* relatorio = nullptr);
 
 // The closing steps: button enabled, both transactions committed (rolled back in a dry run),
 // both connections closed, duplicates report closed, "Fim do Processamento..." in the status bar.

@@ -51,7 +51,10 @@ TEST_F(ExecucaoJanela, sem_fases_registra_o_estabelecimento_e_termina_com_o_bota
                                           "Fim do Processamento..."}));
     EXPECT_EQ(janela.Texto_Status(), "Fim do Processamento...");
     EXPECT_TRUE(Controle<QPushButton>(janela, "btn_Unificar")->isEnabled());
-    EXPECT_EQ(Controle<QPlainTextEdit>(janela, "mmo_Log")->toPlainText(), "");
+    // this run's summary only
+    EXPECT_TRUE(Controle<QPlainTextEdit>(janela, "mmo_Log")
+                    ->toPlainText()
+                    .startsWith("Unificação concluída: as linhas abaixo foram gravadas nos bancos de dados.\n"));
     EXPECT_FALSE(janela.base().DB_ORIGEM.aberta());
     EXPECT_FALSE(janela.base().DB_DESTINO.aberta());
     EXPECT_EQ(estabelecimentos_no_destino(), 1);

@@ -1,5 +1,5 @@
-// What a run through the window leaves behind: the log of every run beside the duplicates
-// report, the Portuguese line over a connection failure, and the grids' column titles.
+// What a run through the window leaves behind: the log of every run and the report page beside
+// the duplicates report, the Portuguese line over a connection failure, and the grids' column titles.
 
 #include "apoio_janela.h"
 #include "app/colunas_grade.h"
@@ -8,6 +8,8 @@
 #include "registro_teste.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -90,6 +92,16 @@ TEST_F(RegistroJanela, execucao_concluida_registra_bancos_opcoes_linhas_do_log_c
         "Opção Gerar um novo número se código for maior que: 0",
         "Log: Produto 7: falhou",
         "Log: na segunda linha",
+        // the summary of the log pane
+        "Log: Unificação concluída: as linhas abaixo foram gravadas nos bancos de dados.",
+        "Log: ",
+        "Log: Linhas gravadas no banco de DESTINO",
+        "Log:   Tabela           Incluídas  Alteradas",
+        "Log:   SCA_EMPRESA              1          0",
+        "Log:   SCA_FUNCIONARIO          1          0",
+        "Log:   Total                    2          0",
+        "Log: ",
+        "Log: Registros já existentes no destino: nenhum",
         "Registros Importados - Funcionários: 000001",
         "Registros Importados - Clientes: 000000",
         "Registros Importados - Fornecedores: 000000",
@@ -100,7 +112,9 @@ TEST_F(RegistroJanela, execucao_concluida_registra_bancos_opcoes_linhas_do_log_c
         "==== Fim da unificação",
     };
     EXPECT_EQ(registro().join('\n').toStdString(), esperado.join('\n').toStdString());
-    EXPECT_EQ(Controle<QPlainTextEdit>(janela, "mmo_Log")->toPlainText(), "Produto 7: falhou\nna segunda linha");
+    EXPECT_TRUE(Controle<QPlainTextEdit>(janela, "mmo_Log")
+                    ->toPlainText()
+                    .startsWith("Produto 7: falhou\nna segunda linha\nUnificação concluída: "));
     EXPECT_FALSE(registro_bruto().contains(kSenha));
 
     // the next run is appended: the first one's log is still there to be read
@@ -108,6 +122,40 @@ TEST_F(RegistroJanela, execucao_concluida_registra_bancos_opcoes_linhas_do_log_c
     EXPECT_EQ(registro().count("==== Início da unificação"), 2);
     EXPECT_EQ(registro().count("Unificação concluída"), 2);
     EXPECT_EQ(registro().mid(0, esperado.size()), esperado);
+}
+
+TEST_F(RegistroJanela, cada_execucao_grava_o_relatorio_ao_lado_do_registro_e_o_log_diz_onde) {
+    const QString relatorio = QFileInfo(janela.arquivo_log).dir().filePath("Unificacao.html");
+    auto pagina = [&] {
+        QFile arquivo(relatorio);
+        return arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
+    };
+    auto ultima_linha_do_log = [&] {
+        return Controle<QPlainTextEdit>(janela, "mmo_Log")->toPlainText().split('\n').last();
+    };
+
+    unifica();
+    ASSERT_TRUE(caixas.vistas.empty()) << caixas.vistas.front().texto.toStdString();
+    EXPECT_EQ(ultima_linha_do_log(), "Relatório da unificação gravado em " + relatorio);
+    EXPECT_TRUE(pagina().contains("<h1>Relatório da unificação</h1>"));
+    EXPECT_TRUE(pagina().contains("<tr><td>SCA_FUNCIONARIO</td><td class=\"num\">1</td>"));
+    EXPECT_TRUE(pagina().contains("<dd>" + caminho_origem_ + "</dd>"));
+
+    // the next run's page replaces it, with none of the first run's rows
+    Controle<QLineEdit>(janela, "edt_Caminho_Origem")->setText(pasta_->filePath("nao_existe.fdb"));
+    unifica();
+    EXPECT_EQ(caixas.vistas.size(), 1u);
+    EXPECT_EQ(ultima_linha_do_log(), "Relatório da unificação gravado em " + relatorio);
+    EXPECT_TRUE(pagina().contains("Unificação terminada com erro: nada foi gravado nos bancos de dados."));
+    EXPECT_FALSE(pagina().contains("SCA_FUNCIONARIO"));
+
+    // a page that cannot be written stops nothing; the log pane says why
+    QFile::remove(relatorio);
+    ASSERT_TRUE(QDir().mkdir(relatorio));
+    unifica();
+    EXPECT_TRUE(ultima_linha_do_log().startsWith("Não foi possível gravar o relatório da unificação " + relatorio +
+                                                 ": "))
+        << ultima_linha_do_log().toStdString();
 }
 
 TEST_F(RegistroJanela, banco_nao_encontrado_linha_em_portugues_na_caixa_e_no_registro_antes_da_mensagem_do_banco) {

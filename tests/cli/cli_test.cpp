@@ -32,6 +32,17 @@ const QString kResumoVazio = QStringLiteral(
     "  Produtos por Estab: 000000\n"
     "Registros com falha: 000000\n");
 
+// What standard output ends with after a run that wrote nothing, `desfecho` saying why.
+QString Nada_Gravado(const QString& desfecho) {
+    return kResumoVazio + "\n" + desfecho +
+           ": nada foi gravado nos bancos de dados.\n"
+           "\n"
+           "Linhas gravadas no banco de DESTINO\n"
+           "  nenhuma linha\n"
+           "\n"
+           "Registros já existentes no destino: nenhum\n";
+}
+
 TEST(Programa, uso_incorreto_sai_com_2_e_mostra_o_uso_na_saida_de_erros) {
     const std::pair<QStringList, QString> casos[] = {
         {{"--origem", "o.fdb", "--destino", "d.fdb", "--desconhecida"}, "Opção desconhecida: --desconhecida"},
@@ -90,8 +101,20 @@ TEST_F(Execucao_Programa, execucao_concluida_sai_com_0_com_andamento_e_resumo) {
               "Funcionário: JOÃO D'ÁVILA\n"
               "Funcionário: MARIA\n"
               "Fim do Processamento...\n");
+    // after the counters, the rows each table received and what was found already in the destination
     EXPECT_EQ(r.saida.toStdString(),
-              QString(kResumoVazio).replace("Funcionários:       000000", "Funcionários:       000001").toStdString());
+              QString(kResumoVazio).replace("Funcionários:       000000", "Funcionários:       000001").toStdString() +
+                  "\n"
+                  "Unificação concluída: as linhas abaixo foram gravadas nos bancos de dados.\n"
+                  "\n"
+                  "Linhas gravadas no banco de DESTINO\n"
+                  "  Tabela           Incluídas  Alteradas\n"
+                  "  SCA_EMPRESA              1          0\n"
+                  "  SCA_FUNCIONARIO          1          0\n"
+                  "  Total                    2          0\n"
+                  "\n"
+                  "Registros já existentes no destino (não incluídos): 1\n"
+                  "  Funcionário  2 - MARIA  -  pelo apelido MARIA (funcionário 9 do destino)\n");
     EXPECT_EQ(texto(*destino_, "SELECT LIST(FUN_NOME || '/' || FUN_CODIGO_EMPRESA, ';') FROM SCA_FUNCIONARIO "
                                "WHERE FUN_CODIGO = 1"),
               "JOÃO D'ÁVILA/2");
@@ -113,7 +136,7 @@ TEST_F(Execucao_Programa, falha_sai_com_1_e_a_mensagem_da_caixa_de_erro_na_saida
                                  "Para executar esta rotina o banco de dados tem que estar na versão "
                                  "Versão: 2.046.r004.b - SVN: 9554 com o ID 2143.\n"))
         << r.erros.toStdString();
-    EXPECT_EQ(r.saida.toStdString(), kResumoVazio.toStdString());
+    EXPECT_EQ(r.saida.toStdString(), Nada_Gravado("Unificação terminada com erro").toStdString());
     EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM SCA_EMPRESA"), 0);
     EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM SCA_FUNCIONARIO"), 1);
 }
@@ -131,7 +154,7 @@ TEST_F(Execucao_Programa, interrupcao_para_no_primeiro_ponto_de_andamento_sem_gr
               "Conectando ao Banco de Origem\n"
               "Fim do Processamento...\n"
               "Unificação interrompida a pedido do operador.\n");
-    EXPECT_EQ(saida.toStdString(), kResumoVazio.toStdString());
+    EXPECT_EQ(saida.toStdString(), Nada_Gravado("Unificação interrompida").toStdString());
     EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM SCA_FUNCIONARIO"), 1);
 }
 

@@ -1,5 +1,6 @@
 // The run log of the command line (--log-arquivo): what a concluded, a failed and an
-// interrupted run leave in it, appended run after run, never a password.
+// interrupted run leave in it, appended run after run, never a password; a log or a report page
+// (--relatorio) that cannot be written refuses the run.
 
 #include "bancos_teste.h"
 #include "cli/linha_comando.h"
@@ -73,6 +74,15 @@ TEST_F(Registro_Cli, execucao_concluida_registra_as_opcoes_da_linha_de_comando_c
         EXPECT_TRUE(linhas.contains(esperada)) << esperada.toStdString();
     }
     EXPECT_EQ(linhas.mid(linhas.size() - 2), QStringList({"Unificação concluída", "==== Fim da unificação"}));
+    // the summary printed after the counters is in the log before them
+    const qsizetype resumo = linhas.indexOf("Log: Linhas gravadas no banco de DESTINO");
+    ASSERT_GE(resumo, 0) << linhas.join('\n').toStdString();
+    EXPECT_LT(resumo, linhas.indexOf("Registros Importados - Funcionários: 000001"));
+    EXPECT_EQ(linhas[resumo + 3], "Log:   SCA_FUNCIONARIO          1          0");
+    EXPECT_THAT(saida_.toStdString(), HasSubstr("\nLinhas gravadas no banco de DESTINO\n"
+                                                "  Tabela           Incluídas  Alteradas\n"
+                                                "  SCA_EMPRESA              1          0\n"
+                                                "  SCA_FUNCIONARIO          1          0\n"));
     QFile arquivo(log_);
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     EXPECT_FALSE(arquivo.readAll().contains(kSenha));
@@ -108,13 +118,25 @@ TEST_F(Registro_Cli, execucao_interrompida_termina_o_registro) {
               QStringList({"Unificação interrompida a pedido do operador", "==== Fim da unificação"}));
 }
 
-TEST_F(Registro_Cli, registro_que_nao_abre_para_antes_de_tocar_nos_bancos) {
-    log_ = pasta_->filePath("nao_existe/execucao.log");
-    EXPECT_EQ(unifica({}), 1);
-    EXPECT_TRUE(erros_.startsWith("unificacao-cli: Não foi possível abrir o arquivo de log " + log_ + ": "))
-        << erros_.toStdString();
-    EXPECT_FALSE(erros_.contains("Conectando")) << erros_.toStdString();
-    EXPECT_EQ(saida_, "");
+TEST_F(Registro_Cli, registro_ou_relatorio_que_nao_abre_para_antes_de_tocar_nos_bancos) {
+    const QString log = log_, ausente = pasta_->filePath("nao_existe/execucao.log"),
+                  relatorio = pasta_->filePath("nao_existe/relatorio.html");
+    const struct {
+        QString log;
+        QStringList extras;
+        QString mensagem;
+    } casos[] = {
+        {ausente, {}, "Não foi possível abrir o arquivo de log " + ausente + ": "},
+        {log, {"--relatorio", relatorio}, "Não foi possível gravar o relatório da unificação " + relatorio + ": "},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.mensagem.toStdString());
+        log_ = caso.log;
+        EXPECT_EQ(unifica(caso.extras), 1);
+        EXPECT_TRUE(erros_.startsWith("unificacao-cli: " + caso.mensagem)) << erros_.toStdString();
+        EXPECT_FALSE(erros_.contains("Conectando")) << erros_.toStdString();
+        EXPECT_EQ(saida_, "");
+    }
 }
 
 TEST(Registro_Terminal, cada_linha_do_log_vai_tambem_para_o_registro) {

@@ -1,5 +1,6 @@
 // The dry run: the whole run, every table of both databases left as it was, and a real run
-// afterwards that adds exactly what the dry run announced.
+// afterwards that adds exactly what the dry run announced. The summary and the report page of
+// both count what the destination received.
 
 #include "amostra_teste.h"
 #include "bancos_teste.h"
@@ -8,10 +9,10 @@
 
 #include "cli/amostra.h"
 #include "cli/linha_comando.h"
-#include "cli/relatorio_simulacao.h"
 #include "run/unificacao.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
@@ -180,7 +181,7 @@ TEST_F(Simulacao_Execucao, deixa_os_dois_bancos_como_estavam_e_a_execucao_real_i
     EXPECT_EQ(op_simulado.contadores, op_real.contadores);
     EXPECT_EQ(arquivo("Duplicados.txt"), QByteArray("Cliente: 1-ANA  -  Ignorado pelo CNPJ\r\n"
                                                     "Cliente: 2-BETO  -  Ignorado pelo NOME\r\n"));
-    EXPECT_TRUE(real.Reconhecidos().empty());  // kept only in a dry run
+    EXPECT_EQ(Lista(real), Lista(simulada));
 }
 
 TEST_F(Simulacao_Execucao, registro_que_falha_nao_conta_e_a_simulacao_termina_como_a_execucao_real) {
@@ -199,20 +200,23 @@ TEST_F(Simulacao_Execucao, registro_que_falha_nao_conta_e_a_simulacao_termina_co
     EXPECT_EQ(Conteudo_Banco(*destino_), destino_antes);
     EXPECT_EQ(Conteudo_Banco(*origem_), origem_antes);
     EXPECT_EQ(Incluidas(simulada.DB_DESTINO).at("SCA_CLIENTE"), 1);  // CAIO only
-    QString relatorio;
-    QTextStream fluxo(&relatorio);
-    cli::Escreve_Relatorio_Simulacao(simulada, false, fluxo);
-    EXPECT_TRUE(relatorio.startsWith("\nSimulação terminada com erro: nada foi gravado; as linhas abaixo são as que "
-                                     "seriam gravadas até o erro.\n"))
-        << relatorio.toStdString();
+    EXPECT_TRUE(op_simulado.resumo.startsWith("Simulação terminada com erro: nada foi gravado; as linhas abaixo são "
+                                              "as que seriam gravadas até o erro.\n"))
+        << op_simulado.resumo.toStdString();
 
     Base_Unificacao real;
     Operador_Gravador op_real;
     opcoes(op_real, "Duplicados.txt");
     EXPECT_FALSE(Executa_Unificacao(real, op_real));
+    ASSERT_EQ(real.Falhas().size(), 1u);  // the record that ended the run, for the report
+    EXPECT_EQ(real.Falhas()[0].registro, "Cliente: DORA");
+    EXPECT_THAT(real.Falhas()[0].mensagem.toStdString(), HasSubstr("CK_TESTE"));
     EXPECT_EQ(op_real.erros, op_simulado.erros);
     EXPECT_EQ(op_real.status, op_simulado.status);
     EXPECT_EQ(Linhas_A_Mais(destino_antes, Conteudo_Banco(*destino_)), Incluidas(simulada.DB_DESTINO));
+    EXPECT_TRUE(op_real.resumo.startsWith("Unificação terminada com erro: as linhas abaixo foram gravadas antes do "
+                                          "erro e ficam nos bancos; execute novamente para continuar.\n"))
+        << op_real.resumo.toStdString();
 }
 
 TEST_F(Simulacao_Execucao, linha_de_comando_mostra_as_linhas_por_tabela_e_os_registros_reconhecidos) {
@@ -331,6 +335,73 @@ TEST(Simulacao_Produtos, amostra_inteira_sem_mudar_os_bancos_e_a_execucao_real_i
     EXPECT_EQ(incluidas, anunciadas);
     EXPECT_EQ(op_simulado.log, op_real.log);
     EXPECT_EQ(op_simulado.contadores, op_real.contadores);
+}
+
+// The rows inserted per table in the report page's table under `titulo`, the tables with none left out.
+std::map<std::string, long long> Incluidas_Na_Pagina(const QString& pagina, const QString& titulo) {
+    const qsizetype inicio = pagina.indexOf("<h2>" + titulo + "</h2>");
+    const qsizetype fim = pagina.indexOf("</table>", inicio);
+    if (inicio < 0 || fim < 0) return {{"sem a tabela " + titulo.toStdString(), 0}};
+    static const QRegularExpression linha(R"(<tr><td>(\w+)</td><td class="num">(\d+)</td>)");
+    std::map<std::string, long long> linhas;
+    for (const QRegularExpressionMatch& m : linha.globalMatch(pagina.mid(inicio, fim - inicio)))
+        if (m.captured(2).toLongLong() > 0) linhas[m.captured(1).toStdString()] = m.captured(2).toLongLong();
+    return linhas;
+}
+
+// The same from the summary's table under `titulo` on standard output.
+std::map<std::string, long long> Incluidas_No_Resumo(const QString& saida, const QString& titulo) {
+    const qsizetype inicio = saida.indexOf(titulo + "\n");
+    const qsizetype fim = saida.indexOf("\n\n", inicio);
+    if (inicio < 0 || fim < 0) return {{"sem a tabela " + titulo.toStdString(), 0}};
+    static const QRegularExpression linha(R"(^  (\w+) +(\d+) +\d+$)", QRegularExpression::MultilineOption);
+    std::map<std::string, long long> linhas;
+    for (const QRegularExpressionMatch& m : linha.globalMatch(saida.mid(inicio, fim - inicio)))
+        if (m.captured(1) != u"Total" && m.captured(2).toLongLong() > 0)
+            linhas[m.captured(1).toStdString()] = m.captured(2).toLongLong();
+    return linhas;
+}
+
+TEST(Relatorio_Amostra, simulacao_e_execucao_real_relatam_as_linhas_que_o_destino_recebeu_e_as_falhas) {
+    const Amostra_Teste amostra;
+    auto unifica = [&](const QStringList& extras, QString& saida) {
+        QString erros;
+        QTextStream fluxo_saida(&saida), fluxo_erros(&erros);
+        return cli::Executa_Linha_Comando(
+            QStringList{"--origem", amostra.origem, "--destino", amostra.destino, "--estab-destino", "2"} + extras,
+            fluxo_saida, fluxo_erros, cli::Progresso::Linhas);
+    };
+    auto le = [](const QString& caminho) {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const Conteudo antes = Amostra_Teste::Conteudo_De(amostra.destino);
+
+    // the sample's two failing products: the run completes with failures, the dry run as well
+    QString saida_simulada, saida;
+    const QString pagina_simulada_em = amostra.pasta.filePath("simulacao.html");
+    ASSERT_EQ(unifica({"--simular", "--relatorio", pagina_simulada_em}, saida_simulada), cli::kConcluidaComFalhas);
+    const QString pagina_em = amostra.pasta.filePath("relatorio.html");
+    ASSERT_EQ(unifica({"--relatorio", pagina_em}, saida), cli::kConcluidaComFalhas);
+
+    std::map<std::string, long long> incluidas = Linhas_A_Mais(antes, Amostra_Teste::Conteudo_De(amostra.destino));
+    const QString pagina = le(pagina_em), pagina_simulada = le(pagina_simulada_em);
+    EXPECT_EQ(Incluidas_Na_Pagina(pagina, "Linhas gravadas no banco de destino"), incluidas);
+    EXPECT_EQ(Incluidas_No_Resumo(saida, "Linhas gravadas no banco de DESTINO"), incluidas);
+    incluidas.erase("UNIFICACAO_SALDO_INCLUIDO");  // the journal of merged balances, which a dry run keeps in memory
+    EXPECT_EQ(Incluidas_Na_Pagina(pagina_simulada, "Linhas que seriam gravadas no banco de destino"), incluidas);
+
+    EXPECT_THAT(pagina_simulada.toStdString(), HasSubstr("<h1>Relatório da simulação da unificação</h1>"));
+    EXPECT_THAT(pagina.toStdString(), HasSubstr("<h1>Relatório da unificação</h1>"));
+    for (const QString& p : {pagina, pagina_simulada}) {
+        EXPECT_THAT(p.toStdString(), HasSubstr("Registros com falha (não incluídos): 2</h2>"));
+        EXPECT_THAT(p.toStdString(), HasSubstr("<tr><td>Produto: 9501 - ÁGUA MINERAL COM GÁS 500ML</td>"
+                                               "<td><pre>CFOP 5.949 não existe no banco de destino</pre></td></tr>"));
+        EXPECT_THAT(p.toStdString(), HasSubstr("<td>Produto</td><td>PAT0001 - NOTEBOOK DELL LATITUDE</td>"
+                                               "<td>pelo número de patrimônio PAT0001</td>"));
+    }
+    EXPECT_THAT(pagina.toStdString(), HasSubstr("Registros já existentes no destino (não incluídos): 9</h2>"));
+    EXPECT_THAT(saida.toStdString(), HasSubstr("\nRegistros já existentes no destino (não incluídos): 9\n"));
 }
 
 }  // namespace

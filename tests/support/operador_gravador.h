@@ -25,6 +25,7 @@ public:
 
     // What the run reported.
     QStringList status, log, mensagens, erros;
+    QString resumo;  // the summary at the end of the run, kept apart from the log
     std::map<Contador, QString> contadores;
     bool em_execucao = false;
     int execucoes = 0;
@@ -73,6 +74,7 @@ public:
     }
     void Mostra_Contador(Contador c, const QString& texto) override { contadores[c] = texto; }
     void Registra_Log(const QString& linha) override { log << linha; }
+    void Mostra_Resumo(const QString& texto) override { resumo = texto; }
     void Mostra_Mensagem(const QString& texto) override { mensagens << texto; }
     void Mostra_Erro(const QString& texto) override { erros << texto; }
     bool Fechamento_Pedido() override { return fechamento_pedido; }
