@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSettings;
 class QStatusBar;
 class QTableView;
 class QWindow;
@@ -71,6 +72,14 @@ public:
     QString Arquivo_Duplicados() override;
     // The log of every run, appended to: "Unificacao.log" beside the duplicates report.
     virtual QString Arquivo_Log();
+    // The program's own folder: both files go there when it can be written, else to the user's
+    // data folder.
+    virtual QString Pasta_Programa() const;
+    QString Aviso_Inicio() override;
+
+    // The paths, codes and options start as `configuracao` holds them (the defaults for what it
+    // lacks), and are stored there whenever a run starts. Without it the window keeps nothing.
+    void Lembra_Opcoes(QSettings* configuracao);
 
     // Operador: progress.
     void Inicio_Execucao() override;
@@ -114,6 +123,7 @@ private:
     bool fechada_ = false;  // closed through a close, whose screen window then goes as it should
     Registro_Execucao registro_;
     QString falha_registro_;  // why this run's log could not be opened
+    QSettings* configuracao_ = nullptr;
 
     // Controls, owned by the window through Qt's parent chain.
     QTableView* dbg_Cliente = nullptr;
