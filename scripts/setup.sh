@@ -7,9 +7,12 @@ cd "$(dirname "$0")/.."
 # fonts-dejavu-core: the desktop's default font, which the window's captions are fitted to and
 # its tests measure with. firebird3.0-server: the server binary the tests of server access start
 # privately (own configuration, port and password); the package's own service is never used, and
-# its install asks nothing (a random SYSDBA password is drawn for it).
+# its install asks nothing (a random SYSDBA password is drawn for it). dpkg-dev, file, lintian: the
+# Debian package (scripts/pacote.sh) computes its dependencies with dpkg-shlibdeps, and its test
+# runs lintian on it.
 PACOTES=(cmake g++ make qt6-base-dev firebird-dev libgtest-dev
-         libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils xvfb xauth fonts-dejavu-core)
+         libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils xvfb xauth fonts-dejavu-core
+         dpkg-dev file lintian)
 
 faltando=()
 for p in "${PACOTES[@]}"; do

@@ -5,6 +5,9 @@
 #include "app/colunas_grade.h"
 #include "app/estilo_janela.h"
 #include "app/modelo_conjunto.h"
+#include "app/opcoes_lembradas.h"
+#include "base/pasta_dados.h"
+#include "base/versao.h"
 #include "run/unificacao.h"
 
 #include <QApplication>
@@ -176,6 +179,8 @@ Tfrm_Unificacao_Base::Tfrm_Unificacao_Base(QWidget* pai)
         Ajusta_Legendas(pai);
     define_ordem_tabulacao();
     liga_eventos();
+    // Enter presses the focused button, as Space does: outside a dialog Qt leaves it to the window
+    for (QPushButton* botao : findChildren<QPushButton*>()) botao->setAutoDefault(true);
 
     if (const QScreen* tela = screen()) move(tela->availableGeometry().center() - rect().center());
 }
@@ -289,6 +294,9 @@ void Tfrm_Unificacao_Base::cria_controles() {
     painel_status_ = new QLabel(stat_Msg);
     painel_status_->setMinimumWidth(50);
     stat_Msg->addWidget(painel_status_, 1);
+    auto* versao = new QLabel(QStringLiteral("unificacao ") + QLatin1StringView(kVersaoPrograma), stat_Msg);
+    versao->setObjectName(QStringLiteral("lbl_Versao"));
+    stat_Msg->addPermanentWidget(versao);
 }
 
 void Tfrm_Unificacao_Base::define_ordem_tabulacao() {
@@ -420,6 +428,7 @@ void Tfrm_Unificacao_Base::btn_UnificarClick() {
     if (em_execucao_) return;
     fechamento_pedido_ = false;
     em_execucao_ = true;
+    if (configuracao_) Grava_Opcoes(*this, *configuracao_);
     // a folder the log cannot be written to does not stop the run; the log pane says so
     falha_registro_.clear();
     try {
@@ -470,8 +479,21 @@ bool Tfrm_Unificacao_Base::Produtos_Tributacao_Estadual() { return cb_Produtos_T
 bool Tfrm_Unificacao_Base::Produtos_Saldo_Estoque() { return cb_Produtos_SaldoEstoque->isChecked(); }
 bool Tfrm_Unificacao_Base::Renumerar_Cadastro() { return cb_Renumerar_Cadastro->isChecked(); }
 
+QString Tfrm_Unificacao_Base::Pasta_Programa() const { return QCoreApplication::applicationDirPath(); }
+
 QString Tfrm_Unificacao_Base::Arquivo_Duplicados() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Duplicados.txt"));
+    return QDir(Escolhe_Pasta_Dados(Pasta_Programa()).pasta).filePath(QStringLiteral("Duplicados.txt"));
+}
+
+QString Tfrm_Unificacao_Base::Aviso_Inicio() {
+    return Aviso_Pasta_Dados(Escolhe_Pasta_Dados(Pasta_Programa()),
+                             {QStringLiteral("Duplicados.txt"), QStringLiteral("Unificacao.log"),
+                              QStringLiteral("Unificacao.html")});
+}
+
+void Tfrm_Unificacao_Base::Lembra_Opcoes(QSettings* configuracao) {
+    configuracao_ = configuracao;
+    if (configuracao_) Restaura_Opcoes(*this, *configuracao_);
 }
 
 QString Tfrm_Unificacao_Base::Arquivo_Log() {

@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSettings;
 class QStatusBar;
 class QTableView;
 class QWindow;
@@ -74,6 +75,14 @@ public:
     virtual QString Arquivo_Log();
     // The report page of the last run, replaced by each run: "Unificacao.html" beside the log.
     QString Arquivo_Relatorio();
+    // The program's own folder: both files go there when it can be written, else to the user's
+    // data folder.
+    virtual QString Pasta_Programa() const;
+    QString Aviso_Inicio() override;
+
+    // The paths, codes and options start as `configuracao` holds them (the defaults for what it
+    // lacks), and are stored there whenever a run starts. Without it the window keeps nothing.
+    void Lembra_Opcoes(QSettings* configuracao);
 
     // Operador: progress.
     void Inicio_Execucao() override;
@@ -118,6 +127,7 @@ private:
     bool fechada_ = false;  // closed through a close, whose screen window then goes as it should
     Registro_Execucao registro_;
     QString falha_registro_;  // why this run's log could not be opened
+    QSettings* configuracao_ = nullptr;
 
     // Controls, owned by the window through Qt's parent chain.
     QTableView* dbg_Cliente = nullptr;

@@ -54,6 +54,9 @@ public:
     virtual void Mostra_Erro(const QString& texto) = 0;      // the error box that ends a failed run
     // True once the operator asked to close while a run is in progress.
     virtual bool Fechamento_Pedido() { return false; }
+    // A line the run writes to its log right after the log's heading (where the reports went when
+    // the program's folder cannot be written); empty: none.
+    virtual QString Aviso_Inicio() { return {}; }
 };
 
 }  // namespace unificacao

@@ -158,7 +158,7 @@ bool Simular_Com_Confirmacao(const QStringList& argumentos) {
     bool simular = false, confirmar = false;
     for (const QString& argumento : argumentos) {
         const QString nome = argumento.section(u'=', 0, 0);
-        if (nome == u"--help" || nome == u"-h") return false;
+        if (nome == u"--help" || nome == u"-h" || nome == u"--versao") return false;
         simular = simular || nome == u"--simular";
         confirmar = confirmar || nome == u"--confirmar-a-cada";
     }
@@ -176,6 +176,10 @@ Linha_Comando Analisa_Argumentos(const QStringList& argumentos) {
         const QString& argumento = argumentos[i];
         if (argumento == u"--help" || argumento == u"-h") {
             resultado.pedido = Linha_Comando::Pedido::Ajuda;
+            return resultado;
+        }
+        if (argumento == u"--versao") {
+            resultado.pedido = Linha_Comando::Pedido::Versao;
             return resultado;
         }
         if (!argumento.startsWith(u'-')) return Erro_De_Uso(QStringLiteral("Argumento inesperado: %1").arg(argumento));
@@ -241,7 +245,8 @@ QString Texto_Uso() {
         "  --duplicados                     marca \"Identificar Duplicados\" (relatório dos clientes\n"
         "                                   duplicados)\n"
         "  --duplicados-arquivo CAMINHO     onde gravar o relatório (padrão: Duplicados.txt na\n"
-        "                                   pasta do programa)\n"
+        "                                   pasta do programa ou, se ela não permite gravação,\n"
+        "                                   em ~/.local/share/TARVEN/unificacao)\n"
         "  --sem-fornecedores               desmarca \"Fornecedores\"\n"
         "  --sem-produtos                   desmarca \"Produtos\"\n"
         "\n"
@@ -283,6 +288,7 @@ QString Texto_Uso() {
         "                                   tabela, registros já existentes e registros com falha)\n"
         "\n"
         "  -h, --help                       mostra esta ajuda\n"
+        "  --versao                         mostra a versão do programa\n"
         "\n"
         "O andamento vai para a saída de erros; as linhas do log, o resumo dos\n"
         "registros importados e as linhas gravadas em cada tabela, para a saída padrão.\n"

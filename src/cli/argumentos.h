@@ -45,7 +45,7 @@ struct Opcoes_Cli {
 };
 
 struct Linha_Comando {
-    enum class Pedido { Executar, Ajuda, Erro_Uso };
+    enum class Pedido { Executar, Ajuda, Versao, Erro_Uso };
     Pedido pedido = Pedido::Executar;
     Opcoes_Cli opcoes;
     QString erro;  // for Erro_Uso

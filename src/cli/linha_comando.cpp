@@ -1,6 +1,7 @@
 #include "cli/linha_comando.h"
 
 #include "base/base_unificacao.h"
+#include "base/versao.h"
 #include "run/registro_execucao.h"
 #include "run/relatorio_execucao.h"
 #include "run/unificacao.h"
@@ -14,6 +15,9 @@ int Executa_Linha_Comando(const QStringList& argumentos, QTextStream& saida, QTe
     switch (linha.pedido) {
         case Linha_Comando::Pedido::Ajuda:
             saida << Texto_Uso() << Qt::flush;
+            return kConcluida;
+        case Linha_Comando::Pedido::Versao:
+            saida << "unificacao-cli " << kVersaoPrograma << '\n' << Qt::flush;
             return kConcluida;
         case Linha_Comando::Pedido::Erro_Uso:
             erros << "unificacao-cli: " << linha.erro << "\n\n" << Texto_Uso() << Qt::flush;

@@ -1,5 +1,6 @@
 // unificacao-cli: the unification run without a window.
 
+#include "base/pasta_dados.h"
 #include "cli/linha_comando.h"
 #include "db/sinais.h"
 
@@ -41,7 +42,8 @@ int Colunas_Do_Terminal() {
 int main(int argc, char* argv[]) {
     Instala_Interrupcao();
     QCoreApplication aplicacao(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("unificacao-cli"));
+    // the window's names: both programs share the user's data folder
+    unificacao::Define_Identidade_Aplicacao();
 
     QTextStream saida(stdout);
     QTextStream erros(stderr);

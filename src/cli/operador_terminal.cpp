@@ -1,5 +1,7 @@
 #include "cli/operador_terminal.h"
 
+#include "base/pasta_dados.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
@@ -41,7 +43,17 @@ Operador_Terminal::Operador_Terminal(Opcoes_Cli opcoes, QTextStream& saida, QTex
 
 QString Operador_Terminal::Arquivo_Duplicados() {
     if (!opcoes_.arquivo_duplicados.isEmpty()) return opcoes_.arquivo_duplicados;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Duplicados.txt"));
+    return QDir(Escolhe_Pasta_Dados(QCoreApplication::applicationDirPath()).pasta)
+        .filePath(QStringLiteral("Duplicados.txt"));
+}
+
+QString Operador_Terminal::Aviso_Inicio() {
+    // only a report that is written and whose place was not chosen
+    if (!opcoes_.clientes || !opcoes_.clientes_duplicados || !opcoes_.arquivo_duplicados.isEmpty()) return {};
+    const QString aviso =
+        Aviso_Pasta_Dados(Escolhe_Pasta_Dados(QCoreApplication::applicationDirPath()), {QStringLiteral("Duplicados.txt")});
+    if (aviso.isEmpty()) return {};
+    return aviso + QStringLiteral(" Para gravá-lo em outro lugar, use --duplicados-arquivo.");
 }
 
 void Operador_Terminal::Mostra_Status(const QString& texto) {

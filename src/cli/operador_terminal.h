@@ -53,7 +53,9 @@ public:
     bool Produtos_Tributacao_Estadual() override { return opcoes_.tributacao_estadual; }
     bool Produtos_Saldo_Estoque() override { return opcoes_.saldo_estoque; }
     bool Renumerar_Cadastro() override { return opcoes_.renumerar; }
+    // Beside the program, or in the user's data folder when the program's folder cannot be written.
     QString Arquivo_Duplicados() override;
+    QString Aviso_Inicio() override;
 
     void Inicio_Execucao() override {}
     void Fim_Execucao() override {}

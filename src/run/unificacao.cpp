@@ -126,6 +126,7 @@ Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Ope
     try {
         // a log that cannot take its first lines refuses the run before either database is opened
         if (registro) registro->Inicio(operador, base.DB_DESTINO.simulacao());
+        if (const QString aviso = operador.Aviso_Inicio(); !aviso.isEmpty()) operador.Registra_Log(aviso);
         Executa_Passos(base, operador);
     } catch (const Execucao_Interrompida& e) {
         falhou = interrompida = true;

@@ -69,9 +69,12 @@ public:
     QString registrar_em, entrada_log;
     // Called with each status text as it is shown.
     std::function<void(const QString&)> ao_status;
-    // Where the run log goes: a folder of the test's own rather than the program's.
+    // Where the run log goes: a folder of the test's own rather than the program's; empty: the
+    // window's own choice.
     QTemporaryDir pasta_log;
     QString arquivo_log = pasta_log.filePath(QStringLiteral("Unificacao.log"));
+    // The program's folder, when not the test binary's.
+    QString pasta_programa;
 
     void Mostra_Status(const QString& texto) override {
         status << texto;
@@ -79,7 +82,10 @@ public:
         if (!registrar_em.isEmpty() && texto == registrar_em) Registra_Log(entrada_log);
         if (ao_status) ao_status(texto);
     }
-    QString Arquivo_Log() override { return arquivo_log; }
+    QString Arquivo_Log() override { return arquivo_log.isEmpty() ? Tfrm_Unificacao_Base::Arquivo_Log() : arquivo_log; }
+    QString Pasta_Programa() const override {
+        return pasta_programa.isEmpty() ? Tfrm_Unificacao_Base::Pasta_Programa() : pasta_programa;
+    }
     void Processa_Mensagens() override {
         if (!fechar_em.isEmpty() && Texto_Status() == fechar_em) {
             fechar_em.clear();

@@ -1,10 +1,12 @@
 #include "apoio_janela.h"
 #include "bancos_teste.h"
+#include "registro_teste.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
 
@@ -117,6 +119,33 @@ TEST_F(ExecucaoJanela, fechar_sem_execucao_desconecta_os_bancos_e_fecha) {
     EXPECT_FALSE(janela.isVisible());
     EXPECT_FALSE(janela.base().DB_DESTINO.aberta());
     EXPECT_FALSE(janela.base().DB_ORIGEM.aberta());
+}
+
+TEST_F(ExecucaoJanela, programa_numa_pasta_somente_leitura_grava_relatorio_e_log_na_pasta_de_dados_e_diz_onde) {
+    const QString dados = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    ASSERT_EQ(dados, qEnvironmentVariable("XDG_DATA_HOME") + "/TARVEN/unificacao");
+    QDir(dados).removeRecursively();
+    // an installed program's folder, which takes no new file, from root either; the window's own log
+    janela.pasta_programa = "/proc";
+    janela.arquivo_log.clear();
+    for (const char* opcao : {"cb_Clientes", "cb_ClientesDuplicados"}) Controle<QCheckBox>(janela, opcao)->setChecked(true);
+
+    unifica();
+
+    ASSERT_TRUE(caixas.vistas.empty()) << caixas.vistas.front().texto.toStdString();
+    const QString aviso = "A pasta do programa (/proc) não permite gravação: Duplicados.txt, Unificacao.log e "
+                          "Unificacao.html ficam em " +
+                          dados + ".";
+    EXPECT_EQ(janela.Arquivo_Duplicados(), dados + "/Duplicados.txt");
+    EXPECT_EQ(janela.Arquivo_Log(), dados + "/Unificacao.log");
+    EXPECT_EQ(janela.Arquivo_Relatorio(), dados + "/Unificacao.html");
+    EXPECT_EQ(Controle<QPlainTextEdit>(janela, "mmo_Log")->toPlainText().split('\n').value(0), aviso);
+    EXPECT_TRUE(QFileInfo::exists(dados + "/Duplicados.txt"));
+    const QStringList registro = Linhas_Do_Registro(dados + "/Unificacao.log");
+    const qsizetype linha = registro.indexOf("Log: " + aviso);
+    ASSERT_GE(linha, 1) << registro.join('\n').toStdString();
+    EXPECT_EQ(registro[linha - 1], "Relatório de duplicados: " + dados + "/Duplicados.txt");
+    EXPECT_EQ(registro.value(registro.size() - 2), "Unificação concluída");
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ TEST(Argumentos, ajuda_descreve_todas_as_opcoes) {
           "--sem-preco-venda", "--sem-historico-custo", "--sem-tributacao-estadual", "--sem-tributacao-federal",
           "--sem-saldo-estoque", "--todos-produtos", "--renumerar", "--verificar", "--seguir-sequencia-destino",
           "--numeracao-maxima", "--duplicados-arquivo", "--usuario", "--confirmar-a-cada", "ISC_PASSWORD",
-          "SIGTERM", "SIGHUP", "\n  130  "})
+          "SIGTERM", "SIGHUP", "\n  130  ", "--versao"})
         EXPECT_TRUE(uso.contains(QLatin1StringView(opcao))) << opcao;
 }
 

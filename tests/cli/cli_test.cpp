@@ -2,6 +2,7 @@
 // databases of the demonstration.
 
 #include "bancos_teste.h"
+#include "base/versao.h"
 #include "cli/amostra.h"
 #include "cli/linha_comando.h"
 #include "programa.h"
@@ -63,6 +64,17 @@ TEST(Programa, ajuda_vai_para_a_saida_padrao_e_sai_com_0) {
     EXPECT_EQ(r.codigo, 0);
     EXPECT_EQ(r.saida.toStdString(), cli::Texto_Uso().toStdString());
     EXPECT_EQ(r.erros.toStdString(), "");
+}
+
+TEST(Programa, versao_do_projeto_na_saida_padrao_e_sai_com_0) {
+    // asked alongside the options of a run, it still runs nothing
+    for (const QStringList& argumentos : {QStringList{"--versao"}, QStringList{"--origem", "o.fdb", "--versao"}}) {
+        const Resultado r = Executa_Programa(argumentos);
+        EXPECT_EQ(r.codigo, 0);
+        EXPECT_EQ(r.saida.toStdString(), std::string("unificacao-cli ") + kVersaoPrograma + "\n");
+        EXPECT_THAT(r.saida.toStdString(), ::testing::MatchesRegex("unificacao-cli [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+        EXPECT_EQ(r.erros.toStdString(), "");
+    }
 }
 
 class Execucao_Programa : public teste::BancosTeste {

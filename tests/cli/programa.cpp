@@ -9,6 +9,11 @@ const char* const kSenha = "Senha-De-Teste-7731";
 
 Resultado Executa_Programa(const QStringList& argumentos, const QProcessEnvironment& extra,
                            const std::function<void()>& no_filho) {
+    return Executa_Programa_Em(QStringLiteral(UNIFICACAO_CLI), argumentos, extra, no_filho);
+}
+
+Resultado Executa_Programa_Em(const QString& programa, const QStringList& argumentos,
+                              const QProcessEnvironment& extra, const std::function<void()>& no_filho) {
     QProcess processo;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     // the child shares the test's engine lock folder
@@ -17,7 +22,7 @@ Resultado Executa_Programa(const QStringList& argumentos, const QProcessEnvironm
     ambiente.insert(extra);
     processo.setProcessEnvironment(ambiente);
     if (no_filho) processo.setChildProcessModifier(no_filho);
-    processo.start(QStringLiteral(UNIFICACAO_CLI), argumentos);
+    processo.start(programa, argumentos);
     EXPECT_TRUE(processo.waitForFinished(120000)) << processo.errorString().toStdString();
     EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit);
     Resultado r{processo.exitCode(), QString::fromUtf8(processo.readAllStandardOutput()),

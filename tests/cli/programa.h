@@ -20,5 +20,8 @@ extern const char* const kSenha;
 // the child before the program starts (limits, signal dispositions).
 Resultado Executa_Programa(const QStringList& argumentos, const QProcessEnvironment& extra = {},
                            const std::function<void()>& no_filho = {});
+// The same with another copy of the program.
+Resultado Executa_Programa_Em(const QString& programa, const QStringList& argumentos,
+                              const QProcessEnvironment& extra = {}, const std::function<void()>& no_filho = {});
 
 }  // namespace unificacao::teste
