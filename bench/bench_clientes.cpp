@@ -13,8 +13,8 @@
 //
 //   bench_clientes [--n N] [--confirmar-a-cada K] [--dobro] [--sem-piso] [--pasta DIR]
 //
-// --confirmar-a-cada K commits every K completed clients, as unificacao-cli's option (default 1:
-// one commit per client); the commits the merge actually sent are counted and the floor makes as
+// --confirmar-a-cada K commits every K completed clients, as unificacao-cli's option (default 0:
+// the merge's default, a commit about every second); the commits the merge actually sent are counted and the floor makes as
 // many. --dobro runs N and then 2N on fresh databases and prints time(2N)/time(N); --sem-piso
 // leaves the floors out (for a memory reading at large N). The embedded engine keeps its lock
 // files in FIREBIRD_LOCK (default /tmp/firebird).
