@@ -190,13 +190,6 @@ int Tamanho_Da_Coluna(const fb::Layout::Campo& s) {
 
 std::uint64_t Hash_Chave(const std::string& chave) { return std::hash<std::string>{}(chave); }
 
-// The column is not among those read: the table lacks it or the program asked for a name it
-// never selected.
-Erro Coluna_Nao_Lida(const QString& coluna) {
-    return Erro(QStringLiteral("A coluna %1 não está entre as lidas do banco: confira se os bancos são do sistema e "
-                               "estão na versão esperada")
-                    .arg(coluna));
-}
 
 [[noreturn]] void Fora_Da_Faixa(const Valor& v, const ColunaConjunto& c) {
     throw Erro(QStringLiteral("Valor %1 não cabe na coluna %2").arg(v.texto(), c.nome));
@@ -562,6 +555,12 @@ void ConjuntoMemoria::restaura_linha(int linha, const std::string& original) {
     atual_decodificada_ = -1;
     vista_linha_ = -1;
     ++versao_;
+}
+
+Erro Coluna_Nao_Lida(const QString& coluna) {
+    return Erro(QStringLiteral("A coluna %1 não está entre as lidas do banco: confira se os bancos são do sistema e "
+                               "estão na versão esperada")
+                    .arg(coluna));
 }
 
 }  // namespace unificacao::db

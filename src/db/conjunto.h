@@ -5,6 +5,7 @@
 #include "db/colunas.h"
 #include "db/conexao.h"
 #include "db/valor.h"
+#include "util/erro.h"
 
 #include <QString>
 #include <cstdint>
@@ -170,6 +171,10 @@ private:
     std::unordered_map<QString, std::unique_ptr<Indice>> indices_;
     quint64 versao_ = 0;
 };
+
+// The column is not among those read: the table lacks it or the program asked for a name it
+// never selected.
+Erro Coluna_Nao_Lida(const QString& coluna);
 
 // Converts a value to what a column of `coluna`'s kind holds; raises on values that do not fit.
 Valor Converte_Para_Coluna(const Valor& valor, const ColunaConjunto& coluna);

@@ -110,6 +110,7 @@ Comando::Comando(IAttachment* anexo, ITransaction* transacao, const QString& sql
 }
 
 Comando::~Comando() {
+    fecha_cursor();
     if (!comando_) return;
     try {
         Chama([&](ThrowStatusWrapper* st) { comando_->free(st); });
@@ -316,30 +317,31 @@ std::atomic<std::uint64_t> comandos_executados{0};
 
 std::uint64_t Comandos_Executados() { return comandos_executados.load(std::memory_order_relaxed); }
 
+IMessageMetadata* Comando::prepara_entrada(ITransaction* transacao, const std::vector<Valor>& parametros) {
+    const Layout& entrada = entrada_para(parametros);
+    buffer_entrada_.assign(entrada.tamanho / 8 + 1, 0);
+    preenche_entrada(transacao, entrada, parametros, reinterpret_cast<unsigned char*>(buffer_entrada_.data()));
+    return entrada.campos.empty() ? nullptr : entrada.meta.get();
+}
+
 void Comando::executa_sem_contexto(ITransaction* transacao, const std::vector<Valor>& parametros,
                                    const std::function<void(std::vector<Valor>&)>& linha) {
     comandos_executados.fetch_add(1, std::memory_order_relaxed);
     // A search for a text longer than the column it is compared with: no row can hold it, while
     // the engine would refuse the search itself (string right truncation) and end the run.
     if (devolve_linhas_ && parametro_maior_que_a_coluna(parametros)) return;
-    const Layout& entrada = entrada_para(parametros);
-    buffer_entrada_.assign(entrada.tamanho / 8 + 1, 0);
-    auto* bufe = reinterpret_cast<unsigned char*>(buffer_entrada_.data());
-    preenche_entrada(transacao, entrada, parametros, bufe);
-    IMessageMetadata* meta_entrada = entrada.campos.empty() ? nullptr : entrada.meta.get();
+    IMessageMetadata* meta_entrada = prepara_entrada(transacao, parametros);
+    void* bufe = meta_entrada ? buffer_entrada_.data() : nullptr;
 
     if (!devolve_linhas_) {
-        Chama([&](ThrowStatusWrapper* st) {
-            comando_->execute(st, transacao, meta_entrada, meta_entrada ? bufe : nullptr, nullptr, nullptr);
-        });
+        Chama([&](ThrowStatusWrapper* st) { comando_->execute(st, transacao, meta_entrada, bufe, nullptr, nullptr); });
         return;
     }
     buffer_saida_.assign(saida_->tamanho / 8 + 1, 0);
     auto* bufs = reinterpret_cast<const unsigned char*>(buffer_saida_.data());
     std::vector<Valor> valores;
     Chama([&](ThrowStatusWrapper* st) {
-        Posse<IResultSet> cursor(comando_->openCursor(st, transacao, meta_entrada, meta_entrada ? bufe : nullptr,
-                                                      saida_->meta.get(), 0));
+        Posse<IResultSet> cursor(comando_->openCursor(st, transacao, meta_entrada, bufe, saida_->meta.get(), 0));
         while (cursor->fetchNext(st, buffer_saida_.data()) == IStatus::RESULT_OK) {
             le_saida(transacao, bufs, valores);
             if (linha) linha(valores);
@@ -347,6 +349,46 @@ void Comando::executa_sem_contexto(ITransaction* transacao, const std::vector<Va
         cursor->close(st);
         cursor.larga();
     });
+}
+
+void Comando::abre_cursor(ITransaction* transacao, const std::vector<Valor>& parametros) {
+    fecha_cursor();
+    if (!devolve_linhas_) throw Erro(QStringLiteral("O comando não devolve linhas: %1").arg(sql_));
+    comandos_executados.fetch_add(1, std::memory_order_relaxed);
+    // no row can hold a text longer than the column (see executa_sem_contexto): nothing to read
+    if (parametro_maior_que_a_coluna(parametros)) return;
+    No_Contexto([&] {
+        IMessageMetadata* meta_entrada = prepara_entrada(transacao, parametros);
+        buffer_saida_.assign(saida_->tamanho / 8 + 1, 0);
+        Chama([&](ThrowStatusWrapper* st) {
+            cursor_.reset(comando_->openCursor(st, transacao, meta_entrada, meta_entrada ? buffer_entrada_.data() : nullptr,
+                                               saida_->meta.get(), 0));
+        });
+    });
+}
+
+bool Comando::proxima(ITransaction* transacao, std::vector<Valor>& linha) {
+    if (!cursor_) return false;
+    return No_Contexto([&] {
+        const bool lida = Chama([&](ThrowStatusWrapper* st) {
+            if (cursor_->fetchNext(st, buffer_saida_.data()) == IStatus::RESULT_OK) return true;
+            cursor_->close(st);
+            cursor_.larga();
+            return false;
+        });
+        if (lida) le_saida(transacao, reinterpret_cast<const unsigned char*>(buffer_saida_.data()), linha);
+        return lida;
+    });
+}
+
+void Comando::fecha_cursor() noexcept {
+    if (!cursor_) return;
+    try {
+        Chama([&](ThrowStatusWrapper* st) { cursor_->close(st); });
+        cursor_.larga();
+    } catch (const Erro&) {
+        cursor_.reset();  // its transaction gone: only the reference is dropped
+    }
 }
 
 std::uint64_t Comando::linhas_afetadas() {
