@@ -50,6 +50,7 @@ void Leitor::fecha() {
 }
 
 int Leitor::indice_coluna(const QString& nome) const {
+    if (const auto it = por_nome_.find(nome); it != por_nome_.end()) return it->second;
     const auto it = por_nome_.find(nome.toUpper());
     return it == por_nome_.end() ? -1 : it->second;
 }
