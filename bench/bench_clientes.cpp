@@ -383,6 +383,8 @@ int main(int argc, char** argv) {
             const Medida m2 = Mede(b2, a.com_piso, a.confirmar_a_cada);
             Mostra(m2);
             std::printf("tempo(2N) / tempo(N) ......... %.3f\n", m2.fusao.segundos / m.fusao.segundos);
+            // the same in CPU time, which other work on the machine disturbs less
+            std::printf("CPU(2N) / CPU(N) ............. %.3f\n", m2.fusao.cpu / m.fusao.cpu);
             conforme = conforme && m2.conferencia.conforme();
         }
         return conforme ? 0 : 3;
