@@ -126,7 +126,10 @@ Base_Unificacao::Base_Unificacao()
       TBL_OBSERVACAO("TBL_OBSERVACAO", DB_DESTINO, produtos::SCA_OBSERVACAO),
       TBL_CFOP("TBL_CFOP", DB_DESTINO, produtos::SCA_CFOPANALITICO),
       TBL_SITUACAOTRIBUTARIA("TBL_SITUACAOTRIBUTARIA", DB_DESTINO, produtos::SCA_SITUACAOTRIBUTARIA),
-      TBL_ALIQUOTAICMS("TBL_ALIQUOTAICMS", DB_DESTINO, produtos::SCA_ALIQUOTAICMS) {}
+      TBL_ALIQUOTAICMS("TBL_ALIQUOTAICMS", DB_DESTINO, produtos::SCA_ALIQUOTAICMS) {
+    DB_ORIGEM.registra(&Respostas);
+    DB_DESTINO.registra(&Respostas);
+}
 
 Base_Unificacao::~Base_Unificacao() { Txt.fecha(); }
 
@@ -134,6 +137,22 @@ bool Encerra_A_Execucao(const std::exception& erro) {
     if (dynamic_cast<const Encerra_Execucao*>(&erro)) return true;
     const auto* banco = dynamic_cast<const db::Erro_Banco*>(&erro);
     return banco && db::E_Falha_De_Ambiente(*banco);
+}
+
+db::Valor Respostas_Guardadas::primeiro(db::Consulta& consulta, const QString& sql,
+                                        const std::vector<db::Valor>& parametros, const QString& coluna) {
+    std::vector<db::Valor> chave;
+    chave.reserve(parametros.size() + 2);
+    chave.emplace_back(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(&consulta)));
+    chave.emplace_back(sql + u'\n' + coluna);
+    chave.insert(chave.end(), parametros.begin(), parametros.end());
+    db::Codifica(chave, chave_);
+    if (const auto achada = respostas_.find(chave_); achada != respostas_.end()) return achada->second;
+    consulta.seleciona(sql, parametros);
+    db::Valor valor = consulta.campo(coluna);
+    consulta.fecha();
+    if (!valor.e_nulo()) respostas_.emplace(chave_, valor);
+    return valor;
 }
 
 void Base_Unificacao::Inicia_Registro() {
@@ -196,6 +215,7 @@ void Base_Unificacao::Desfaz_Registro() {
     contexto.Codigo_Empresa_Destino = codigos.Codigo_Empresa_Destino;
     contexto.Falhas = falhas;
     if (operador_) Mostra_Contadores();
+    Respostas.esquece();
     try {
         DB_DESTINO.desfaz_unidade();
     } catch (const std::exception& e) {
@@ -246,6 +266,7 @@ void Base_Unificacao::Inicia_Execucao() {
     DB_DESTINO.esquece_linhas();
     reconhecidos_.clear();
     falhas_.clear();
+    Respostas.esquece();
 }
 
 void Base_Unificacao::Mensagem_Status(const QString& texto) {

@@ -11,6 +11,8 @@
 
 #include <QFile>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace unificacao {
@@ -49,6 +51,24 @@ struct Registro_Com_Falha {
     QString mensagem;  // the database's message, or what the origin lacks
 };
 
+// Answers of lookups that, once a row is found, hold for the rest of the run: nothing the run
+// does removes or changes the rows they read, but for what an undone record wrote, so every
+// answer is forgotten when a record is undone, and when either connection commits in full,
+// rolls back or closes. An answer that found nothing is never kept: the run may create the row.
+class Respostas_Guardadas : public db::Fechavel {
+public:
+    // Column `coluna` of the first row of `sql` with `parametros`, run on `consulta` unless
+    // already answered; NULL when no row.
+    db::Valor primeiro(db::Consulta& consulta, const QString& sql, const std::vector<db::Valor>& parametros,
+                       const QString& coluna);
+    void esquece() { respostas_.clear(); }
+    void fecha() override { esquece(); }
+
+private:
+    std::unordered_map<std::string, db::Valor> respostas_;
+    std::string chave_;
+};
+
 class Base_Unificacao {
 public:
     Base_Unificacao();
@@ -68,6 +88,8 @@ public:
     Contexto_Unificacao contexto;
     // The origin product being merged and what it has become in the destination.
     Produto_Corrente Produto;
+    // Lookups answered once per run (see Respostas_Guardadas).
+    Respostas_Guardadas Respostas;
 
     // Record units. A merged record (an employee; a client or supplier with its children; a
     // product with everything hanging on it) is written whole or not at all: `Em_Registro`

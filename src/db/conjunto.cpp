@@ -377,10 +377,7 @@ void ConjuntoMemoria::desativa() {
 void ConjuntoMemoria::carrega(Conexao& conexao, const QString& sql, const std::vector<Valor>& parametros,
                               const TabelaFixa* fixa) {
     fb::Comando& comando = conexao.comando(sql);
-    if (descricao_.preparacao == comando.preparacao() && descricao_.fixa == fixa && !colunas_.empty())
-        esvazia();
-    else
-        descreve(comando, conexao, fixa);
+    prepara_carga(comando, conexao, fixa);
     const std::vector<int>& mapa = descricao_.mapa;
     std::vector<Valor> mapeada(mapa.size());
     std::string codificada;
@@ -389,6 +386,28 @@ void ConjuntoMemoria::carrega(Conexao& conexao, const QString& sql, const std::v
         Codifica(mapeada, codificada);
         linhas_.push_back(codificada);
     });
+    carregado();
+}
+
+void ConjuntoMemoria::carrega_linhas(const fb::Comando& comando, const Conexao& conexao,
+                                     std::vector<std::vector<Valor>>& linhas) {
+    prepara_carga(comando, conexao, nullptr);
+    std::string codificada;
+    for (const std::vector<Valor>& linha : linhas) {
+        Codifica(linha, codificada);
+        linhas_.push_back(codificada);
+    }
+    carregado();
+}
+
+void ConjuntoMemoria::prepara_carga(const fb::Comando& comando, const Conexao& conexao, const TabelaFixa* fixa) {
+    if (descricao_.preparacao == comando.preparacao() && descricao_.fixa == fixa && !colunas_.empty())
+        esvazia();
+    else
+        descreve(comando, conexao, fixa);
+}
+
+void ConjuntoMemoria::carregado() {
     ativo_ = true;
     primeiro();
     ++versao_;

@@ -109,6 +109,8 @@ protected:
     // kept, in list order, and a listed column the result lacks is an error naming it.
     void carrega(Conexao& conexao, const QString& sql, const std::vector<Valor>& parametros,
                  const TabelaFixa* fixa = nullptr);
+    // Holds `linhas`, rows `comando` read elsewhere (all its columns, in its order).
+    void carrega_linhas(const fb::Comando& comando, const Conexao& conexao, std::vector<std::vector<Valor>>& linhas);
     void esvazia();
     void desativa();
     void descreve(const fb::Comando& comando, const Conexao& conexao, const TabelaFixa* fixa);
@@ -140,6 +142,10 @@ private:
     };
 
     void carrega_atual() const;
+    // Keeps the description of `comando` (described again only when it is another statement)
+    // and drops the rows held.
+    void prepara_carga(const fb::Comando& comando, const Conexao& conexao, const TabelaFixa* fixa);
+    void carregado();
     std::string chave(const Indice& indice, const std::vector<Valor>& valores) const;
     std::string chave_da_linha(const Indice& indice, int linha) const;
     Indice& indice(const QString& colunas, Brancos_Finais brancos);

@@ -191,6 +191,16 @@ void ConjuntoInclusao::abre() {
     carrega(conexao_, consulta_, parametros_, &tabela_);
 }
 
+void ConjuntoInclusao::abre_sem_linhas() {
+    if (ativo()) return;
+    if (quantidade_colunas() == 0) {
+        abre();
+        return;
+    }
+    esvazia();
+    ativa();
+}
+
 void ConjuntoInclusao::fecha() {
     descarta_pendentes();
     desativa();

@@ -110,6 +110,7 @@ Comando::Comando(IAttachment* anexo, ITransaction* transacao, const QString& sql
 }
 
 Comando::~Comando() {
+    fecha_cursor();
     if (!comando_) return;
     try {
         Chama([&](ThrowStatusWrapper* st) { comando_->free(st); });
@@ -322,11 +323,8 @@ void Comando::executa_sem_contexto(ITransaction* transacao, const std::vector<Va
     // A search for a text longer than the column it is compared with: no row can hold it, while
     // the engine would refuse the search itself (string right truncation) and end the run.
     if (devolve_linhas_ && parametro_maior_que_a_coluna(parametros)) return;
-    const Layout& entrada = entrada_para(parametros);
-    buffer_entrada_.assign(entrada.tamanho / 8 + 1, 0);
+    IMessageMetadata* meta_entrada = prepara_entrada(transacao, parametros);
     auto* bufe = reinterpret_cast<unsigned char*>(buffer_entrada_.data());
-    preenche_entrada(transacao, entrada, parametros, bufe);
-    IMessageMetadata* meta_entrada = entrada.campos.empty() ? nullptr : entrada.meta.get();
 
     if (!devolve_linhas_) {
         Chama([&](ThrowStatusWrapper* st) {
@@ -347,6 +345,56 @@ void Comando::executa_sem_contexto(ITransaction* transacao, const std::vector<Va
         cursor->close(st);
         cursor.larga();
     });
+}
+
+IMessageMetadata* Comando::prepara_entrada(ITransaction* transacao, const std::vector<Valor>& parametros) {
+    const Layout& entrada = entrada_para(parametros);
+    buffer_entrada_.assign(entrada.tamanho / 8 + 1, 0);
+    preenche_entrada(transacao, entrada, parametros, reinterpret_cast<unsigned char*>(buffer_entrada_.data()));
+    return entrada.campos.empty() ? nullptr : entrada.meta.get();
+}
+
+void Comando::abre_cursor(ITransaction* transacao, const std::vector<Valor>& parametros) {
+    fecha_cursor();
+    No_Contexto([&] {
+        comandos_executados.fetch_add(1, std::memory_order_relaxed);
+        if (!devolve_linhas_) throw Erro(QStringLiteral("O comando não devolve linhas: ") + sql_);
+        IMessageMetadata* meta_entrada = prepara_entrada(transacao, parametros);
+        auto* bufe = reinterpret_cast<unsigned char*>(buffer_entrada_.data());
+        buffer_saida_.assign(saida_->tamanho / 8 + 1, 0);
+        Chama([&](ThrowStatusWrapper* st) {
+            cursor_.reset(comando_->openCursor(st, transacao, meta_entrada, meta_entrada ? bufe : nullptr,
+                                               saida_->meta.get(), 0));
+        });
+        transacao_cursor_ = transacao;
+    });
+}
+
+bool Comando::proxima(std::vector<Valor>& linha) {
+    if (!cursor_) return false;
+    const bool lida = No_Contexto([&] {
+        return Chama([&](ThrowStatusWrapper* st) {
+            return cursor_->fetchNext(st, buffer_saida_.data()) == IStatus::RESULT_OK;
+        });
+    });
+    if (!lida) {
+        fecha_cursor();
+        return false;
+    }
+    No_Contexto([&] { le_saida(transacao_cursor_, reinterpret_cast<const unsigned char*>(buffer_saida_.data()), linha); });
+    return true;
+}
+
+void Comando::fecha_cursor() noexcept {
+    if (!cursor_) return;
+    try {
+        Chama([&](ThrowStatusWrapper* st) { cursor_->close(st); });
+        cursor_.larga();
+    } catch (const Erro&) {
+        // the transaction or the connection is already gone: only the handle is dropped
+        cursor_.reset();
+    }
+    transacao_cursor_ = nullptr;
 }
 
 std::uint64_t Comando::linhas_afetadas() {

@@ -88,6 +88,13 @@ public:
     // Rows the last execution inserted, updated or deleted, as the database counts them.
     std::uint64_t linhas_afetadas();
 
+    // A SELECT's cursor left open between calls: `proxima` reads one row at a time while other
+    // statements run, and closes the cursor after the last row. Opening again closes the one
+    // open; the statement's destruction closes it too.
+    void abre_cursor(Firebird::ITransaction* transacao, const std::vector<Valor>& parametros);
+    bool proxima(std::vector<Valor>& linha);  // false at the end
+    void fecha_cursor() noexcept;
+
 private:
     template <class F>
     auto No_Contexto(F&& f);
@@ -98,6 +105,9 @@ private:
     void preenche_entrada(Firebird::ITransaction* transacao, const Layout& layout,
                           const std::vector<Valor>& parametros, unsigned char* buffer);
     void le_saida(Firebird::ITransaction* transacao, const unsigned char* buffer, std::vector<Valor>& linha);
+    // Fills the input message for `parametros`; the metadata to pass (none without parameters).
+    Firebird::IMessageMetadata* prepara_entrada(Firebird::ITransaction* transacao,
+                                                const std::vector<Valor>& parametros);
 
     Firebird::IAttachment* anexo_;
     Posse<Firebird::IStatement> comando_;
@@ -108,6 +118,8 @@ private:
     bool e_ddl_ = false;
     std::unique_ptr<Layout> entrada_base_;
     std::unique_ptr<Layout> saida_;
+    Posse<Firebird::IResultSet> cursor_;  // left open by abre_cursor
+    Firebird::ITransaction* transacao_cursor_ = nullptr;
     std::map<std::string, std::unique_ptr<Layout>> entradas_;  // per shape of the parameters
     std::vector<std::int64_t> buffer_entrada_, buffer_saida_;
 };

@@ -145,6 +145,7 @@ void Inclui_Cadastro_Produto(Base_Unificacao& base) {
     cds.grava();
     cds.aplica();
     base.Produto.Item_Destino = chave;
+    base.Produto.Item_Novo = true;
 }
 
 std::int32_t Localiza_Grupo(Base_Unificacao& base, const QString& descricao) {
