@@ -133,12 +133,6 @@ Base_Unificacao::Base_Unificacao()
 
 Base_Unificacao::~Base_Unificacao() { Txt.fecha(); }
 
-bool Encerra_A_Execucao(const std::exception& erro) {
-    if (dynamic_cast<const Encerra_Execucao*>(&erro)) return true;
-    const auto* banco = dynamic_cast<const db::Erro_Banco*>(&erro);
-    return banco && db::E_Falha_De_Ambiente(*banco);
-}
-
 db::Valor Respostas_Guardadas::primeiro(db::Consulta& consulta, const QString& sql,
                                         const std::vector<db::Valor>& parametros, const QString& coluna) {
     std::vector<db::Valor> chave;
@@ -182,8 +176,8 @@ void Base_Unificacao::Conclui_Registro() {
         const QString linha = QStringLiteral("Não foi possível concluir o registro no banco de destino; a unificação "
                                              "foi encerrada para que nada dele fique gravado pela metade. Execute a "
                                              "unificação novamente depois de resolver a causa.");
-        // a failure of the disk or the connection says so first
-        throw Falha_Ao_Desfazer(Encerra_A_Execucao(e)
+        // a failure of the disk, the connection or the program says so first
+        throw Falha_Ao_Desfazer(dynamic_cast<const Encerra_Execucao*>(&e)
                                     ? QString::fromUtf8(e.what()) + u'\n' + linha + desfazer
                                     : linha + u'\n' + QString::fromUtf8(e.what()) + desfazer);
     }
@@ -242,8 +236,9 @@ void Base_Unificacao::Define_Simulacao(bool simulacao) {
     // checked on both before either changes, so the two never disagree
     for (const db::Conexao* conexao : {&DB_ORIGEM, &DB_DESTINO})
         if (conexao->transacao_ativa() && conexao->simulacao() != simulacao)
-            throw Erro(QStringLiteral("%1: a simulação só pode ser ligada ou desligada sem transação em andamento")
-                           .arg(conexao->nome()));
+            throw Erro_Interno(
+                QStringLiteral("%1: a simulação só pode ser ligada ou desligada sem transação em andamento")
+                    .arg(conexao->nome()));
     DB_ORIGEM.define_simulacao(simulacao);
     DB_DESTINO.define_simulacao(simulacao);
     Txt.define_cabecalho(simulacao ? QStringLiteral("Relatório de simulação: nada foi gravado nos bancos de dados; "

@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
+#include <exception>
 
 using namespace Firebird;
 
@@ -56,7 +56,7 @@ fb::Posse<IAttachment> Anexa(const QString& caminho, const Opcoes_Anexo& opcoes)
 void Confere_Nome_Tabela(const QString& tabela) {
     static const QRegularExpression identificador(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
     if (!identificador.match(tabela).hasMatch())
-        throw Erro(QStringLiteral("Nome de tabela inválido: %1").arg(tabela));
+        throw Erro_Interno(QStringLiteral("Nome de tabela inválido: %1").arg(tabela));
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ void Conexao::No_Contexto(F&& f) {
         f();
     } catch (const Erro_Banco& e) {
         if (lado_.isEmpty()) throw;
-        throw e.Com_Contexto(lado_, QString());
+        Lanca_Erro_Banco(e.Com_Contexto(lado_, QString()));
     }
 }
 
@@ -133,7 +133,8 @@ void Conexao::abre() {
 }
 
 void Conexao::define_espera_bloqueio(int segundos) {
-    if (segundos < 1) throw Erro(QStringLiteral("%1: espera por registro bloqueado inválida: %2").arg(nome_).arg(segundos));
+    if (segundos < 1)
+        throw Erro_Interno(QStringLiteral("%1: espera por registro bloqueado inválida: %2").arg(nome_).arg(segundos));
     espera_bloqueio_ = segundos;
 }
 
@@ -146,13 +147,13 @@ void Conexao::fecha_conjuntos() {
 void Conexao::fecha() {
     if (!aberta()) return;
     // Every handle is let go whatever the database answers, so that the connection can be
-    // opened again; the first refusal is raised afterwards.
-    std::optional<Erro> falha;
+    // opened again; the first refusal is raised afterwards, of the kind it was.
+    std::exception_ptr falha;
     auto passo = [&](auto&& f) {
         try {
             f();
-        } catch (const Erro& e) {
-            if (!falha) falha = e;
+        } catch (const Erro&) {
+            if (!falha) falha = std::current_exception();
         }
     };
     fecha_conjuntos();
@@ -178,11 +179,11 @@ void Conexao::fecha() {
     });
     transacao_.reset();
     anexo_.reset();
-    if (falha) throw *falha;
+    if (falha) std::rethrow_exception(falha);
 }
 
 IAttachment* Conexao::anexo() {
-    if (!anexo_) throw Erro(QStringLiteral("O %1 não está conectado").arg(descricao()));
+    if (!anexo_) throw Erro_Interno(QStringLiteral("O %1 não está conectado").arg(descricao()));
     return anexo_.get();
 }
 
@@ -210,7 +211,8 @@ void Conexao::commit_retaining() {
 
 void Conexao::commit() {
     if (!transacao_) return;
-    if (em_unidade_) throw Erro(QStringLiteral("Confirmação completa dentro de um registro no %1").arg(descricao()));
+    if (em_unidade_)
+        throw Erro_Interno(QStringLiteral("Confirmação completa dentro de um registro no %1").arg(descricao()));
     if (simulacao_) {
         fecha_conjuntos();
         return;
@@ -275,7 +277,7 @@ void Conexao::esquece_comandos() {
 void Conexao::define_simulacao(bool simulacao) {
     if (simulacao == simulacao_) return;
     if (transacao_)
-        throw Erro(
+        throw Erro_Interno(
             QStringLiteral("A simulação só pode ser ligada ou desligada sem transação em andamento no %1").arg(descricao()));
     simulacao_ = simulacao;
     geradores_simulados_.clear();
@@ -292,7 +294,7 @@ const QString kDesfazUnidade = QStringLiteral("ROLLBACK TO SAVEPOINT UNIDADE_REG
 }  // namespace
 
 void Conexao::inicia_unidade() {
-    if (em_unidade_) throw Erro(QStringLiteral("Um registro já está em andamento no %1").arg(descricao()));
+    if (em_unidade_) throw Erro_Interno(QStringLiteral("Um registro já está em andamento no %1").arg(descricao()));
     executa(kSalvaUnidade, {});
     em_unidade_ = true;
 }
@@ -325,8 +327,8 @@ fb::Comando& Conexao::comando(const QString& sql) {
 void Conexao::executa(const QString& sql, const std::vector<Valor>& parametros,
                       const std::function<void(std::vector<Valor>&)>& linha) {
     if (simulacao_ && E_Ddl(sql))
-        throw Erro(QStringLiteral("A simulação não executa comandos que mudam a estrutura do %1: %2")
-                       .arg(descricao(), sql.simplified().left(120)));
+        throw Erro_Interno(QStringLiteral("A simulação não executa comandos que mudam a estrutura do %1: %2")
+                               .arg(descricao(), sql.simplified().left(120)));
     fb::Comando& c = comando(sql);
     if (!c.e_ddl()) {
         c.executa(transacao(), parametros, linha);

@@ -1,16 +1,18 @@
 // The connection when the database refuses a commit or changes its metadata, its prepared
-// statements, what it reads from the head of a statement, and the holder of the client library's
-// handles.
+// statements, what it reads from the head of a statement, the kinds database errors are raised
+// as, and the holder of the client library's handles.
 
 #include "bancos_teste.h"
 
 #include "db/conjuntos.h"
+#include "db/erro_banco.h"
 #include "db/firebird.h"
 #include "db/leitor_sql.h"
 #include "db/posse.h"
 #include "util/erro.h"
 
 #include <gmock/gmock.h>
+#include <ibase.h>
 
 using namespace unificacao;
 using namespace unificacao::db;
@@ -166,6 +168,32 @@ TEST(Leitor_Sql, tabela_e_tipo_da_escrita_e_ddl_pela_cabeca_do_comando) {
     for (const char* ddl : {"  create table T_X (A INTEGER)", "/* x */ RECREATE TABLE T_X (A INTEGER)",
                             "-- x\nDROP TABLE SCA_TIPO", "SET GENERATOR GEN_X TO 1", "alter table T add B integer"})
         EXPECT_TRUE(E_Ddl(ddl)) << ddl;
+}
+
+// A database error is raised as the kind its codes make it. A failure of the environment is at
+// once a database error whose codes can still be read and an error that ends the run; any other
+// is a database error only. Each is caught as the one Erro it is.
+TEST(Erro_Banco, falha_de_ambiente_e_lancada_como_erro_que_encerra_a_execucao) {
+    const std::pair<std::intptr_t, bool> casos[] = {
+        {isc_network_error, true}, {isc_io_error, true}, {isc_bad_trans_handle, true}, {isc_db_corrupt, true},
+        {isc_lock_conflict, false}, {isc_unique_key_violation, false}, {isc_not_valid, false},
+    };
+    for (const auto& [codigo, encerra] : casos) {
+        const Erro_Banco erro("mensagem do motor", {isc_dsql_error, codigo});
+        bool encerrou = false;
+        try {
+            Lanca_Erro_Banco(erro);
+        } catch (const Encerra_Execucao& e) {
+            encerrou = true;
+            const auto* banco = dynamic_cast<const Erro_Banco*>(&e);
+            ASSERT_NE(banco, nullptr) << codigo;
+            EXPECT_TRUE(banco->contem(codigo)) << codigo;
+        } catch (const Erro_Banco& e) {
+            EXPECT_TRUE(e.contem(codigo)) << codigo;
+        }
+        EXPECT_EQ(encerrou, encerra) << codigo;
+        EXPECT_EQ(teste::Erro_De([&] { Lanca_Erro_Banco(erro); }), "mensagem do motor") << codigo;
+    }
 }
 
 // The holder of a handle, on a stand-in interface that counts what is done to it.
