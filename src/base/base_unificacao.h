@@ -222,27 +222,16 @@ private:
     std::vector<Registro_Com_Falha> falhas_;
 };
 
-// A failure after which no further record may be attempted: the run ends at once, whatever
-// phase it is in (a product loop that goes on after a failed product rethrows these).
-class Encerra_Execucao : public Erro {
-public:
-    using Erro::Erro;
-};
-
 // Going back to a record's savepoint failed, or a completed record could not be concluded (its
 // savepoint released or its commit refused): the destination cannot be trusted to hold only
 // whole records, so the run ends.
 class Falha_Ao_Desfazer : public Encerra_Execucao {
 public:
-    using Encerra_Execucao::Encerra_Execucao;
+    explicit Falha_Ao_Desfazer(const QString& mensagem) : Erro(mensagem) {}
 };
 
-// A failure of one record that ends the run anyway: the disk, the connection or the database
-// failed (db::E_Falha_De_Ambiente), or a file the run must write cannot be written.
-bool Encerra_A_Execucao(const std::exception& erro);
-
 // The error that ends a run when the operator closes the window during it.
-class Execucao_Interrompida : public Erro {
+class Execucao_Interrompida : public Encerra_Execucao {
 public:
     Execucao_Interrompida() : Erro("Unificação interrompida: a janela foi fechada durante a execução") {}
 };

@@ -11,7 +11,7 @@ std::int32_t Proximo_Valor_Gerador(Consulta& QR_PROXIMO, const QString& gerador)
     // The name goes into the statement as it is, so it must be a plain identifier.
     static const QRegularExpression identificador(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
     if (!identificador.match(gerador).hasMatch())
-        throw Erro(QStringLiteral("Nome de gerador inválido: %1").arg(gerador));
+        throw Erro_Interno(QStringLiteral("Nome de gerador inválido: %1").arg(gerador));
     QR_PROXIMO.fecha();
     // GEN_ID acts outside the transaction: a dry run reads the generator and counts on its own
     Conexao& conexao = QR_PROXIMO.conexao();

@@ -190,12 +190,11 @@ int Tamanho_Da_Coluna(const fb::Layout::Campo& s) {
 
 std::uint64_t Hash_Chave(const std::string& chave) { return std::hash<std::string>{}(chave); }
 
-// The column is not among those read: the table lacks it or the program asked for a name it
-// never selected.
-Erro Coluna_Nao_Lida(const QString& coluna) {
-    return Erro(QStringLiteral("A coluna %1 não está entre as lidas do banco: confira se os bancos são do sistema e "
-                               "estão na versão esperada")
-                    .arg(coluna));
+// The program asked for a column the set never read. The tables and columns the merge uses are
+// checked against both databases before a run, so the name is the program's mistake.
+Erro_Interno Coluna_Nao_Lida(const QString& conjunto, const QString& coluna) {
+    return Erro_Interno(
+        QStringLiteral("A coluna %1 não está entre as que o conjunto %2 leu do banco").arg(coluna, conjunto));
 }
 
 [[noreturn]] void Fora_Da_Faixa(const Valor& v, const ColunaConjunto& c) {
@@ -325,7 +324,7 @@ void ConjuntoMemoria::carrega_atual() const {
 
 Valor ConjuntoMemoria::campo(const QString& nome) const {
     const int i = indice_coluna(nome);
-    if (i < 0) throw Coluna_Nao_Lida(nome);
+    if (i < 0) throw Coluna_Nao_Lida(nome_, nome);
     if (estado_ != Estado::Navegando) return buffer_[static_cast<size_t>(i)];
     if (linhas_.empty()) return Valor();
     carrega_atual();
@@ -475,7 +474,7 @@ ConjuntoMemoria::Indice& ConjuntoMemoria::indice(const QString& colunas, Brancos
         const int i = indice_coluna(parte.trimmed());
         if (i < 0) {
             indices_.erase(chave_indice);
-            throw Coluna_Nao_Lida(parte.trimmed());
+            throw Coluna_Nao_Lida(nome_, parte.trimmed());
         }
         novo->colunas.push_back(i);
     }
@@ -495,7 +494,7 @@ bool ConjuntoMemoria::localiza(const QString& colunas, const std::vector<Valor>&
     if (estado_ != Estado::Navegando) cancela();
     Indice& i = indice(colunas, brancos);
     if (valores.size() != i.colunas.size())
-        throw Erro(QStringLiteral("%1: localizar %2 com %3 valor(es)").arg(nome_, colunas).arg(valores.size()));
+        throw Erro_Interno(QStringLiteral("%1: localizar %2 com %3 valor(es)").arg(nome_, colunas).arg(valores.size()));
     const std::string procurada = chave(i, valores);
     const auto [inicio, fim] = i.linhas.equal_range(Hash_Chave(procurada));
     int primeira = -1;
@@ -515,7 +514,7 @@ void ConjuntoMemoria::insere() {
 
 void ConjuntoMemoria::edita() {
     if (estado_ != Estado::Navegando) cancela();
-    if (linhas_.empty()) throw Erro(QStringLiteral("%1: não há registro para alterar").arg(nome_));
+    if (linhas_.empty()) throw Erro_Interno(QStringLiteral("%1: não há registro para alterar").arg(nome_));
     carrega_atual();
     buffer_ = atual_;
     definidas_.assign(colunas_.size(), false);
@@ -524,9 +523,10 @@ void ConjuntoMemoria::edita() {
 
 void ConjuntoMemoria::define(const QString& nome, const Valor& valor) {
     if (estado_ == Estado::Navegando)
-        throw Erro(QStringLiteral("Registro fora de inclusão ou alteração ao gravar a coluna %1").arg(nome));
+        throw Erro_Interno(
+            QStringLiteral("%1: registro fora de inclusão ou alteração ao gravar a coluna %2").arg(nome_, nome));
     const int i = indice_coluna(nome);
-    if (i < 0) throw Coluna_Nao_Lida(nome);
+    if (i < 0) throw Coluna_Nao_Lida(nome_, nome);
     buffer_[static_cast<size_t>(i)] = Converte_Para_Coluna(valor, colunas_[static_cast<size_t>(i)]);
     definidas_[static_cast<size_t>(i)] = true;
 }

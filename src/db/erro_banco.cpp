@@ -118,6 +118,11 @@ bool E_Falha_De_Ambiente(const Erro_Banco& erro) {
            E_Transacao_Invalida(erro) || E_Banco_Danificado(erro);
 }
 
+void Lanca_Erro_Banco(const Erro_Banco& erro) {
+    if (E_Falha_De_Ambiente(erro)) throw Falha_De_Ambiente(erro);
+    throw erro;
+}
+
 bool E_Registro_Em_Uso(const Erro_Banco& erro) {
     return Contem_Algum(erro, {isc_lock_conflict, isc_deadlock, isc_update_conflict, isc_lock_timeout});
 }

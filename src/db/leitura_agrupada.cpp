@@ -29,7 +29,8 @@ bool Leitura_Agrupada::carrega(Cursor& destino, std::int64_t chave) {
         const auto& campos = comando_->saida().campos;
         for (size_t i = 0; i < campos.size(); ++i)
             if (campos[i].nome == coluna_grupo_) coluna_ = static_cast<int>(i);
-        if (coluna_ < 0) throw Erro(QStringLiteral("A consulta não devolve a coluna %1: %2").arg(coluna_grupo_, sql_));
+        if (coluna_ < 0)
+            throw Erro_Interno(QStringLiteral("A consulta não devolve a coluna %1: %2").arg(coluna_grupo_, sql_));
         comando_->abre_cursor(conexao_.transacao(), parametros_);
         avanca();
     }

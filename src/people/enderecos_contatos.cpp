@@ -141,7 +141,7 @@ void Inclui_Endereco(Base_Unificacao& base, const Familia_Endereco& familia, std
         cds.reinicia_se_cheio();
     } catch (const std::exception& e) {
         cds.cancela();
-        throw Erro(L(familia.falha) + QString::fromUtf8(e.what()));
+        Relanca_Com_Prefixo(L(familia.falha), e);
     }
 }
 
@@ -181,7 +181,7 @@ void Inclui_Contato(Base_Unificacao& base, const Familia_Contato& familia, std::
     } catch (const std::exception& e) {
         if (familia.aviso) base.operador().Mostra_Mensagem(L(familia.aviso) + QString::number(dono));
         cds.cancela();
-        throw Erro(L(familia.falha) + QString::fromUtf8(e.what()));
+        Relanca_Com_Prefixo(L(familia.falha), e);
     }
 }
 

@@ -267,11 +267,11 @@ void Inclui_Produtos(Base_Unificacao& base) {
             base.Em_Registro([&] { Inclui_Produto(base); });
             itens[item_origem] = base.Produto.Item_Destino;
             Anota_Referencias(base, base.Produto.Item_Destino, referencias);
-        } catch (const Execucao_Interrompida&) {
+        } catch (const Encerra_Execucao&) {
+            // the operator stopped the run, or the disk, the connection, the database or the program
+            // failed: no later product could be written either
             throw;
         } catch (const std::exception& e) {
-            // the disk, the connection or the database failed: no later product could be written either
-            if (Encerra_A_Execucao(e)) throw;
             // the product left nothing behind, so its code is free again
             Restaura_Numeracao_Produto(base, numeracao);
             base.Registra_Falha(QStringLiteral("Produto: ") + Identificacao(origem), QString::fromUtf8(e.what()));

@@ -142,6 +142,8 @@ QString Identidade_Da_Origem(Base_Unificacao& base) {
     db::Valor identidade;
     try {
         identidade = base.Respostas.primeiro(base.QR_ORIG, kLeIdentidade, {}, QStringLiteral("UID_BASE"));
+    } catch (const Encerra_Execucao&) {
+        throw;
     } catch (const Erro& e) {
         Sem_Diario(e.mensagem());
     }
@@ -154,6 +156,8 @@ bool Saldo_Ja_Incluido(Base_Unificacao& base, Diario diario, const QString& iden
     try {
         base.QR_DEST.seleciona(consulta, {identidade, base.contexto.Codigo_Estab_Origem, saldo_origem,
                                           base.contexto.Codigo_Estab_Destino});
+    } catch (const Encerra_Execucao&) {
+        throw;
     } catch (const Erro& e) {
         Sem_Diario(e.mensagem());
     }
