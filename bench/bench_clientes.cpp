@@ -5,22 +5,22 @@
 // other clients with their postal addresses, addresses, contacts and company links, both with
 // forced writes on. One origin client in ten has the CNPJ of a destination client and is skipped.
 // The destination's clients are coded from 99001 up, outside the merge numbering, so that the
-// codes below 99000 are free for the merged clients; origin clients from 99000 up are never read. Runs the client phase through the engine, then, on the same destination,
-// inserts as many rows as the merge wrote through one prepared statement with as many
-// commit-retainings as the merge made: the floor. With forced writes every page a commit dirtied
-// is one synchronous write, so two floors are measured: rows without keys, and rows with a
-// generator key, a primary key and an owner index like most rows of the merge.
+// codes below 99000 are free for the merged clients; origin clients from 99000 up are never read.
+// Runs the client phase through the engine and checks it (rows per table against what the
+// generator implies; a second run over the same databases adds nothing). Then the floor: the very
+// rows the merge wrote, inserted into a copy of the destination taken before the merge, through
+// one prepared statement per table, with as many commit-retainings as the merge made (see
+// bench_comum.h); and, for reference, as many rows into one keyed scratch table.
 //
 //   bench_clientes [--n N] [--confirmar-a-cada K] [--dobro] [--sem-piso] [--pasta DIR]
 //
 // --confirmar-a-cada K commits every K completed clients, as unificacao-cli's option (default 0:
-// the merge's default, a commit about every second); the commits the merge actually sent are counted and the floor makes as
-// many. --dobro runs N and then 2N on fresh databases and prints time(2N)/time(N); --sem-piso
-// leaves the floors out (for a memory reading at large N). The embedded engine keeps its lock
-// files in FIREBIRD_LOCK (default /tmp/firebird).
+// the merge's default, a commit about every second); the commits the merge actually sent are
+// counted and the floors make as many. --dobro runs N and then 2N on fresh databases and prints
+// time(2N)/time(N); --sem-piso leaves the floors out (for a memory reading at large N). The
+// embedded engine keeps its lock files in FIREBIRD_LOCK (default /tmp/firebird).
 
 #include "bench_comum.h"
-#include "db/conexao.h"
 #include "db/esquema.h"
 #include "db/firebird.h"
 #include "people/clientes.h"
@@ -29,17 +29,20 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <cstdio>
-#include <sys/resource.h>
+#include <map>
+#include <set>
+#include <tuple>
 
 using namespace unificacao;
 
 namespace {
 
+using bench::Bases;
+using bench::Carga;
+using bench::Contagem;
 using bench::Cpu_Segundos;
+using bench::Data;
 using bench::Memoria_Pico_MB;
 using bench::Segundos;
 
@@ -81,29 +84,7 @@ public:
     void Mostra_Erro(const QString&) override {}
 };
 
-QDateTime Data(int ano, int mes, int dia, int h = 0, int m = 0, int s = 0) {
-    return db::Data_Hora(QDate(ano, mes, dia), QTime(h, m, s));
-}
-
-// Rows through one cached INSERT per table, committed every few thousand rows.
-class Carga {
-public:
-    explicit Carga(db::Conexao& conexao) : conexao_(conexao) {}
-    ~Carga() = default;
-    void insere(const QString& tabela, const QStringList& colunas, const std::vector<db::Valor>& valores) {
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(tabela, colunas.join(QStringLiteral(", ")),
-                                     QStringList(colunas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-        conexao_.executa(sql, valores);
-        if (++linhas_ % 5000 == 0) conexao_.commit_retaining();
-    }
-    void termina() { conexao_.commit(); }
-
-private:
-    db::Conexao& conexao_;
-    qint64 linhas_ = 0;
-};
-
+constexpr qint64 kLinhasPorCommitDaCarga = 5000;
 const QStringList kUfs = {"MG", "SP", "RJ", "ES", "BA", "GO", "PR", "SC", "RS", "DF"};
 constexpr int kCidades = 300, kBairros = 400, kCategorias = 12, kTipos = 6, kTributarios = 4, kRegioes = 8,
               kVendedores = 20;
@@ -193,7 +174,7 @@ void Contato_Cliente(Carga& carga, int chave, int cliente, int tipo, const QStri
 QString Cep(int k) { return QStringLiteral("%1").arg(30000000 + (k * 37) % 9000000); }
 
 void Popula_Origem(db::Conexao& conexao, int n) {
-    Carga carga(conexao);
+    Carga carga(conexao, kLinhasPorCommitDaCarga);
     Classificacao(carga, kCategorias, kCidades, kBairros);
     for (int i = 1; i <= n; ++i) {
         const qint64 cnpj = (i % 10 == 0 ? 22000000000000LL : 11000000000000LL) + i;
@@ -212,7 +193,7 @@ void Popula_Origem(db::Conexao& conexao, int n) {
 
 // The same classification in part (so that some is found and some created), N other clients.
 void Popula_Destino(db::Conexao& conexao, int n) {
-    Carga carga(conexao);
+    Carga carga(conexao, kLinhasPorCommitDaCarga);
     Classificacao(carga, kCategorias / 2, kCidades * 2 / 3, kBairros * 3 / 4);
     for (int i = 0; i < 5; ++i)
         carga.insere("SCA_UNIDADEFEDERATIVA",
@@ -239,73 +220,38 @@ void Popula_Destino(db::Conexao& conexao, int n) {
     carga.termina();
 }
 
-// Rows of the destination tables the client phase writes.
-struct Contagem {
-    qint64 linhas = 0;
-};
 
-Contagem Conta(db::Conexao& conexao) {
-    auto conta = [&](const char* tabela) {
-        qint64 n = 0;
-        conexao.executa(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela), {},
-                        [&](std::vector<db::Valor>& linha) { n = linha[0].inteiro64(); });
-        return n;
-    };
-    Contagem c;
-    for (const char* tabela : {"SCA_CLIENTE", "SCA_ENDERECOCLIENTE", "SCA_CONTATOCLIENTE", "SCA_BAIRRO", "SCA_CIDADE",
-                               "SCA_UNIDADEFEDERATIVA", "SCA_ENDERECOCORREIO", "SCA_CATEGORIACLIENTE", "SCA_TIPO",
-                               "SCA_TIPOTRIBUTARIO", "SCA_REGIAO", "SCA_CLIENTEEMPRESAMASTER"})
-        c.linhas += conta(tabela);
-    return c;
-}
+const QStringList kTabelas = {"SCA_CLIENTE", "SCA_ENDERECOCLIENTE", "SCA_CONTATOCLIENTE", "SCA_BAIRRO", "SCA_CIDADE",
+                              "SCA_UNIDADEFEDERATIVA", "SCA_ENDERECOCORREIO", "SCA_CATEGORIACLIENTE", "SCA_TIPO",
+                              "SCA_TIPOTRIBUTARIO", "SCA_REGIAO", "SCA_CLIENTEEMPRESAMASTER"};
 
-struct Medida {
-    int n = 0;
-    int confirmar_a_cada = 0;
-    qint64 comandos = 0;
-    qint64 clientes = 0, linhas = 0, commits = 0;
-    double carga = 0, fusao = 0, cpu_fusao = 0, piso_simples = 0, piso = 0;
-    double memoria = 0;  // peak of this process so far, in MB
-};
-
-// The floor: as many rows as the merge wrote, through one prepared statement, with as many
-// commit-retainings spread evenly over them. The plain floor is a table without keys; the keyed
-// floor is shaped like the address and contact rows the merge writes most, with a key drawn from
-// a generator, a primary key and an index on the owner, each a page the commit must write.
-double Piso(db::Conexao& conexao, bool com_chaves, const Medida& m) {
-    const QString tabela = com_chaves ? QStringLiteral("BENCH_PISO_CHAVES") : QStringLiteral("BENCH_PISO_SIMPLES");
-    QStringList ddl = {QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL%2, DONO INTEGER, TIPO SMALLINT, "
-                                      "NOME VARCHAR(60), USUARIO INTEGER, DT_INCLUSAO TIMESTAMP, HR_INCLUSAO TIMESTAMP)")
-                           .arg(tabela, com_chaves ? QStringLiteral(" PRIMARY KEY") : QString())};
-    if (com_chaves)
-        ddl << QStringLiteral("CREATE INDEX IDX_%1 ON %1 (DONO)").arg(tabela)
-            << QStringLiteral("CREATE GENERATOR GEN_%1").arg(tabela);
-    for (const QString& comando : ddl) {
-        conexao.executa(comando, {});
-        conexao.commit_retaining();
+// What the merge must add, from the generator: every origin client without a destination client's
+// CNPJ, with its two addresses (each a postal address of its own: the CEP tells them apart), its two
+// contacts and its company link; the districts, cities, states and categories the destination lacks.
+// Types, tax types, regions and salesmen are all in the destination.
+Contagem Esperado(int n) {
+    Contagem e;
+    std::set<int> bairros, cidades, ufs, categorias;
+    for (int i = 1; i <= n; ++i) {
+        if (i % 10 == 0) continue;  // found by CNPJ
+        e["SCA_CLIENTE"] += 1;
+        e["SCA_CLIENTEEMPRESAMASTER"] += 1;
+        e["SCA_CONTATOCLIENTE"] += 2;
+        if (1 + i % kCategorias > kCategorias / 2) categorias.insert(1 + i % kCategorias);
+        for (int k = 0; k < 2; ++k) {
+            const int chave = 2 * i - 1 + k;
+            e["SCA_ENDERECOCLIENTE"] += 1;
+            e["SCA_ENDERECOCORREIO"] += 1;
+            if (const int b = 1 + (chave * 7) % kBairros; b > kBairros * 3 / 4) bairros.insert(b);
+            if (const int c = 1 + (chave * 13) % kCidades; c > kCidades * 2 / 3) cidades.insert(c);
+            if (chave % kUfs.size() >= 5) ufs.insert(chave % kUfs.size());
+        }
     }
-    const QString insere = QStringLiteral("INSERT INTO %1 VALUES (%2, ?, ?, ?, ?, ?, ?)")
-                               .arg(tabela, com_chaves ? QStringLiteral("GEN_ID(GEN_%1, 1)").arg(tabela)
-                                                       : QStringLiteral("?"));
-    const QDateTime dt = Data(2024, 1, 1), hr = Data(1899, 12, 30, 12);
-    QElapsedTimer relogio;
-    relogio.start();
-    qint64 feitos = 0;
-    for (qint64 i = 0; i < m.linhas; ++i) {
-        std::vector<db::Valor> valores;
-        if (!com_chaves) valores.emplace_back(static_cast<std::int64_t>(i));
-        valores.emplace_back(static_cast<std::int64_t>(m.n + i / 5));
-        valores.emplace_back(1);
-        valores.emplace_back(QStringLiteral("LINHA DO PISO %1").arg(i));
-        valores.emplace_back(0);
-        valores.emplace_back(dt);
-        valores.emplace_back(hr);
-        conexao.executa(insere, valores);
-        const qint64 devidos = (i + 1) * m.commits / std::max<qint64>(m.linhas, 1);
-        for (; feitos < devidos; ++feitos) conexao.commit_retaining();
-    }
-    for (; feitos < m.commits; ++feitos) conexao.commit_retaining();
-    return Segundos(relogio);
+    e["SCA_BAIRRO"] = static_cast<qint64>(bairros.size());
+    e["SCA_CIDADE"] = static_cast<qint64>(cidades.size());
+    e["SCA_UNIDADEFEDERATIVA"] = static_cast<qint64>(ufs.size());
+    e["SCA_CATEGORIACLIENTE"] = static_cast<qint64>(categorias.size());
+    return e;
 }
 
 void Cria_Bases(const QString& pasta, int n) {
@@ -322,100 +268,93 @@ void Cria_Bases(const QString& pasta, int n) {
     d.fecha();
 }
 
-// Databases of one measurement, built by a child process: the peak memory read here is then the
-// merge's own, and no engine of this process is running while another one writes the files.
-struct Bases {
-    int n = 0;
-    std::unique_ptr<QTemporaryDir> pasta;
-    double segundos = 0;
+// One client phase over the databases, as the run makes it (the lookup tables opened whole before
+// the phases, the last clients committed after it).
+struct Fusao {
+    qint64 clientes = 0, inseridas = 0, linhas = 0, commits = 0, comandos = 0;
+    double segundos = 0, cpu = 0;
 };
 
-Bases Prepara(int n, const QString& pasta_base) {
-    Bases b;
-    b.n = n;
-    b.pasta = std::make_unique<QTemporaryDir>(QDir(pasta_base).filePath(QStringLiteral("bench_clientes-XXXXXX")));
-    if (!b.pasta->isValid()) throw Erro(QStringLiteral("Não foi possível criar a pasta em %1").arg(pasta_base));
+Fusao Funde(const Bases& bases, int confirmar_a_cada) {
+    Fusao f;
+    Base_Unificacao base;
+    Operador_Silencioso operador;
+    base.define_operador(&operador);
+    base.DB_ORIGEM.define_caminho(bases.origem());
+    base.DB_ORIGEM.abre();
+    base.DB_DESTINO.define_caminho(bases.destino());
+    base.DB_DESTINO.abre();
+    base.contexto.Codigo_Estab_Origem = base.contexto.Codigo_Estab_Destino = base.contexto.Codigo_Empresa_Destino = 1;
+    base.Confirmar_A_Cada = confirmar_a_cada;
+    const std::uint64_t commits_antes = base.DB_DESTINO.confirmacoes();
+
+    const double cpu = Cpu_Segundos();
+    const std::uint64_t comandos = db::fb::Comandos_Executados();
     QElapsedTimer relogio;
     relogio.start();
-    QProcess carga;
-    carga.setProcessChannelMode(QProcess::ForwardedChannels);
-    carga.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--carga"), b.pasta->path(), QStringLiteral("--n"), QString::number(n)});
-    if (!carga.waitForFinished(-1) || carga.exitStatus() != QProcess::NormalExit || carga.exitCode() != 0)
-        throw Erro(QStringLiteral("A carga das bases falhou"));
-    b.segundos = Segundos(relogio);
-    return b;
+    for (db::TabelaPesquisa* tabela :
+         {&base.TBL_FUNCIONARIO, &base.TBL_CATEGORIA, &base.TBL_TIPOTRIBUTARIO, &base.TBL_TIPO, &base.TBL_REGIAO})
+        tabela->restringe(QString());
+    Inclui_Clientes(base);
+    base.Confirma_Registros();
+    f.segundos = Segundos(relogio);
+    f.cpu = Cpu_Segundos() - cpu;
+    f.comandos = static_cast<qint64>(db::fb::Comandos_Executados() - comandos);
+    f.commits = static_cast<qint64>(base.DB_DESTINO.confirmacoes() - commits_antes);
+    f.clientes = base.contexto.Clientes;
+    for (const auto& [tabela, l] : base.DB_DESTINO.linhas_por_tabela()) {
+        f.linhas += l.incluidas + l.alteradas;
+        f.inseridas += l.incluidas;
+    }
+    base.DB_DESTINO.fecha();
+    base.DB_ORIGEM.fecha();
+    return f;
 }
 
+struct Medida {
+    int n = 0;
+    int confirmar_a_cada = 0;
+    Fusao fusao;
+    double carga = 0;
+    double memoria = 0;  // peak of this process after the merge, in MB
+    bench::Conferencia conferencia;
+};
+
 Medida Mede(const Bases& bases, bool com_piso, int confirmar_a_cada) {
-    const QString origem = bases.pasta->filePath("origem.fdb"), destino = bases.pasta->filePath("destino.fdb");
     Medida m;
     m.n = bases.n;
     m.confirmar_a_cada = confirmar_a_cada;
     m.carga = bases.segundos;
-    QElapsedTimer relogio;
-
-    {
-        Base_Unificacao base;
-        Operador_Silencioso operador;
-        base.define_operador(&operador);
-        base.DB_ORIGEM.define_caminho(origem);
-        base.DB_ORIGEM.abre();
-        base.DB_DESTINO.define_caminho(destino);
-        base.DB_DESTINO.abre();
-        base.contexto.Codigo_Estab_Origem = base.contexto.Codigo_Estab_Destino = base.contexto.Codigo_Empresa_Destino = 1;
-        base.Confirmar_A_Cada = confirmar_a_cada;
-        const Contagem antes = Conta(base.DB_DESTINO);
-        const std::uint64_t commits_antes = base.DB_DESTINO.confirmacoes();
-
-        const double cpu = Cpu_Segundos();
-        const std::uint64_t comandos = db::fb::Comandos_Executados();
-        relogio.start();
-        // as the run opens them before its phases
-        for (db::TabelaPesquisa* tabela : {&base.TBL_FUNCIONARIO, &base.TBL_CATEGORIA, &base.TBL_TIPOTRIBUTARIO,
-                                           &base.TBL_TIPO, &base.TBL_REGIAO})
-            tabela->restringe(QString());
-        Inclui_Clientes(base);
-        base.Confirma_Registros();  // the last clients, as the closing steps would
-        m.fusao = Segundos(relogio);
-        m.cpu_fusao = Cpu_Segundos() - cpu;
-        m.commits = static_cast<qint64>(base.DB_DESTINO.confirmacoes() - commits_antes);
-        m.comandos = static_cast<qint64>(db::fb::Comandos_Executados() - comandos);
-
-        const Contagem depois = Conta(base.DB_DESTINO);
-        m.clientes = base.contexto.Clientes;
-        m.linhas = depois.linhas - antes.linhas;
-
-        if (com_piso) {
-            m.piso_simples = Piso(base.DB_DESTINO, false, m);
-            m.piso = Piso(base.DB_DESTINO, true, m);
-        }
-
-        base.DB_DESTINO.fecha();
-        base.DB_ORIGEM.fecha();
-    }
+    auto& c = m.conferencia;
+    const Contagem antes = bench::Conta(bases.destino(), kTabelas);
+    m.fusao = Funde(bases, confirmar_a_cada);
     m.memoria = Memoria_Pico_MB();
+    const Contagem depois = bench::Conta(bases.destino(), kTabelas);
+    c.divergencias = bench::Divergencias(antes, depois, Esperado(bases.n));
+    Funde(bases, confirmar_a_cada);
+    c.linhas_segunda = bench::Linhas_Acrescentadas(depois, bench::Conta(bases.destino(), kTabelas));
+    if (com_piso) {
+        std::tie(c.piso, c.linhas_piso) = bench::Piso(bases.pasta->path(), m.fusao.commits);
+        c.piso_uma_tabela = bench::Piso_Uma_Tabela(bases.destino(), m.fusao.linhas, m.fusao.commits, m.n, 8);
+    }
     return m;
 }
 
 void Mostra(const Medida& m) {
+    const Fusao& f = m.fusao;
+    const double clientes = static_cast<double>(std::max<qint64>(f.clientes, 1));
     std::printf("N = %d, %s\n", m.n, qPrintable(bench::Politica(m.confirmar_a_cada, "cliente")));
     std::printf("  carga das bases ............ %.1f s\n", m.carga);
-    std::printf("  clientes incluídos ......... %lld\n", static_cast<long long>(m.clientes));
-    std::printf("  linhas gravadas / commits .. %lld / %lld\n", static_cast<long long>(m.linhas),
-                static_cast<long long>(m.commits));
-    std::printf("  commits por cliente ........ %.3f\n",
-                static_cast<double>(m.commits) / static_cast<double>(std::max<qint64>(m.clientes, 1)));
-    std::printf("  comandos por cliente ....... %.1f\n",
-                static_cast<double>(m.comandos) / static_cast<double>(std::max<qint64>(m.clientes, 1)));
-    std::printf("  fusão ...................... %.2f s  (%.0f clientes/s)\n", m.fusao,
-                static_cast<double>(m.clientes) / m.fusao);
-    std::printf("  CPU da fusão ............... %.2f s\n", m.cpu_fusao);
-    std::printf("  memória de pico ............ %.1f MB\n", m.memoria);
-    if (m.piso <= 0) return;
-    std::printf("  piso sem chaves ............ %.2f s  (piso / fusão %.3f)\n", m.piso_simples,
-                m.piso_simples / m.fusao);
-    std::printf("  piso com chaves ............ %.2f s  (piso / fusão %.3f)\n", m.piso, m.piso / m.fusao);
+    std::printf("  clientes incluídos ......... %lld\n", static_cast<long long>(f.clientes));
+    std::printf("  linhas gravadas / commits .. %lld / %lld\n", static_cast<long long>(f.linhas),
+                static_cast<long long>(f.commits));
+    std::printf("  commits por cliente ........ %.3f\n", static_cast<double>(f.commits) / clientes);
+    std::printf("  comandos por cliente ....... %.1f\n", static_cast<double>(f.comandos) / clientes);
+    std::printf("  fusão ...................... %.2f s  (%.0f clientes/s)\n", f.segundos,
+                static_cast<double>(f.clientes) / f.segundos);
+    std::printf("  CPU da fusão ............... %.2f s\n", f.cpu);
+    std::printf("  memória de pico (VmHWM) .... %.1f MB\n", m.memoria);
+    bench::Mostra_Conferencia(m.conferencia, f.segundos, f.inseridas);
 }
 
 }  // namespace
@@ -425,28 +364,28 @@ int main(int argc, char** argv) {
     bench::Argumentos a;
     a.pasta = QDir::tempPath();
     if (!bench::Le_Argumentos(app.arguments(), "bench_clientes", a)) return 2;
-    const int n = a.n, confirmar_a_cada = a.confirmar_a_cada;
-    const bool dobro = a.dobro, com_piso = a.com_piso;
-    const QString pasta = a.pasta, carga = a.carga;
     try {
-        if (!carga.isEmpty()) {
-            Cria_Bases(carga, n);
+        if (!a.carga.isEmpty()) {
+            Cria_Bases(a.carga, a.n);
             return 0;
         }
+        if (!a.piso.isEmpty()) return bench::Mede_Piso(a.piso, a.commits, {});
         std::setvbuf(stdout, nullptr, _IOLBF, 0);
-        std::vector<Bases> bases;
-        bases.push_back(Prepara(n, pasta));
-        if (dobro) bases.push_back(Prepara(2 * n, pasta));
-        const Medida m = Mede(bases[0], com_piso, confirmar_a_cada);
+        Bases b = bench::Prepara(a.n, a.pasta, a.com_piso, "bench_clientes");
+        const Medida m = Mede(b, a.com_piso, a.confirmar_a_cada);
         Mostra(m);
-        if (dobro) {
-            const Medida m2 = Mede(bases[1], com_piso, confirmar_a_cada);
+        bool conforme = m.conferencia.conforme();
+        b.pasta.reset();
+        if (a.dobro) {
+            Bases b2 = bench::Prepara(2 * a.n, a.pasta, a.com_piso, "bench_clientes");
+            const Medida m2 = Mede(b2, a.com_piso, a.confirmar_a_cada);
             Mostra(m2);
-            std::printf("tempo(2N) / tempo(N) ......... %.3f\n", m2.fusao / m.fusao);
+            std::printf("tempo(2N) / tempo(N) ......... %.3f\n", m2.fusao.segundos / m.fusao.segundos);
+            conforme = conforme && m2.conferencia.conforme();
         }
+        return conforme ? 0 : 3;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "falha: %s\n", e.what());
         return 1;
     }
-    return 0;
 }

@@ -1,12 +1,41 @@
 #pragma once
-// What both benchmark programs share: clocks, peak memory and their command line.
+// What both benchmark programs share: clocks, peak memory, their command line, the loading of the
+// synthetic databases, the child process that builds them, and the two floors a merge is measured
+// against.
+//
+// The same-rows floor: the destination file is copied after it is built, before the merge
+// (`destino.fdb` → `destino_piso.fdb`). After the merge, a child process finds every row the merge
+// added (by primary key, against the copy) and inserts the same rows into the copy through one
+// prepared INSERT per table, with as many commit-retainings as the merge made, each table's rows
+// spread evenly over the commits as the merge wrote them record after record (the tables a phase
+// writes after its loop, in the last one). Same tables, same indexes, same pages to write at each
+// commit: what the merge spends beyond it is its own work.
+//
+// The one-table floor, for reference: as many rows into one keyed scratch table.
 
+#include "db/conexao.h"
+#include "db/conjunto.h"
+#include "util/erro.h"
+
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
 #include <sys/resource.h>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace unificacao::bench {
 
@@ -30,6 +59,10 @@ inline QString Politica(int confirmar_a_cada, const char* registros) {
 }
 
 inline double Segundos(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
+
+inline QDateTime Data(int ano, int mes, int dia, int h = 0, int m = 0, int s = 0) {
+    return db::Data_Hora(QDate(ano, mes, dia), QTime(h, m, s));
+}
 
 struct Argumentos {
     int n = 20000;
@@ -72,6 +105,258 @@ inline bool Le_Argumentos(const QStringList& args, const char* programa, Argumen
         return false;
     }
     return true;
+}
+
+// Rows through one cached INSERT per table (the SQL text is the same for every row of a table),
+// committed every `confirmar_a_cada` rows (0: only at the end).
+class Carga {
+public:
+    explicit Carga(db::Conexao& conexao, qint64 confirmar_a_cada = 0)
+        : conexao_(conexao), confirmar_a_cada_(confirmar_a_cada) {}
+    void insere(const QString& tabela, const QStringList& colunas, const std::vector<db::Valor>& valores) {
+        auto& sql = sql_[tabela];
+        if (sql.isEmpty())
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(tabela, colunas.join(QStringLiteral(", ")),
+                           QStringList(colunas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+        conexao_.executa(sql, valores);
+        if (confirmar_a_cada_ > 0 && ++linhas_ % confirmar_a_cada_ == 0) conexao_.commit_retaining();
+    }
+    void termina() { conexao_.commit(); }
+
+private:
+    db::Conexao& conexao_;
+    qint64 confirmar_a_cada_ = 0;
+    qint64 linhas_ = 0;
+    std::map<QString, QString> sql_;
+};
+
+// Databases of one measurement, built by a child process (`--carga`): the peak memory read here is
+// then the merge's own, and no engine of this process is running while another one writes the
+// files. With the floor, the destination as the merge finds it is copied beside it.
+struct Bases {
+    int n = 0;
+    std::unique_ptr<QTemporaryDir> pasta;
+    double segundos = 0;
+    QString origem() const { return pasta->filePath(QStringLiteral("origem.fdb")); }
+    QString destino() const { return pasta->filePath(QStringLiteral("destino.fdb")); }
+};
+
+inline Bases Prepara(int n, const QString& pasta_base, bool com_piso, const char* programa) {
+    Bases b;
+    b.n = n;
+    b.pasta = std::make_unique<QTemporaryDir>(QDir(pasta_base).filePath(QString::fromLatin1(programa) + "-XXXXXX"));
+    if (!b.pasta->isValid()) throw Erro(QStringLiteral("Não foi possível criar a pasta em %1").arg(pasta_base));
+    QElapsedTimer relogio;
+    relogio.start();
+    QProcess carga;
+    carga.setProcessChannelMode(QProcess::ForwardedChannels);
+    carga.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--carga"), b.pasta->path(), QStringLiteral("--n"), QString::number(n)});
+    if (!carga.waitForFinished(-1) || carga.exitStatus() != QProcess::NormalExit || carga.exitCode() != 0)
+        throw Erro(QStringLiteral("A carga das bases falhou"));
+    if (com_piso && !QFile::copy(b.destino(), b.pasta->filePath(QStringLiteral("destino_piso.fdb"))))
+        throw Erro(QStringLiteral("Não foi possível copiar o destino para o piso"));
+    b.segundos = Segundos(relogio);
+    return b;
+}
+
+// Rows per table of the database at `caminho`.
+using Contagem = std::map<QString, qint64>;
+
+inline Contagem Conta(const QString& caminho, const QStringList& tabelas) {
+    db::Conexao conexao(QStringLiteral("CONTAGEM"));
+    conexao.define_caminho(caminho);
+    conexao.abre();
+    Contagem c;
+    for (const QString& tabela : tabelas)
+        conexao.executa(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela), {},
+                        [&](std::vector<db::Valor>& linha) { c[tabela] = linha[0].inteiro64(); });
+    conexao.fecha();
+    return c;
+}
+
+// What a measurement checked, and its floors.
+struct Conferencia {
+    QStringList divergencias;  // tables whose new rows differ from what the generator implies
+    qint64 linhas_segunda = -1;  // rows a second run over the same databases added
+    double piso = 0, piso_uma_tabela = 0;
+    qint64 linhas_piso = 0;
+    bool conforme() const { return divergencias.isEmpty() && linhas_segunda == 0; }
+};
+
+// The rows the merge added (`antes` → `depois`) against what the generator implies.
+inline QStringList Divergencias(const Contagem& antes, const Contagem& depois, const Contagem& esperado) {
+    QStringList divergencias;
+    for (const auto& [tabela, total] : depois) {
+        const qint64 novas = total - antes.at(tabela);
+        const qint64 devidas = esperado.count(tabela) ? esperado.at(tabela) : 0;
+        if (novas != devidas)
+            divergencias << QStringLiteral("%1: %2 linhas novas, esperadas %3").arg(tabela).arg(novas).arg(devidas);
+    }
+    return divergencias;
+}
+
+inline qint64 Linhas_Acrescentadas(const Contagem& antes, const Contagem& depois) {
+    qint64 novas = 0;
+    for (const auto& [tabela, total] : depois) novas += total - antes.at(tabela);
+    return novas;
+}
+
+// The lines that follow the merge's own figures; `inseridas` the rows the merge inserted.
+inline void Mostra_Conferencia(const Conferencia& c, double fusao, qint64 inseridas) {
+    std::printf("  conferência ................ %s\n",
+                c.divergencias.isEmpty() ? "linhas por tabela conforme o gerador"
+                                         : qPrintable(c.divergencias.join(QStringLiteral("; "))));
+    std::printf("  segunda execução ........... %lld linha(s) nova(s)%s\n", static_cast<long long>(c.linhas_segunda),
+                c.linhas_segunda == 0 ? "" : "  << DUPLICOU");
+    if (c.piso <= 0) return;
+    std::printf("  piso, mesmas linhas ........ %.2f s  (piso / fusão %.3f)%s\n", c.piso, c.piso / fusao,
+                c.linhas_piso == inseridas ? "" : "  << LINHAS DIFERENTES DA FUSÃO");
+    std::printf("  piso, uma tabela ........... %.2f s  (piso / fusão %.3f)\n", c.piso_uma_tabela,
+                c.piso_uma_tabela / fusao);
+}
+
+// A row's identity, to find the rows of a table that the merge added: its key columns encoded as
+// the record sets encode rows.
+inline std::string Chave_Da_Linha(const std::vector<db::Valor>& linha, const std::vector<int>& colunas) {
+    std::vector<db::Valor> chave;
+    for (const int c : colunas) chave.push_back(linha[static_cast<size_t>(c)]);
+    std::string codificada;
+    db::Codifica(chave, codificada);
+    return codificada;
+}
+
+// Rows a table of `depois` has that the same table of `antes` lacks, by primary key (by the whole
+// row where the table has none), in key order: the order the merge inserted them.
+struct Linhas_Novas {
+    QString tabela;
+    QString insere;
+    std::vector<std::vector<db::Valor>> linhas;
+};
+
+inline Linhas_Novas Novas_Da_Tabela(db::Conexao& antes, db::Conexao& depois, const QString& tabela) {
+    Linhas_Novas r;
+    r.tabela = tabela;
+    QStringList colunas;
+    for (const auto& c : depois.colunas_da_tabela(tabela)) colunas << c.nome;
+    std::vector<int> chave;
+    for (const QString& pk : depois.chave_primaria(tabela)) chave.push_back(static_cast<int>(colunas.indexOf(pk)));
+    if (chave.empty())
+        for (int c = 0; c < colunas.size(); ++c) chave.push_back(c);
+    QStringList ordem;
+    for (const int c : chave) ordem << colunas[c];
+    const QString seleciona = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                  .arg(colunas.join(QStringLiteral(", ")), tabela, ordem.join(QStringLiteral(", ")));
+    std::unordered_map<std::string, int> presentes;  // a count, for tables keyed by the whole row
+    antes.executa(seleciona, {}, [&](std::vector<db::Valor>& linha) { ++presentes[Chave_Da_Linha(linha, chave)]; });
+    depois.executa(seleciona, {}, [&](std::vector<db::Valor>& linha) {
+        const auto p = presentes.find(Chave_Da_Linha(linha, chave));
+        if (p != presentes.end() && p->second > 0)
+            --p->second;
+        else
+            r.linhas.push_back(std::move(linha));
+    });
+    r.insere = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(tabela, colunas.join(QStringLiteral(", ")),
+                        QStringList(colunas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    return r;
+}
+
+// The same-rows floor, in its own process (so that its memory is not the merge's): the rows the
+// merge added to `destino.fdb` inserted into `destino_piso.fdb`, through one prepared INSERT per
+// table, with `commits` commit-retainings; each table's rows are spread evenly over the commits,
+// except those of `fechamento` (written by the phase's closing step, after its loop), which go in
+// the last one. Prints the seconds and the rows.
+inline int Mede_Piso(const QString& pasta, qint64 commits, const QStringList& fechamento) {
+    db::Conexao antes(QStringLiteral("PISO")), depois(QStringLiteral("FUSAO"));
+    antes.define_caminho(QDir(pasta).filePath("destino_piso.fdb"));
+    depois.define_caminho(QDir(pasta).filePath("destino.fdb"));
+    antes.abre();
+    depois.abre();
+    QStringList tabelas;
+    depois.executa(QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
+                                  "AND RDB$VIEW_BLR IS NULL ORDER BY RDB$RELATION_NAME"),
+                   {}, [&](std::vector<db::Valor>& linha) { tabelas << linha[0].texto().trimmed(); });
+    std::vector<Linhas_Novas> por_registro, no_fechamento;
+    qint64 total = 0;
+    for (const QString& tabela : tabelas) {
+        Linhas_Novas novas = Novas_Da_Tabela(antes, depois, tabela);
+        if (novas.linhas.empty()) continue;
+        total += static_cast<qint64>(novas.linhas.size());
+        (fechamento.contains(tabela) ? no_fechamento : por_registro).push_back(std::move(novas));
+    }
+    depois.fecha();
+    antes.commit_retaining();
+
+    commits = std::max<qint64>(commits, 1);
+    QElapsedTimer relogio;
+    relogio.start();
+    for (qint64 j = 0; j < commits; ++j) {
+        for (const auto& t : por_registro) {
+            const auto n = static_cast<qint64>(t.linhas.size());
+            for (qint64 i = j * n / commits; i < (j + 1) * n / commits; ++i)
+                antes.executa(t.insere, t.linhas[static_cast<size_t>(i)]);
+        }
+        if (j == commits - 1)
+            for (const auto& t : no_fechamento)
+                for (const auto& linha : t.linhas) antes.executa(t.insere, linha);
+        antes.commit_retaining();
+    }
+    const double s = Segundos(relogio);
+    antes.commit();
+    antes.fecha();
+    std::printf("%.6f %lld\n", s, static_cast<long long>(total));
+    return 0;
+}
+
+// Runs the floor's process (`--piso`) over the databases of `pasta`; its seconds and rows.
+inline std::pair<double, qint64> Piso(const QString& pasta, qint64 commits) {
+    QProcess piso;
+    piso.setProcessChannelMode(QProcess::SeparateChannels);
+    piso.setReadChannel(QProcess::StandardOutput);
+    piso.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--piso"), pasta, QStringLiteral("--commits"), QString::number(commits)});
+    if (!piso.waitForFinished(-1) || piso.exitStatus() != QProcess::NormalExit || piso.exitCode() != 0)
+        throw Erro(QStringLiteral("O piso falhou: ") + QString::fromLocal8Bit(piso.readAllStandardError()));
+    const QStringList partes = QString::fromLatin1(piso.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
+    if (partes.size() != 2) throw Erro(QStringLiteral("O piso não disse seus números"));
+    return {partes[0].toDouble(), partes[1].trimmed().toLongLong()};
+}
+
+// The one-table floor: `linhas` rows through one prepared statement into a table with a generator
+// key, a primary key and an owner index like most rows of a merge (`por_dono` rows per owner, from
+// `dono` up), with `commits` commit-retainings spread evenly over them. Each commit writes three or
+// four pages here against the tens of pages of the tables a merged record touches, so it only shows
+// what the disk allows for one table.
+inline double Piso_Uma_Tabela(const QString& caminho, qint64 linhas, qint64 commits, qint64 dono, int por_dono) {
+    db::Conexao conexao(QStringLiteral("PISO"));
+    conexao.define_caminho(caminho);
+    conexao.abre();
+    for (const char* comando :
+         {"CREATE TABLE BENCH_PISO (ID INTEGER NOT NULL PRIMARY KEY, DONO INTEGER, TIPO SMALLINT, NOME VARCHAR(60), "
+          "VALOR NUMERIC(15,5), USUARIO INTEGER, DT_INCLUSAO TIMESTAMP, HR_INCLUSAO TIMESTAMP)",
+          "CREATE INDEX IDX_BENCH_PISO ON BENCH_PISO (DONO)", "CREATE GENERATOR GEN_BENCH_PISO"}) {
+        conexao.executa(QString::fromLatin1(comando), {});
+        conexao.commit_retaining();
+    }
+    const QString insere = QStringLiteral("INSERT INTO BENCH_PISO VALUES (GEN_ID(GEN_BENCH_PISO, 1), ?, ?, ?, ?, ?, ?, ?)");
+    const QDateTime dt = Data(2024, 1, 1), hr = Data(1899, 12, 30, 12);
+    QElapsedTimer relogio;
+    relogio.start();
+    qint64 feitos = 0;
+    for (qint64 i = 0; i < linhas; ++i) {
+        conexao.executa(insere, {static_cast<std::int64_t>(dono + i / por_dono), 1,
+                                 QStringLiteral("LINHA DO PISO %1").arg(i),
+                                 db::Valor(db::Decimal{100000 + i, 5}), 0, dt, hr});
+        const qint64 devidos = (i + 1) * commits / std::max<qint64>(linhas, 1);
+        for (; feitos < devidos; ++feitos) conexao.commit_retaining();
+    }
+    for (; feitos < commits; ++feitos) conexao.commit_retaining();
+    const double s = Segundos(relogio);
+    conexao.commit();
+    conexao.fecha();
+    return s;
 }
 
 }  // namespace unificacao::bench

@@ -19,8 +19,6 @@
 //   bench_produtos [--n N] [--confirmar-a-cada K] [--dobro] [--sem-piso] [--pasta DIR]
 
 #include "bench_comum.h"
-#include "db/conexao.h"
-#include "db/conjunto.h"
 #include "db/esquema.h"
 #include "db/firebird.h"
 #include "base/base_unificacao.h"
@@ -31,48 +29,24 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <map>
 #include <set>
-#include <unordered_map>
-#include <sys/resource.h>
+#include <tuple>
 
 using namespace unificacao;
 
 namespace {
 
+using bench::Bases;
+using bench::Carga;
+using bench::Contagem;
 using bench::Cpu_Segundos;
+using bench::Data;
 using bench::Memoria_Pico_MB;
 using bench::Segundos;
 
-QDateTime Data(int ano, int mes, int dia, int h = 0, int m = 0, int s = 0) {
-    return db::Data_Hora(QDate(ano, mes, dia), QTime(h, m, s));
-}
 db::Valor Numero(std::int64_t valor, int escala) { return db::Valor(db::Decimal{valor, escala}); }
-
-// Rows through one cached INSERT per table (the SQL text is the same for every row of a table),
-// one transaction committed at the end.
-class Carga {
-public:
-    explicit Carga(db::Conexao& conexao) : conexao_(conexao) {}
-    void insere(const QString& tabela, const QStringList& colunas, const std::vector<db::Valor>& valores) {
-        auto& sql = sql_[tabela];
-        if (sql.isEmpty())
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(tabela, colunas.join(QStringLiteral(", ")),
-                           QStringList(colunas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-        conexao_.executa(sql, valores);
-    }
-    void termina() { conexao_.commit(); }
-
-private:
-    db::Conexao& conexao_;
-    std::map<QString, QString> sql_;
-};
 
 // Sizes of the catalogue; the destination holds the first half of each (same descriptions, keys
 // moved by kDesvio), the rest is created by the merge when a new product uses it.
@@ -283,20 +257,6 @@ const QStringList kTabelas = {
     "SCA_NATUREZAOPERACAO", "SCA_LOCALARMAZENAMENTO", "SCA_CFOPANALITICO", "SCA_SITUACAOTRIBUTARIA",
     "SCA_ALIQUOTAICMS", "SCA_TIPOTRIBUTARIO", "SCA_TIPOPRECO", "SCA_GRADEPRECO", "SCA_OBSERVACAO", "SCA_EMPRESA"};
 
-using Contagem = std::map<QString, qint64>;
-
-Contagem Conta(const QString& caminho) {
-    db::Conexao conexao(QStringLiteral("CONTAGEM"));
-    conexao.define_caminho(caminho);
-    conexao.abre();
-    Contagem c;
-    for (const QString& tabela : kTabelas)
-        conexao.executa(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela), {},
-                        [&](std::vector<db::Valor>& linha) { c[tabela] = linha[0].inteiro64(); });
-    conexao.fecha();
-    return c;
-}
-
 // What the merge must add, from the generator: every origin product comes into the destination's
 // establishment 2 with all its rows (with its cost centre, under the establishment's root); only
 // the new ones bring their master record, barcode, group and subgroup, and the brands and fiscal
@@ -346,155 +306,13 @@ struct Medida {
     int n = 0;
     int confirmar_a_cada = 0;
     qint64 produtos = 0, linhas = 0, commits = 0, comandos = 0;
-    qint64 inseridas = 0, linhas_piso = 0;
-    double carga = 0, fusao = 0, cpu_fusao = 0, piso = 0, piso_uma_tabela = 0, memoria = 0;
-    QStringList divergencias;
-    qint64 linhas_segunda = -1;
+    qint64 inseridas = 0;
+    double carga = 0, fusao = 0, cpu_fusao = 0, memoria = 0;
+    bench::Conferencia conferencia;
 };
-
-// The single-table floor: as many rows as the merge wrote, through one prepared statement, into a
-// table with a generator key, a primary key and an owner index like most rows of the merge, with
-// as many commit-retainings spread evenly over them. Each commit writes three or four pages here
-// against the tens of pages of the ten tables a product touches, so it only shows what the disk
-// allows for one table.
-double Piso_Uma_Tabela(const QString& caminho, const Medida& m) {
-    db::Conexao conexao(QStringLiteral("PISO"));
-    conexao.define_caminho(caminho);
-    conexao.abre();
-    for (const char* comando :
-         {"CREATE TABLE BENCH_PISO (ID INTEGER NOT NULL PRIMARY KEY, DONO INTEGER, TIPO SMALLINT, NOME VARCHAR(60), "
-          "VALOR NUMERIC(15,5), USUARIO INTEGER, DT_INCLUSAO TIMESTAMP, HR_INCLUSAO TIMESTAMP)",
-          "CREATE INDEX IDX_BENCH_PISO ON BENCH_PISO (DONO)", "CREATE GENERATOR GEN_BENCH_PISO"}) {
-        conexao.executa(QString::fromLatin1(comando), {});
-        conexao.commit_retaining();
-    }
-    const QString insere = QStringLiteral("INSERT INTO BENCH_PISO VALUES (GEN_ID(GEN_BENCH_PISO, 1), ?, ?, ?, ?, ?, ?, ?)");
-    const QDateTime dt = Data(2024, 1, 1), hr = Data(1899, 12, 30, 12);
-    QElapsedTimer relogio;
-    relogio.start();
-    qint64 feitos = 0;
-    for (qint64 i = 0; i < m.linhas; ++i) {
-        conexao.executa(insere, {static_cast<std::int64_t>(m.n + i / 20), 1, QStringLiteral("LINHA DO PISO %1").arg(i),
-                                 Numero(100000 + i, 5), 0, dt, hr});
-        const qint64 devidos = (i + 1) * m.commits / std::max<qint64>(m.linhas, 1);
-        for (; feitos < devidos; ++feitos) conexao.commit_retaining();
-    }
-    for (; feitos < m.commits; ++feitos) conexao.commit_retaining();
-    const double s = Segundos(relogio);
-    conexao.commit();
-    conexao.fecha();
-    return s;
-}
-
-// A row's identity, to find the rows of a table that the merge added: its key columns encoded as
-// the record sets encode rows.
-std::string Chave_Da_Linha(const std::vector<db::Valor>& linha, const std::vector<int>& colunas) {
-    std::vector<db::Valor> chave;
-    for (const int c : colunas) chave.push_back(linha[static_cast<size_t>(c)]);
-    std::string codificada;
-    db::Codifica(chave, codificada);
-    return codificada;
-}
-
-// Rows a table of `depois` has that the same table of `antes` lacks, by primary key (by the whole
-// row where the table has none), in key order: the order the merge inserted them.
-struct Linhas_Novas {
-    QString tabela;
-    QString insere;
-    std::vector<std::vector<db::Valor>> linhas;
-};
-
-Linhas_Novas Novas_Da_Tabela(db::Conexao& antes, db::Conexao& depois, const QString& tabela) {
-    Linhas_Novas r;
-    r.tabela = tabela;
-    QStringList colunas;
-    for (const auto& c : depois.colunas_da_tabela(tabela)) colunas << c.nome;
-    std::vector<int> chave;
-    for (const QString& pk : depois.chave_primaria(tabela)) chave.push_back(static_cast<int>(colunas.indexOf(pk)));
-    if (chave.empty())
-        for (int c = 0; c < colunas.size(); ++c) chave.push_back(c);
-    QStringList ordem;
-    for (const int c : chave) ordem << colunas[c];
-    const QString seleciona = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                  .arg(colunas.join(QStringLiteral(", ")), tabela, ordem.join(QStringLiteral(", ")));
-    std::unordered_map<std::string, int> presentes;  // a count, for tables keyed by the whole row
-    antes.executa(seleciona, {}, [&](std::vector<db::Valor>& linha) { ++presentes[Chave_Da_Linha(linha, chave)]; });
-    depois.executa(seleciona, {}, [&](std::vector<db::Valor>& linha) {
-        const auto p = presentes.find(Chave_Da_Linha(linha, chave));
-        if (p != presentes.end() && p->second > 0)
-            --p->second;
-        else
-            r.linhas.push_back(std::move(linha));
-    });
-    r.insere = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(tabela, colunas.join(QStringLiteral(", ")),
-                        QStringList(colunas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-    return r;
-}
 
 // Written by the merge's closing step, after the product loop, in one go.
 const QStringList kTabelasDoFechamento = {"SCA_SUBGRUPOXGRUPO"};
-
-// The floor, in its own process (so that its memory is not the merge's): the rows the merge added
-// to `destino.fdb` inserted into `destino_piso.fdb`, the destination as it was before the merge,
-// through one prepared INSERT per table, with `commits` commit-retainings; each table's rows are
-// spread evenly over the commits, as the merge wrote them product after product, except the
-// closing step's. Prints the seconds and the rows.
-int Mede_Piso(const QString& pasta, qint64 commits) {
-    db::Conexao antes(QStringLiteral("PISO")), depois(QStringLiteral("FUSAO"));
-    antes.define_caminho(QDir(pasta).filePath("destino_piso.fdb"));
-    depois.define_caminho(QDir(pasta).filePath("destino.fdb"));
-    antes.abre();
-    depois.abre();
-    QStringList tabelas;
-    depois.executa(QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
-                                  "AND RDB$VIEW_BLR IS NULL ORDER BY RDB$RELATION_NAME"),
-                   {}, [&](std::vector<db::Valor>& linha) { tabelas << linha[0].texto().trimmed(); });
-    std::vector<Linhas_Novas> por_produto, no_fechamento;
-    qint64 total = 0;
-    for (const QString& tabela : tabelas) {
-        Linhas_Novas novas = Novas_Da_Tabela(antes, depois, tabela);
-        if (novas.linhas.empty()) continue;
-        total += static_cast<qint64>(novas.linhas.size());
-        (kTabelasDoFechamento.contains(tabela) ? no_fechamento : por_produto).push_back(std::move(novas));
-    }
-    depois.fecha();
-    antes.commit_retaining();
-
-    commits = std::max<qint64>(commits, 1);
-    QElapsedTimer relogio;
-    relogio.start();
-    for (qint64 j = 0; j < commits; ++j) {
-        for (const auto& t : por_produto) {
-            const auto n = static_cast<qint64>(t.linhas.size());
-            for (qint64 i = j * n / commits; i < (j + 1) * n / commits; ++i)
-                antes.executa(t.insere, t.linhas[static_cast<size_t>(i)]);
-        }
-        if (j == commits - 1)
-            for (const auto& t : no_fechamento)
-                for (const auto& linha : t.linhas) antes.executa(t.insere, linha);
-        antes.commit_retaining();
-    }
-    const double s = Segundos(relogio);
-    antes.commit();
-    antes.fecha();
-    std::printf("%.6f %lld\n", s, static_cast<long long>(total));
-    return 0;
-}
-
-// Runs the floor's process over the databases of `pasta`; its seconds and rows.
-std::pair<double, qint64> Piso(const QString& pasta, qint64 commits) {
-    QProcess piso;
-    piso.setProcessChannelMode(QProcess::SeparateChannels);
-    piso.setReadChannel(QProcess::StandardOutput);
-    piso.start(QCoreApplication::applicationFilePath(),
-               {QStringLiteral("--piso"), pasta, QStringLiteral("--commits"), QString::number(commits)});
-    if (!piso.waitForFinished(-1) || piso.exitStatus() != QProcess::NormalExit || piso.exitCode() != 0)
-        throw Erro(QStringLiteral("O piso falhou: ") + QString::fromLocal8Bit(piso.readAllStandardError()));
-    const QStringList partes = QString::fromLatin1(piso.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
-    if (partes.size() != 2) throw Erro(QStringLiteral("O piso não disse seus números"));
-    return {partes[0].toDouble(), partes[1].trimmed().toLongLong()};
-}
 
 void Cria_Bases(const QString& pasta, int n) {
     const QString origem = QDir(pasta).filePath("origem.fdb"), destino = QDir(pasta).filePath("destino.fdb");
@@ -520,34 +338,6 @@ void Cria_Bases(const QString& pasta, int n) {
     base.DB_DESTINO.commit();
     base.DB_ORIGEM.fecha();
     base.DB_DESTINO.fecha();
-}
-
-// Databases of one measurement, built by a child process so that the peak memory read here is
-// the merge's own.
-struct Bases {
-    int n = 0;
-    std::unique_ptr<QTemporaryDir> pasta;
-    double segundos = 0;
-};
-
-Bases Prepara(int n, const QString& pasta_base, bool com_piso) {
-    Bases b;
-    b.n = n;
-    b.pasta = std::make_unique<QTemporaryDir>(QDir(pasta_base).filePath(QStringLiteral("bench_produtos-XXXXXX")));
-    if (!b.pasta->isValid()) throw Erro(QStringLiteral("Não foi possível criar a pasta em %1").arg(pasta_base));
-    QElapsedTimer relogio;
-    relogio.start();
-    QProcess carga;
-    carga.setProcessChannelMode(QProcess::ForwardedChannels);
-    carga.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--carga"), b.pasta->path(), QStringLiteral("--n"), QString::number(n)});
-    if (!carga.waitForFinished(-1) || carga.exitStatus() != QProcess::NormalExit || carga.exitCode() != 0)
-        throw Erro(QStringLiteral("A carga das bases falhou"));
-    // the destination as the merge finds it, for the floor
-    if (com_piso && !QFile::copy(b.pasta->filePath("destino.fdb"), b.pasta->filePath("destino_piso.fdb")))
-        throw Erro(QStringLiteral("Não foi possível copiar o destino para o piso"));
-    b.segundos = Segundos(relogio);
-    return b;
 }
 
 // One whole run with only the product phase checked and the window's other defaults.
@@ -584,7 +374,8 @@ Medida Mede(const Bases& bases, bool com_piso, int confirmar_a_cada) {
     m.n = bases.n;
     m.confirmar_a_cada = confirmar_a_cada;
     m.carga = bases.segundos;
-    const Contagem antes = Conta(destino);
+    auto& c = m.conferencia;
+    const Contagem antes = bench::Conta(destino, kTabelas);
 
     QElapsedTimer relogio;
     const double cpu = Cpu_Segundos();
@@ -604,29 +395,20 @@ Medida Mede(const Bases& bases, bool com_piso, int confirmar_a_cada) {
     }
 
     // what the merge wrote, table by table, against what the generator built
-    const Contagem depois = Conta(destino), esperado = Esperado(bases.n);
-    for (const QString& tabela : kTabelas) {
-        const qint64 novas = depois.at(tabela) - antes.at(tabela);
-        const qint64 devidas = esperado.count(tabela) ? esperado.at(tabela) : 0;
-        if (novas != devidas)
-            m.divergencias << QStringLiteral("%1: %2 linhas novas, esperadas %3").arg(tabela).arg(novas).arg(devidas);
-    }
+    const Contagem depois = bench::Conta(destino, kTabelas);
+    c.divergencias = bench::Divergencias(antes, depois, Esperado(bases.n));
     if (!r.log.isEmpty() && r.log.size() != bases.n / 10)  // one line per product found by description
-        m.divergencias << QStringLiteral("%1 linhas no log, esperadas %2: %3")
+        c.divergencias << QStringLiteral("%1 linhas no log, esperadas %2: %3")
                               .arg(r.log.size()).arg(bases.n / 10).arg(r.log.mid(0, 3).join(" | "));
 
     // a second run over the same databases adds nothing
     const Execucao segunda = Executa(origem, destino, confirmar_a_cada);
     if (!segunda.ok) throw Erro(QStringLiteral("A segunda unificação falhou: ") + segunda.erros.join('\n'));
-    const Contagem terceira = Conta(destino);
-    m.linhas_segunda = 0;
-    for (const QString& tabela : kTabelas) m.linhas_segunda += terceira.at(tabela) - depois.at(tabela);
+    c.linhas_segunda = bench::Linhas_Acrescentadas(depois, bench::Conta(destino, kTabelas));
 
     if (com_piso) {
-        const auto [segundos, linhas] = Piso(bases.pasta->path(), m.commits);
-        m.piso = segundos;
-        m.linhas_piso = linhas;
-        m.piso_uma_tabela = Piso_Uma_Tabela(destino, m);
+        std::tie(c.piso, c.linhas_piso) = bench::Piso(bases.pasta->path(), m.commits);
+        c.piso_uma_tabela = bench::Piso_Uma_Tabela(destino, m.linhas, m.commits, m.n, 20);
     }
     return m;
 }
@@ -645,17 +427,7 @@ void Mostra(const Medida& m) {
                 static_cast<double>(m.n) / m.fusao, static_cast<double>(m.linhas) / m.fusao);
     std::printf("  CPU da fusão ............... %.2f s\n", m.cpu_fusao);
     std::printf("  memória de pico (VmHWM) .... %.1f MB\n", m.memoria);
-    std::printf("  conferência ................ %s\n",
-                m.divergencias.isEmpty() ? "linhas por tabela conforme o gerador"
-                                         : qPrintable(m.divergencias.join(QStringLiteral("; "))));
-    std::printf("  segunda execução ........... %lld linha(s) nova(s)%s\n", static_cast<long long>(m.linhas_segunda),
-                m.linhas_segunda == 0 ? "" : "  << DUPLICOU");
-    if (m.piso > 0) {
-        std::printf("  piso, mesmas linhas ........ %.2f s  (piso / fusão %.3f)%s\n", m.piso, m.piso / m.fusao,
-                    m.linhas_piso == m.inseridas ? "" : "  << LINHAS DIFERENTES DA FUSÃO");
-        std::printf("  piso, uma tabela ........... %.2f s  (piso / fusão %.3f)\n", m.piso_uma_tabela,
-                    m.piso_uma_tabela / m.fusao);
-    }
+    bench::Mostra_Conferencia(m.conferencia, m.fusao, m.inseridas);
 }
 
 }  // namespace
@@ -673,20 +445,20 @@ int main(int argc, char** argv) {
             Cria_Bases(carga, n);
             return 0;
         }
-        if (!a.piso.isEmpty()) return Mede_Piso(a.piso, a.commits);
+        if (!a.piso.isEmpty()) return bench::Mede_Piso(a.piso, a.commits, kTabelasDoFechamento);
         std::setvbuf(stdout, nullptr, _IOLBF, 0);
         bool conforme = true;
-        Bases b = Prepara(n, pasta, com_piso);
+        Bases b = bench::Prepara(n, pasta, com_piso, "bench_produtos");
         const Medida m = Mede(b, com_piso, confirmar_a_cada);
         Mostra(m);
-        conforme = m.divergencias.isEmpty() && m.linhas_segunda == 0;
+        conforme = m.conferencia.conforme();
         b.pasta.reset();
         if (dobro) {
-            Bases b2 = Prepara(2 * n, pasta, com_piso);
+            Bases b2 = bench::Prepara(2 * n, pasta, com_piso, "bench_produtos");
             const Medida m2 = Mede(b2, com_piso, confirmar_a_cada);
             Mostra(m2);
             std::printf("tempo(2N) / tempo(N) ......... %.3f\n", m2.fusao / m.fusao);
-            conforme = conforme && m2.divergencias.isEmpty() && m2.linhas_segunda == 0;
+            conforme = conforme && m2.conferencia.conforme();
         }
         return conforme ? 0 : 3;
     } catch (const std::exception& e) {

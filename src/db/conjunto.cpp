@@ -190,12 +190,6 @@ int Tamanho_Da_Coluna(const fb::Layout::Campo& s) {
 
 std::uint64_t Hash_Chave(const std::string& chave) { return std::hash<std::string>{}(chave); }
 
-// The program asked for a column the set never read. The tables and columns the merge uses are
-// checked against both databases before a run, so the name is the program's mistake.
-Erro_Interno Coluna_Nao_Lida(const QString& conjunto, const QString& coluna) {
-    return Erro_Interno(
-        QStringLiteral("A coluna %1 não está entre as que o conjunto %2 leu do banco").arg(coluna, conjunto));
-}
 
 [[noreturn]] void Fora_Da_Faixa(const Valor& v, const ColunaConjunto& c) {
     throw Erro(QStringLiteral("Valor %1 não cabe na coluna %2").arg(v.texto(), c.nome));
@@ -581,6 +575,11 @@ void ConjuntoMemoria::restaura_linha(int linha, const std::string& original) {
     atual_decodificada_ = -1;
     vista_linha_ = -1;
     ++versao_;
+}
+
+Erro_Interno Coluna_Nao_Lida(const QString& conjunto, const QString& coluna) {
+    return Erro_Interno(
+        QStringLiteral("A coluna %1 não está entre as que o conjunto %2 leu do banco").arg(coluna, conjunto));
 }
 
 }  // namespace unificacao::db

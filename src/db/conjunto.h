@@ -5,6 +5,7 @@
 #include "db/colunas.h"
 #include "db/conexao.h"
 #include "db/valor.h"
+#include "util/erro.h"
 
 #include <QString>
 #include <cstdint>
@@ -176,6 +177,11 @@ private:
     std::unordered_map<QString, std::unique_ptr<Indice>> indices_;
     quint64 versao_ = 0;
 };
+
+// The program asked for a column the set (or reader) `conjunto` never read. The tables and
+// columns the merge uses are checked against both databases before a run, so the name is the
+// program's mistake.
+Erro_Interno Coluna_Nao_Lida(const QString& conjunto, const QString& coluna);
 
 // Converts a value to what a column of `coluna`'s kind holds; raises on values that do not fit.
 Valor Converte_Para_Coluna(const Valor& valor, const ColunaConjunto& coluna);

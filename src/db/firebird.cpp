@@ -318,6 +318,13 @@ std::atomic<std::uint64_t> comandos_executados{0};
 
 std::uint64_t Comandos_Executados() { return comandos_executados.load(std::memory_order_relaxed); }
 
+IMessageMetadata* Comando::prepara_entrada(ITransaction* transacao, const std::vector<Valor>& parametros) {
+    const Layout& entrada = entrada_para(parametros);
+    buffer_entrada_.assign(entrada.tamanho / 8 + 1, 0);
+    preenche_entrada(transacao, entrada, parametros, reinterpret_cast<unsigned char*>(buffer_entrada_.data()));
+    return entrada.campos.empty() ? nullptr : entrada.meta.get();
+}
+
 void Comando::executa_sem_contexto(ITransaction* transacao, const std::vector<Valor>& parametros,
                                    const std::function<void(std::vector<Valor>&)>& linha) {
     comandos_executados.fetch_add(1, std::memory_order_relaxed);
@@ -325,20 +332,17 @@ void Comando::executa_sem_contexto(ITransaction* transacao, const std::vector<Va
     // the engine would refuse the search itself (string right truncation) and end the run.
     if (devolve_linhas_ && parametro_maior_que_a_coluna(parametros)) return;
     IMessageMetadata* meta_entrada = prepara_entrada(transacao, parametros);
-    auto* bufe = reinterpret_cast<unsigned char*>(buffer_entrada_.data());
+    void* bufe = meta_entrada ? buffer_entrada_.data() : nullptr;
 
     if (!devolve_linhas_) {
-        Chama([&](ThrowStatusWrapper* st) {
-            comando_->execute(st, transacao, meta_entrada, meta_entrada ? bufe : nullptr, nullptr, nullptr);
-        });
+        Chama([&](ThrowStatusWrapper* st) { comando_->execute(st, transacao, meta_entrada, bufe, nullptr, nullptr); });
         return;
     }
     buffer_saida_.assign(saida_->tamanho / 8 + 1, 0);
     auto* bufs = reinterpret_cast<const unsigned char*>(buffer_saida_.data());
     std::vector<Valor> valores;
     Chama([&](ThrowStatusWrapper* st) {
-        Posse<IResultSet> cursor(comando_->openCursor(st, transacao, meta_entrada, meta_entrada ? bufe : nullptr,
-                                                      saida_->meta.get(), 0));
+        Posse<IResultSet> cursor(comando_->openCursor(st, transacao, meta_entrada, bufe, saida_->meta.get(), 0));
         while (cursor->fetchNext(st, buffer_saida_.data()) == IStatus::RESULT_OK) {
             le_saida(transacao, bufs, valores);
             if (linha) linha(valores);
@@ -348,42 +352,34 @@ void Comando::executa_sem_contexto(ITransaction* transacao, const std::vector<Va
     });
 }
 
-IMessageMetadata* Comando::prepara_entrada(ITransaction* transacao, const std::vector<Valor>& parametros) {
-    const Layout& entrada = entrada_para(parametros);
-    buffer_entrada_.assign(entrada.tamanho / 8 + 1, 0);
-    preenche_entrada(transacao, entrada, parametros, reinterpret_cast<unsigned char*>(buffer_entrada_.data()));
-    return entrada.campos.empty() ? nullptr : entrada.meta.get();
-}
-
 void Comando::abre_cursor(ITransaction* transacao, const std::vector<Valor>& parametros) {
     fecha_cursor();
+    if (!devolve_linhas_) throw Erro_Interno(QStringLiteral("O comando não devolve linhas: %1").arg(sql_));
+    comandos_executados.fetch_add(1, std::memory_order_relaxed);
+    // no row can hold a text longer than the column (see executa_sem_contexto): nothing to read
+    if (parametro_maior_que_a_coluna(parametros)) return;
     No_Contexto([&] {
-        comandos_executados.fetch_add(1, std::memory_order_relaxed);
-        if (!devolve_linhas_) throw Erro_Interno(QStringLiteral("O comando não devolve linhas: ") + sql_);
         IMessageMetadata* meta_entrada = prepara_entrada(transacao, parametros);
-        auto* bufe = reinterpret_cast<unsigned char*>(buffer_entrada_.data());
         buffer_saida_.assign(saida_->tamanho / 8 + 1, 0);
         Chama([&](ThrowStatusWrapper* st) {
-            cursor_.reset(comando_->openCursor(st, transacao, meta_entrada, meta_entrada ? bufe : nullptr,
+            cursor_.reset(comando_->openCursor(st, transacao, meta_entrada, meta_entrada ? buffer_entrada_.data() : nullptr,
                                                saida_->meta.get(), 0));
         });
-        transacao_cursor_ = transacao;
     });
 }
 
-bool Comando::proxima(std::vector<Valor>& linha) {
+bool Comando::proxima(ITransaction* transacao, std::vector<Valor>& linha) {
     if (!cursor_) return false;
-    const bool lida = No_Contexto([&] {
-        return Chama([&](ThrowStatusWrapper* st) {
-            return cursor_->fetchNext(st, buffer_saida_.data()) == IStatus::RESULT_OK;
+    return No_Contexto([&] {
+        const bool lida = Chama([&](ThrowStatusWrapper* st) {
+            if (cursor_->fetchNext(st, buffer_saida_.data()) == IStatus::RESULT_OK) return true;
+            cursor_->close(st);
+            cursor_.larga();
+            return false;
         });
+        if (lida) le_saida(transacao, reinterpret_cast<const unsigned char*>(buffer_saida_.data()), linha);
+        return lida;
     });
-    if (!lida) {
-        fecha_cursor();
-        return false;
-    }
-    No_Contexto([&] { le_saida(transacao_cursor_, reinterpret_cast<const unsigned char*>(buffer_saida_.data()), linha); });
-    return true;
 }
 
 void Comando::fecha_cursor() noexcept {
@@ -392,10 +388,8 @@ void Comando::fecha_cursor() noexcept {
         Chama([&](ThrowStatusWrapper* st) { cursor_->close(st); });
         cursor_.larga();
     } catch (const Erro&) {
-        // the transaction or the connection is already gone: only the handle is dropped
-        cursor_.reset();
+        cursor_.reset();  // its transaction gone: only the reference is dropped
     }
-    transacao_cursor_ = nullptr;
 }
 
 std::uint64_t Comando::linhas_afetadas() {

@@ -88,11 +88,12 @@ public:
     // Rows the last execution inserted, updated or deleted, as the database counts them.
     std::uint64_t linhas_afetadas();
 
-    // A SELECT's cursor left open between calls: `proxima` reads one row at a time while other
-    // statements run, and closes the cursor after the last row. Opening again closes the one
-    // open; the statement's destruction closes it too.
+    // A SELECT read row by row, for a loop that walks its rows instead of holding them:
+    // `abre_cursor` opens it, `proxima` fetches the next row (false at the end, the cursor then
+    // closed), `fecha_cursor` lets it go and never raises. While it is open the statement runs
+    // nothing else.
     void abre_cursor(Firebird::ITransaction* transacao, const std::vector<Valor>& parametros);
-    bool proxima(std::vector<Valor>& linha);  // false at the end
+    bool proxima(Firebird::ITransaction* transacao, std::vector<Valor>& linha);
     void fecha_cursor() noexcept;
 
 private:
@@ -101,13 +102,13 @@ private:
     bool parametro_maior_que_a_coluna(const std::vector<Valor>& parametros) const;
     void executa_sem_contexto(Firebird::ITransaction* transacao, const std::vector<Valor>& parametros,
                               const std::function<void(std::vector<Valor>&)>& linha);
+    // Fills the input buffer with the parameters; the metadata to pass (none without parameters).
+    Firebird::IMessageMetadata* prepara_entrada(Firebird::ITransaction* transacao,
+                                                const std::vector<Valor>& parametros);
     const Layout& entrada_para(const std::vector<Valor>& parametros);
     void preenche_entrada(Firebird::ITransaction* transacao, const Layout& layout,
                           const std::vector<Valor>& parametros, unsigned char* buffer);
     void le_saida(Firebird::ITransaction* transacao, const unsigned char* buffer, std::vector<Valor>& linha);
-    // Fills the input message for `parametros`; the metadata to pass (none without parameters).
-    Firebird::IMessageMetadata* prepara_entrada(Firebird::ITransaction* transacao,
-                                                const std::vector<Valor>& parametros);
 
     Firebird::IAttachment* anexo_;
     Posse<Firebird::IStatement> comando_;
@@ -118,10 +119,9 @@ private:
     bool e_ddl_ = false;
     std::unique_ptr<Layout> entrada_base_;
     std::unique_ptr<Layout> saida_;
-    Posse<Firebird::IResultSet> cursor_;  // left open by abre_cursor
-    Firebird::ITransaction* transacao_cursor_ = nullptr;
     std::map<std::string, std::unique_ptr<Layout>> entradas_;  // per shape of the parameters
     std::vector<std::int64_t> buffer_entrada_, buffer_saida_;
+    Posse<Firebird::IResultSet> cursor_;  // the one abre_cursor opened
 };
 
 }  // namespace unificacao::db::fb

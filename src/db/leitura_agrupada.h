@@ -4,12 +4,11 @@
 // cursor when the loop asks for it. One pass over the table instead of a statement per record.
 
 #include "db/conjuntos.h"
-#include "db/firebird.h"
+#include "db/leitor.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace unificacao::db {
@@ -19,11 +18,8 @@ public:
     // `posicao`: where in the loop each group key is asked for (increasing along the query's
     // order); -1 for a key the loop never asks for, whose rows are passed over. The query runs
     // at the first request.
-    Leitura_Agrupada(Conexao& conexao, QString sql, std::vector<Valor> parametros, const QString& coluna_grupo,
+    Leitura_Agrupada(Conexao& conexao, QString sql, std::vector<Valor> parametros, QString coluna_grupo,
                      std::function<std::int64_t(std::int64_t)> posicao);
-    ~Leitura_Agrupada();
-    Leitura_Agrupada(const Leitura_Agrupada&) = delete;
-    Leitura_Agrupada& operator=(const Leitura_Agrupada&) = delete;
 
     // Puts the rows of group `chave` (none when the query has none) in `destino`. False, leaving
     // `destino` as it was, when the reading is already past that group (a key asked for twice or
@@ -33,17 +29,16 @@ public:
 private:
     void avanca();
 
-    Conexao& conexao_;
+    Leitor leitor_;
     QString sql_;
     std::vector<Valor> parametros_;
     QString coluna_grupo_;
     std::function<std::int64_t(std::int64_t)> posicao_;
-    std::unique_ptr<fb::Comando> comando_;  // its own statement: the connection's cache may drop one
+    bool aberta_ = false;
     int coluna_ = -1;
-    bool tem_linha_ = false;
-    std::vector<Valor> linha_;       // the next row not yet handed out
+    bool tem_linha_ = false;          // the reader's current row is the next one not yet handed out
     std::int64_t posicao_linha_ = -1;
-    std::int64_t ultima_ = -1;       // position of the last group handed out
+    std::int64_t ultima_ = -1;        // position of the last group handed out
     std::vector<std::vector<Valor>> grupo_;
 };
 

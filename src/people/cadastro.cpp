@@ -17,16 +17,35 @@ Presenca Procura_No_Destino(Base_Unificacao& base, const Consultas_Presenca& con
     return base.QR_DEST.vazio() ? Presenca::Ausente : Presenca::Pelo_Nome;
 }
 
-std::int32_t Novo_Codigo_Abaixo_Da_Reserva(Base_Unificacao& base, const QString& numeracao, const QString& registro,
-                                           const QString& nome) {
-    const std::int32_t codigo = db::Proximo_Codigo(base.QR_DEST, numeracao);
+void Registra_Presente(Base_Unificacao& base, Presenca presenca, const QString& tipo, std::int32_t codigo_origem,
+                       const QString& nome, const QString& cnpj, const QString& coluna_codigo) {
+    const std::int64_t codigo_destino = base.QR_DEST.campo(coluna_codigo).inteiro64();
+    const QString motivo =
+        presenca == Presenca::Pelo_Cnpj ? QStringLiteral("pelo CNPJ/CPF ") + util::Apara(cnpj) : QStringLiteral("pelo nome");
+    base.Registra_Reconhecido(tipo, QStringLiteral("%1 - %2").arg(codigo_origem).arg(util::Apara(nome)),
+                              motivo + QStringLiteral(" (%1 %2 do destino)").arg(tipo.toLower()).arg(codigo_destino));
+}
+
+std::int32_t Numeracao_Abaixo_Da_Reserva::proximo(Base_Unificacao& base, const QString& nome) {
+    const std::int32_t codigo = ultimo_ ? *ultimo_ + 1 : db::Proximo_Codigo(base.QR_DEST, numeracao_);
     if (codigo >= kPrimeiroCodigoReservado)
         throw Erro(QStringLiteral("Não há mais códigos de %1 livres abaixo de %2 no banco de destino: o %1 %3 não foi "
                                   "incluído")
-                       .arg(registro)
+                       .arg(registro_)
                        .arg(kPrimeiroCodigoReservado)
                        .arg(nome));
+    ultimo_ = codigo;
     return codigo;
+}
+
+void Colunas_Copiadas::copia(const db::Leitor& origem, db::ConjuntoInclusao& destino) {
+    if (colunas_.empty()) {
+        for (size_t i = 0; i < quantidade_; ++i) {
+            const QString nome = QString::fromLatin1(nomes_[i]);
+            colunas_.emplace_back(nome, origem.coluna(nome));
+        }
+    }
+    for (const auto& [nome, posicao] : colunas_) destino.define(nome, origem.valor(posicao));
 }
 
 }  // namespace unificacao

@@ -1,9 +1,14 @@
 #pragma once
 // What the client and supplier merges share: whether an origin record is already in the
-// destination (the same CNPJ/CPF or, for one without CNPJ/CPF, the same trimmed name) and the
-// numbering of new codes below the reserved range.
+// destination (the same CNPJ/CPF or, for one without CNPJ/CPF, the same trimmed name), the
+// numbering of new codes below the reserved range and the columns a new record copies.
 
 #include "base/base_unificacao.h"
+#include "db/leitor.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace unificacao {
 
@@ -21,12 +26,43 @@ struct Consultas_Presenca {
 Presenca Procura_No_Destino(Base_Unificacao& base, const Consultas_Presenca& consultas, const QString& cnpj,
                             const QString& nome);
 
+// Records an origin record `tipo` ("Cliente", "Fornecedor") that Procura_No_Destino found, with
+// what matched and the destination record (its code in `coluna_codigo` of QR_DEST).
+void Registra_Presente(Base_Unificacao& base, Presenca presenca, const QString& tipo, std::int32_t codigo_origem,
+                       const QString& nome, const QString& cnpj, const QString& coluna_codigo);
+
 // Codes from 99000 up belong to the destination's own use and are never given to a merged record.
 constexpr std::int32_t kPrimeiroCodigoReservado = 99000;
 
-// MAX-plus-one by `numeracao`; when it would reach the reserved range, an error naming the record
-// (`registro`, e.g. "cliente") ends the run before anything of it is written.
-std::int32_t Novo_Codigo_Abaixo_Da_Reserva(Base_Unificacao& base, const QString& numeracao, const QString& registro,
-                                           const QString& nome);
+// New codes of one phase: MAX-plus-one by `numeracao`; when it would reach the reserved range, an
+// error naming the record (`registro`, e.g. "cliente") ends the run before anything of it is
+// written. The query runs for the phase's first new record only: the phase's records are then the
+// only ones numbered from it, each written with its code before the next asks, so the next code is
+// the last one plus one. A failed record ends the phase, so no code is handed out twice.
+class Numeracao_Abaixo_Da_Reserva {
+public:
+    Numeracao_Abaixo_Da_Reserva(QString numeracao, QString registro)
+        : numeracao_(std::move(numeracao)), registro_(std::move(registro)) {}
+    std::int32_t proximo(Base_Unificacao& base, const QString& nome);
+
+private:
+    QString numeracao_, registro_;
+    std::optional<std::int32_t> ultimo_;
+};
+
+// Columns a new record takes unchanged from its origin row, found in the phase's origin reader at
+// the first copy and by position afterwards.
+class Colunas_Copiadas {
+public:
+    template <size_t N>
+    explicit Colunas_Copiadas(const char* const (&nomes)[N]) : nomes_(nomes), quantidade_(N) {}
+    // From the current row of `origem` into the record being inserted in `destino`.
+    void copia(const db::Leitor& origem, db::ConjuntoInclusao& destino);
+
+private:
+    const char* const* nomes_;
+    size_t quantidade_;
+    std::vector<std::pair<QString, int>> colunas_;  // name, position in the origin reader
+};
 
 }  // namespace unificacao

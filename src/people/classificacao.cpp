@@ -103,4 +103,18 @@ std::int32_t Localiza_Regiao(Base_Unificacao& base, const QString& descricao) {
     return chave;
 }
 
+std::int32_t Restricoes_Lembradas::chave(const QString& descricao) {
+    ultima_pedida_ = util::Apara(descricao);
+    if (const auto lembrada = chaves_.find(ultima_pedida_); lembrada != chaves_.end()) return lembrada->second;
+    const std::int32_t chave = localiza_(descricao);
+    chaves_.emplace(ultima_pedida_, chave);
+    ultima_lida_ = ultima_pedida_;
+    return chave;
+}
+
+void Restricoes_Lembradas::conclui() {
+    if (ultima_pedida_ != ultima_lida_) localiza_(ultima_pedida_);
+    ultima_lida_ = ultima_pedida_;
+}
+
 }  // namespace unificacao

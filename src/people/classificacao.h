@@ -7,7 +7,9 @@
 #include "base/carimbo.h"
 
 #include <QDateTime>
+#include <functional>
 #include <optional>
+#include <unordered_map>
 
 namespace unificacao {
 
@@ -37,5 +39,24 @@ std::int32_t Localiza_Tipo_Tributario(Base_Unificacao& base, const QString& desc
 // TBL_REGIAO stays restricted to that condition. A missing region takes its key from
 // GEN_REG_PK_REGIAO.
 std::int32_t Localiza_Regiao(Base_Unificacao& base, const QString& descricao);
+
+// The keys a restriction lookup (Localiza_Regiao, Localiza_Tipo for suppliers) gave in one phase,
+// by trimmed description. Such a lookup reads the destination again at every call; within a phase
+// its answer for a description changes only through the phase's own lookup, which creates the
+// record when none matches, so each description is asked once. At the end of the phase `conclui`
+// leaves the lookup table restricted to the last description asked for, as the lookups leave it.
+// A failed record ends the phase, so no key of a record undone is kept.
+class Restricoes_Lembradas {
+public:
+    using Localiza = std::function<std::int32_t(const QString& descricao)>;
+    explicit Restricoes_Lembradas(Localiza localiza) : localiza_(std::move(localiza)) {}
+    std::int32_t chave(const QString& descricao);
+    void conclui();
+
+private:
+    Localiza localiza_;
+    std::unordered_map<QString, std::int32_t> chaves_;
+    QString ultima_pedida_, ultima_lida_;  // trimmed
+};
 
 }  // namespace unificacao

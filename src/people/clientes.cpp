@@ -138,31 +138,58 @@ struct Fecha_Relatorio {
     ~Fecha_Relatorio() { txt.fecha(); }
 };
 
-bool Referencia(const db::Cursor& origem, const char* coluna) {
-    return origem.campo(QString::fromLatin1(coluna)).inteiro64() > 0;
-}
-QString Descricao(const db::Cursor& origem, const char* coluna) {
-    return origem.campo(QString::fromLatin1(coluna)).texto();
-}
+// Where the columns the phase reads by itself are in the origin selection.
+struct Colunas_Origem {
+    int codigo, nome, cnpj;
+    struct Referencia {
+        int codigo, descricao;  // CLI_CODIGO_CATEGORIA and CCL_DESCRICAO, say
+    } vendedor, categoria, tipo, tipo_tributario, regiao;
+
+    explicit Colunas_Origem(const db::Leitor& o)
+        : codigo(o.coluna("CLI_CODIGO")),
+          nome(o.coluna("CLI_NOME")),
+          cnpj(o.coluna("CLI_CNPJ_CIC")),
+          vendedor{o.coluna("CLI_CODIGO_VENDEDOR"), o.coluna("FUN_APELIDO")},
+          categoria{o.coluna("CLI_CODIGO_CATEGORIA"), o.coluna("CCL_DESCRICAO")},
+          tipo{o.coluna("CLI_CODIGO_TIPO"), o.coluna("TIP_DESCRICAO")},
+          tipo_tributario{o.coluna("CLI_CODIGO_TIPOTRIBUTARIO"), o.coluna("TTR_DESCRICAO")},
+          regiao{o.coluna("CLI_CODIGO_REGIAO"), o.coluna("REG_DESCRICAO")} {}
+};
+
+// What the phase keeps from one client to the next.
+struct Fase_Clientes {
+    Colunas_Origem coluna;
+    Numeracao_Abaixo_Da_Reserva numeracao{kNumeracao, QStringLiteral("cliente")};
+    Colunas_Copiadas copiadas{kColunasCopiadasCliente};
+    Restricoes_Lembradas regioes;
+    Vinculos_Empresa vinculos;
+    Filhos_Da_Origem filhos;
+
+    Fase_Clientes(Base_Unificacao& base, const db::Leitor& origem)
+        : coluna(origem),
+          regioes([&base](const QString& descricao) { return Localiza_Regiao(base, descricao); }),
+          filhos(base, kEnderecosCliente, kContatosCliente) {}
+};
 
 // The salesman, category, type, tax type and region, in this order, each only when the origin
 // client refers to one.
-void Traduz_Referencias(Base_Unificacao& base, const db::Cursor& origem, db::ConjuntoInclusao& cds) {
-    if (Referencia(origem, "CLI_CODIGO_VENDEDOR")) {
-        if (const auto vendedor = Localiza_Vendedor(base, Descricao(origem, "FUN_APELIDO")))
+void Traduz_Referencias(Base_Unificacao& base, const db::Leitor& origem, db::ConjuntoInclusao& cds,
+                        Fase_Clientes& fase) {
+    const Colunas_Origem& c = fase.coluna;
+    auto referencia = [&](const Colunas_Origem::Referencia& r) { return origem.valor(r.codigo).inteiro64() > 0; };
+    auto descricao = [&](const Colunas_Origem::Referencia& r) { return origem.valor(r.descricao).texto(); };
+    if (referencia(c.vendedor)) {
+        if (const auto vendedor = Localiza_Vendedor(base, descricao(c.vendedor)))
             cds.define(QStringLiteral("CLI_CODIGO_VENDEDOR"), *vendedor);
     }
-    if (Referencia(origem, "CLI_CODIGO_CATEGORIA"))
-        cds.define(QStringLiteral("CLI_CODIGO_CATEGORIA"),
-                   Localiza_Categoria_Cliente(base, Descricao(origem, "CCL_DESCRICAO")));
-    if (Referencia(origem, "CLI_CODIGO_TIPO"))
-        cds.define(QStringLiteral("CLI_CODIGO_TIPO"),
-                   Localiza_Tipo(base, Tipo_Cadastro::Cliente, Descricao(origem, "TIP_DESCRICAO")));
-    if (Referencia(origem, "CLI_CODIGO_TIPOTRIBUTARIO"))
+    if (referencia(c.categoria))
+        cds.define(QStringLiteral("CLI_CODIGO_CATEGORIA"), Localiza_Categoria_Cliente(base, descricao(c.categoria)));
+    if (referencia(c.tipo))
+        cds.define(QStringLiteral("CLI_CODIGO_TIPO"), Localiza_Tipo(base, Tipo_Cadastro::Cliente, descricao(c.tipo)));
+    if (referencia(c.tipo_tributario))
         cds.define(QStringLiteral("CLI_CODIGO_TIPOTRIBUTARIO"),
-                   Localiza_Tipo_Tributario(base, Descricao(origem, "TTR_DESCRICAO")));
-    if (Referencia(origem, "CLI_CODIGO_REGIAO"))
-        cds.define(QStringLiteral("CLI_CODIGO_REGIAO"), Localiza_Regiao(base, Descricao(origem, "REG_DESCRICAO")));
+                   Localiza_Tipo_Tributario(base, descricao(c.tipo_tributario)));
+    if (referencia(c.regiao)) cds.define(QStringLiteral("CLI_CODIGO_REGIAO"), fase.regioes.chave(descricao(c.regiao)));
 }
 
 }  // namespace
@@ -180,9 +207,10 @@ void Inclui_Clientes(Base_Unificacao& base) {
     Fecha_Relatorio fecha_relatorio{base.Txt};
     if (relatorio) base.Txt.abre(Caminho_Relatorio_Duplicados(operador));
 
-    auto& origem = base.CDS_ORIGEM1;
+    // read client by client as the loop goes: a large origin's selection is never held whole
+    db::Leitor origem(QStringLiteral("CDS_ORIGEM1"), base.DB_ORIGEM);
     origem.abre(kSelecaoOrigem);
-    if (origem.vazio()) return;
+    if (!origem.proxima()) return;
 
     base.QR_DEST.seleciona(kUsuarioPadrao);
     const std::int32_t usuario = base.QR_DEST.campo(QStringLiteral("USUARIO")).inteiro();
@@ -192,28 +220,23 @@ void Inclui_Clientes(Base_Unificacao& base) {
     // destination, or clients since deleted) could carry a code a new client now receives.
     base.CDS_CONTATOCLIENTE.fecha();
 
-    for (origem.primeiro(); !origem.fim(); origem.proximo()) {
-        const QString nome = origem.campo(QStringLiteral("CLI_NOME")).texto();
+    Fase_Clientes fase(base, origem);
+    const Colunas_Origem& c = fase.coluna;
+    do {
+        const QString nome = origem.valor(c.nome).texto();
         base.Mensagem_Status(QStringLiteral("Cliente: ") + nome);
         if (util::Apara(nome).isEmpty()) continue;
         base.Processa_Mensagens();
 
-        const Presenca presenca =
-            Procura_No_Destino(base, kPresenca, origem.campo(QStringLiteral("CLI_CNPJ_CIC")).texto(), nome);
+        const std::int32_t codigo_origem = origem.valor(c.codigo).inteiro();
+        const QString cnpj = origem.valor(c.cnpj).texto();
+        const Presenca presenca = Procura_No_Destino(base, kPresenca, cnpj, nome);
         if (presenca != Presenca::Ausente) {
-            const std::int64_t codigo_origem = origem.campo(QStringLiteral("CLI_CODIGO")).inteiro64();
-            const std::int64_t codigo_destino = base.QR_DEST.campo(QStringLiteral("CLI_CODIGO")).inteiro64();
-            const QString motivo =
-                presenca == Presenca::Pelo_Cnpj
-                    ? QStringLiteral("pelo CNPJ/CPF ") + util::Apara(origem.campo(QStringLiteral("CLI_CNPJ_CIC")).texto())
-                    : QStringLiteral("pelo nome");
-            base.Registra_Reconhecido(QStringLiteral("Cliente"),
-                                      QStringLiteral("%1 - %2").arg(codigo_origem).arg(util::Apara(nome)),
-                                      motivo + QStringLiteral(" (cliente %1 do destino)").arg(codigo_destino));
+            Registra_Presente(base, presenca, QStringLiteral("Cliente"), codigo_origem, nome, cnpj,
+                              QStringLiteral("CLI_CODIGO"));
             if (relatorio)
-                base.Txt.escreve_linha(QStringLiteral("Cliente: ") +
-                                       QString::number(origem.campo(QStringLiteral("CLI_CODIGO")).inteiro64()) +
-                                       u'-' + nome + QStringLiteral("  -  ") +
+                base.Txt.escreve_linha(QStringLiteral("Cliente: ") + QString::number(codigo_origem) + u'-' + nome +
+                                       QStringLiteral("  -  ") +
                                        (presenca == Presenca::Pelo_Cnpj ? QStringLiteral("Ignorado pelo CNPJ")
                                                                         : QStringLiteral("Ignorado pelo NOME")));
             continue;
@@ -221,31 +244,28 @@ void Inclui_Clientes(Base_Unificacao& base) {
 
         base.Em_Registro([&] {
             base.Atualiza_Contador(Contador::Clientes);
-            const std::int32_t codigo = Novo_Codigo_Abaixo_Da_Reserva(base, kNumeracao, QStringLiteral("cliente"), nome);
+            const std::int32_t codigo = fase.numeracao.proximo(base, nome);
+            // one inclusion moment for every row the client brings
+            const Carimbo_Inclusao carimbo = Carimbo_Agora();
 
             cds.insere();
             cds.define(QStringLiteral("CLI_CODIGO"), codigo);
-            for (const char* coluna : kColunasCopiadasCliente) {
-                const QString nome_coluna = QString::fromLatin1(coluna);
-                cds.define(nome_coluna, origem.campo(nome_coluna));
-            }
+            fase.copiadas.copia(origem, cds);
             cds.define(QStringLiteral("CLI_CODIGO_USUARIO_INC"), usuario);
             cds.define(QStringLiteral("CLI_CODIGO_USUARIO"), usuario);
-            Traduz_Referencias(base, origem, cds);
+            Traduz_Referencias(base, origem, cds, fase);
             cds.grava();
             const db::Valor data_inclusao = cds.campo(QStringLiteral("CLI_DT_INCLUSAO"));
             const db::Valor hora_inclusao = cds.campo(QStringLiteral("CLI_HR_INCLUSAO"));
             cds.aplica();
 
-            const std::int32_t codigo_origem = origem.campo(QStringLiteral("CLI_CODIGO")).inteiro();
-            Copia_Enderecos(base, kEnderecosCliente, codigo_origem, codigo);
-            Copia_Contatos(base, kContatosCliente, codigo_origem, codigo);
-            Inclui_Cliente_Empresa_Master(base, codigo, base.contexto.Codigo_Empresa_Destino, data_inclusao,
-                                          hora_inclusao);
+            fase.filhos.copia(base, codigo_origem, codigo, carimbo);
+            fase.vinculos.inclui(base, codigo, base.contexto.Codigo_Empresa_Destino, data_inclusao, hora_inclusao);
             base.DB_DESTINO.commit_retaining();
             cds.reinicia_se_cheio();
         });
-    }
+    } while (origem.proxima());
+    fase.regioes.conclui();
 }
 
 }  // namespace unificacao

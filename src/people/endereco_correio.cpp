@@ -47,13 +47,18 @@ QString Extrai_Logradouro(const QString& linha) {
 
 std::int32_t Registra_Endereco_Correio(Base_Unificacao& base, const QString& endereco, const QString& bairro,
                                        const QString& cidade, const QString& uf, const QString& cep) {
+    return Registra_Endereco_Correio(base, endereco, bairro, cidade, uf, cep, Carimbo_Agora());
+}
+
+std::int32_t Registra_Endereco_Correio(Base_Unificacao& base, const QString& endereco, const QString& bairro,
+                                       const QString& cidade, const QString& uf, const QString& cep,
+                                       const Carimbo_Inclusao& carimbo) {
     const QString nome_bairro = Normaliza(bairro);
     const QString nome_cidade = Normaliza(cidade);
     const QString codigo_uf = util::Apara(uf).isEmpty() ? QStringLiteral("MG") : uf;
 
     for (db::TabelaPesquisa* tbl : {&base.TBL_BAIRRO, &base.TBL_CIDADE, &base.TBL_UF, &base.TBL_ENDERECOCORREIO})
         tbl->abre();
-    const Carimbo_Inclusao carimbo = Carimbo_Agora();
 
     auto& TBL_BAIRRO = base.TBL_BAIRRO;
     if (!TBL_BAIRRO.localiza(QStringLiteral("BAI_NOME"), {nome_bairro})) {

@@ -3,6 +3,7 @@
 // turned into the key of a destination postal address, creating whatever the destination lacks.
 
 #include "base/base_unificacao.h"
+#include "base/carimbo.h"
 
 namespace unificacao {
 
@@ -12,6 +13,10 @@ namespace unificacao {
 // blank state "MG". Every record created is committed at once.
 std::int32_t Registra_Endereco_Correio(Base_Unificacao& base, const QString& endereco, const QString& bairro,
                                        const QString& cidade, const QString& uf, const QString& cep);
+// The same, the records created taking `carimbo` as their inclusion stamp (the merged record's).
+std::int32_t Registra_Endereco_Correio(Base_Unificacao& base, const QString& endereco, const QString& bairro,
+                                       const QString& cidade, const QString& uf, const QString& cep,
+                                       const Carimbo_Inclusao& carimbo);
 
 // The street name of an address line: the text before the first comma, or before the "N" of
 // a "Nº", or the line without its house number. Never fails.

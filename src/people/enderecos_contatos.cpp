@@ -5,6 +5,8 @@
 #include "people/endereco_correio.h"
 #include "util/texto.h"
 
+#include <iterator>
+
 namespace unificacao {
 
 const Familia_Endereco kEnderecosCliente{
@@ -16,6 +18,15 @@ const Familia_Endereco kEnderecosCliente{
         "INNER JOIN SCA_BAIRRO ON ECO_CODIGO_BAIRRO = BAI_PK_BAIRRO "
         "INNER JOIN SCA_CIDADE ON ECO_CODIGO_CIDADE = CID_PK_CIDADE "
         "WHERE ECL_CODIGO_CLIENTE = ?",
+    .consulta_caminhada =
+        "SELECT CLI_CODIGO AS DONO, ECL_PK_ENDERECOCLIENTE AS FILHO, ECL_CODIGO_TIPO, ECL_NUMERO, ECO_ENDERECO, "
+        "ECO_CEP, ECO_CODIGO_UF, BAI_NOME, CID_NOME "
+        "FROM SCA_CLIENTE LEFT JOIN (SCA_ENDERECOCLIENTE "
+        "INNER JOIN SCA_ENDERECOCORREIO ON ECL_CODIGO_END_CORREIO = ECO_PK_ENDERECOCORREIO "
+        "INNER JOIN SCA_BAIRRO ON ECO_CODIGO_BAIRRO = BAI_PK_BAIRRO "
+        "INNER JOIN SCA_CIDADE ON ECO_CODIGO_CIDADE = CID_PK_CIDADE) ON ECL_CODIGO_CLIENTE = CLI_CODIGO "
+        "WHERE CLI_CODIGO < 99000 "
+        "ORDER BY CLI_NOME",
     .coluna_chave = "ECL_PK_ENDERECOCLIENTE",
     .coluna_dono = "ECL_CODIGO_CLIENTE",
     .coluna_correio = "ECL_CODIGO_END_CORREIO",
@@ -37,6 +48,15 @@ const Familia_Endereco kEnderecosFornecedor{
         "INNER JOIN SCA_BAIRRO ON ECO_CODIGO_BAIRRO = BAI_PK_BAIRRO "
         "INNER JOIN SCA_CIDADE ON ECO_CODIGO_CIDADE = CID_PK_CIDADE "
         "WHERE EFO_CODIGO_FORNECEDOR = ?",
+    .consulta_caminhada =
+        "SELECT FOR_CODIGO AS DONO, EFO_PK_ENDERECOFORNECEDOR AS FILHO, EFO_CODIGO_TIPO, EFO_NUMERO, ECO_ENDERECO, "
+        "ECO_CEP, ECO_CODIGO_UF, BAI_NOME, CID_NOME "
+        "FROM SCA_FORNECEDOR LEFT JOIN (SCA_ENDERECOFORNECEDOR "
+        "INNER JOIN SCA_ENDERECOCORREIO ON EFO_CODIGO_END_CORREIO = ECO_PK_ENDERECOCORREIO "
+        "INNER JOIN SCA_BAIRRO ON ECO_CODIGO_BAIRRO = BAI_PK_BAIRRO "
+        "INNER JOIN SCA_CIDADE ON ECO_CODIGO_CIDADE = CID_PK_CIDADE) ON EFO_CODIGO_FORNECEDOR = FOR_CODIGO "
+        "WHERE FOR_CODIGO < 99000 "
+        "ORDER BY FOR_NOME",
     .coluna_chave = "EFO_PK_ENDERECOFORNECEDOR",
     .coluna_dono = "EFO_CODIGO_FORNECEDOR",
     .coluna_correio = "EFO_CODIGO_END_CORREIO",
@@ -53,6 +73,12 @@ const Familia_Contato kContatosCliente{
     .conjunto = &Base_Unificacao::CDS_CONTATOCLIENTE,
     .consulta_origem = "SELECT TCO_CODIGO, CCI_NOME FROM SCA_CONTATOCLIENTE, SCA_TIPOCONTATO "
                        "WHERE TCO_PK_TIPOCONTATO = CCI_CODIGO_TIPO_CONTATO AND CCI_CODIGO_CLIENTE = ?",
+    .consulta_caminhada =
+        "SELECT CLI_CODIGO AS DONO, CCI_PK_CONTATOCLIENTE AS FILHO, TCO_CODIGO, CCI_NOME "
+        "FROM SCA_CLIENTE LEFT JOIN (SCA_CONTATOCLIENTE "
+        "INNER JOIN SCA_TIPOCONTATO ON TCO_PK_TIPOCONTATO = CCI_CODIGO_TIPO_CONTATO) ON CCI_CODIGO_CLIENTE = CLI_CODIGO "
+        "WHERE CLI_CODIGO < 99000 "
+        "ORDER BY CLI_NOME",
     .coluna_nome_origem = "CCI_NOME",
     .coluna_chave = "CCI_PK_CONTATOCLIENTE",
     .coluna_dono = "CCI_CODIGO_CLIENTE",
@@ -73,6 +99,12 @@ const Familia_Contato kContatosFornecedor{
     .conjunto = &Base_Unificacao::CDS_CONTATOFORNECEDOR,
     .consulta_origem = "SELECT TCO_CODIGO, CFO_NOME FROM SCA_CONTATOFORNECEDOR, SCA_TIPOCONTATO "
                        "WHERE TCO_PK_TIPOCONTATO = CFO_CODIGO_TIPO_CONTATO AND CFO_CODIGO_FORNECEDOR = ?",
+    .consulta_caminhada =
+        "SELECT FOR_CODIGO AS DONO, CFO_PK_CONTATOFORNECEDOR AS FILHO, TCO_CODIGO, CFO_NOME "
+        "FROM SCA_FORNECEDOR LEFT JOIN (SCA_CONTATOFORNECEDOR "
+        "INNER JOIN SCA_TIPOCONTATO ON TCO_PK_TIPOCONTATO = CFO_CODIGO_TIPO_CONTATO) ON CFO_CODIGO_FORNECEDOR = FOR_CODIGO "
+        "WHERE FOR_CODIGO < 99000 "
+        "ORDER BY FOR_NOME",
     .coluna_nome_origem = "CFO_NOME",
     .coluna_chave = "CFO_PK_CONTATOFORNECEDOR",
     .coluna_dono = "CFO_CODIGO_FORNECEDOR",
@@ -89,43 +121,92 @@ const Familia_Contato kContatosFornecedor{
 };
 
 namespace {
+
 QString L(const char* nome) { return QString::fromUtf8(nome); }
+
+// Where a column of an origin record set or reader is, found once for all its rows.
+template <class Fonte>
+int Coluna(const Fonte& origem, const char* nome) {
+    const int i = origem.indice_coluna(L(nome));
+    if (i < 0) throw db::Coluna_Nao_Lida(QStringLiteral("de endereços e contatos da origem"), L(nome));
+    return i;
+}
+
+}  // namespace
+
+namespace {
+
+// The columns the copies read, where `fonte` (a record set or a reader) has them.
+template <class Fonte>
+Colunas_Endereco Colunas_De_Endereco(const Fonte& fonte, const Familia_Endereco& familia) {
+    auto c = [&](const char* nome) { return Coluna(fonte, nome); };
+    return {c(familia.coluna_tipo), c(familia.coluna_numero), c("ECO_ENDERECO"), c("BAI_NOME"),
+            c("CID_NOME"),          c("ECO_CODIGO_UF"),        c("ECO_CEP")};
+}
+template <class Fonte>
+Colunas_Contato Colunas_De_Contato(const Fonte& fonte, const Familia_Contato& familia) {
+    return {Coluna(fonte, "TCO_CODIGO"), Coluna(fonte, familia.coluna_nome_origem)};
+}
+
+// The owner's rows read by the family's own query into CDS_ORIGEM2.
+Linhas_Origem Le_Do_Dono(db::Cursor& origem, const char* consulta, std::int32_t dono) {
+    origem.abre(L(consulta), {dono});
+    Linhas_Origem linhas;
+    for (int i = 0; i < origem.quantidade(); ++i) linhas.push_back(origem.linha(i));
+    return linhas;
+}
+
+void Enderecos_Do_Dono(Base_Unificacao& base, const Familia_Endereco& familia, std::int32_t codigo_origem,
+                       std::int32_t codigo_destino, const Carimbo_Inclusao& carimbo) {
+    auto& origem = base.CDS_ORIGEM2;
+    const Linhas_Origem linhas = Le_Do_Dono(origem, familia.consulta_origem, codigo_origem);
+    Copia_Enderecos(base, familia, linhas, Colunas_De_Endereco(origem, familia), codigo_destino, carimbo);
+    origem.fecha();
+}
+
+void Contatos_Do_Dono(Base_Unificacao& base, const Familia_Contato& familia, std::int32_t codigo_origem,
+                      std::int32_t codigo_destino, const Carimbo_Inclusao& carimbo) {
+    auto& origem = base.CDS_ORIGEM2;
+    const Linhas_Origem linhas = Le_Do_Dono(origem, familia.consulta_origem, codigo_origem);
+    Copia_Contatos(base, familia, linhas, Colunas_De_Contato(origem, familia), codigo_destino, carimbo);
+}
+
 }  // namespace
 
 void Copia_Enderecos(Base_Unificacao& base, const Familia_Endereco& familia, std::int32_t codigo_origem,
                      std::int32_t codigo_destino) {
-    auto& origem = base.CDS_ORIGEM2;
-    origem.abre(L(familia.consulta_origem), {codigo_origem});
-    const QString coluna_tipo = L(familia.coluna_tipo);
-    const QString coluna_numero = L(familia.coluna_numero);
-    for (origem.primeiro(); !origem.fim(); origem.proximo()) {
-        const std::int32_t chave = Registra_Endereco_Correio(
-            base, origem.campo(QStringLiteral("ECO_ENDERECO")).texto(), origem.campo(QStringLiteral("BAI_NOME")).texto(),
-            origem.campo(QStringLiteral("CID_NOME")).texto(), origem.campo(QStringLiteral("ECO_CODIGO_UF")).texto(),
-            origem.campo(QStringLiteral("ECO_CEP")).texto());
-        Inclui_Endereco(base, familia, codigo_destino, origem.campo(coluna_tipo).texto(), chave,
-                        origem.campo(coluna_numero).texto());
-    }
-    origem.fecha();
+    Enderecos_Do_Dono(base, familia, codigo_origem, codigo_destino, Carimbo_Agora());
 }
 
 void Copia_Contatos(Base_Unificacao& base, const Familia_Contato& familia, std::int32_t codigo_origem,
                     std::int32_t codigo_destino) {
-    auto& origem = base.CDS_ORIGEM2;
-    origem.abre(L(familia.consulta_origem), {codigo_origem});
-    const QString coluna_nome = L(familia.coluna_nome_origem);
-    for (origem.primeiro(); !origem.fim(); origem.proximo())
-        Inclui_Contato(base, familia, codigo_destino, origem.campo(QStringLiteral("TCO_CODIGO")).texto(),
-                       origem.campo(coluna_nome).texto());
+    Contatos_Do_Dono(base, familia, codigo_origem, codigo_destino, Carimbo_Agora());
+}
+
+void Copia_Enderecos(Base_Unificacao& base, const Familia_Endereco& familia, const Linhas_Origem& linhas,
+                     const Colunas_Endereco& c, std::int32_t codigo_destino, const Carimbo_Inclusao& carimbo) {
+    for (const auto& linha : linhas) {
+        auto texto = [&](int coluna) { return linha[static_cast<size_t>(coluna)].texto(); };
+        const std::int32_t chave =
+            Registra_Endereco_Correio(base, texto(c.rua), texto(c.bairro), texto(c.cidade), texto(c.uf), texto(c.cep),
+                                      carimbo);
+        Inclui_Endereco(base, familia, codigo_destino, texto(c.tipo), chave, texto(c.numero), carimbo);
+    }
+}
+
+void Copia_Contatos(Base_Unificacao& base, const Familia_Contato& familia, const Linhas_Origem& linhas,
+                    const Colunas_Contato& c, std::int32_t codigo_destino, const Carimbo_Inclusao& carimbo) {
+    for (const auto& linha : linhas)
+        Inclui_Contato(base, familia, codigo_destino, linha[static_cast<size_t>(c.tipo)].texto(),
+                       linha[static_cast<size_t>(c.nome)].texto(), carimbo);
 }
 
 void Inclui_Endereco(Base_Unificacao& base, const Familia_Endereco& familia, std::int32_t dono, const QString& tipo,
-                     std::int32_t chave_correio, const QString& numero) {
+                     std::int32_t chave_correio, const QString& numero, const Carimbo_Inclusao& carimbo) {
     db::ConjuntoInclusao& cds = base.*familia.conjunto;
     cds.abre();
     const QString numero_gravado = util::Apara(numero).isEmpty() ? QStringLiteral("S/N") : numero;
     try {
-        const Carimbo_Inclusao carimbo = Carimbo_Agora();
         cds.insere();
         cds.define(L(familia.coluna_chave), db::Proximo_Valor_Gerador(base.QR_PROXIMO, L(familia.gerador)));
         cds.define(L(familia.coluna_dono), dono);
@@ -146,7 +227,7 @@ void Inclui_Endereco(Base_Unificacao& base, const Familia_Endereco& familia, std
 }
 
 void Inclui_Contato(Base_Unificacao& base, const Familia_Contato& familia, std::int32_t dono,
-                    const QString& codigo_tipo, const QString& nome) {
+                    const QString& codigo_tipo, const QString& nome, const Carimbo_Inclusao& carimbo) {
     if (util::Apara(nome).isEmpty()) return;
     db::ConjuntoInclusao& cds = base.*familia.conjunto;
     cds.abre();
@@ -165,7 +246,6 @@ void Inclui_Contato(Base_Unificacao& base, const Familia_Contato& familia, std::
         const QString chave_repetido = L(familia.coluna_dono) + u';' + L(familia.coluna_tipo) + u';' +
                                        L(familia.coluna_nome);
         if (cds.localiza(chave_repetido, {dono, tipo, nome})) return;
-        const Carimbo_Inclusao carimbo = Carimbo_Agora();
         cds.insere();
         cds.define(L(familia.coluna_chave), db::Proximo_Valor_Gerador(base.QR_PROXIMO, L(familia.gerador)));
         cds.define(L(familia.coluna_dono), dono);
@@ -187,9 +267,19 @@ void Inclui_Contato(Base_Unificacao& base, const Familia_Contato& familia, std::
 
 void Inclui_Cliente_Empresa_Master(Base_Unificacao& base, std::int32_t cliente, std::int32_t empresa,
                                    const db::Valor& data_inclusao, const db::Valor& hora_inclusao) {
+    Vinculos_Empresa(1).inclui(base, cliente, empresa, data_inclusao, hora_inclusao);
+}
+
+void Vinculos_Empresa::inclui(Base_Unificacao& base, std::int32_t cliente, std::int32_t empresa,
+                              const db::Valor& data_inclusao, const db::Valor& hora_inclusao) {
     auto& cds = base.CDS_DESTINO1;
-    cds.abre(QStringLiteral("SELECT * FROM SCA_CLIENTEEMPRESAMASTER WHERE CEM_CODIGO_CLIENTE = ?"), {cliente});
-    if (!cds.vazio()) return;
+    if (!cds.ativo() || cliente < inicio_ || cliente > fim_) {
+        inicio_ = cliente;
+        fim_ = std::int64_t{cliente} + por_bloco_ - 1;
+        cds.abre(QStringLiteral("SELECT * FROM SCA_CLIENTEEMPRESAMASTER WHERE CEM_CODIGO_CLIENTE BETWEEN ? AND ?"),
+                 {inicio_, fim_});
+    }
+    if (cds.localiza(QStringLiteral("CEM_CODIGO_CLIENTE"), {cliente})) return;
     cds.insere();
     cds.define(QStringLiteral("CEM_PK_CLIEMPRESAMASTER"),
                db::Proximo_Valor_Gerador(base.QR_PROXIMO, QStringLiteral("GEN_CEM_EMPRESAMASTER")));
@@ -200,6 +290,67 @@ void Inclui_Cliente_Empresa_Master(Base_Unificacao& base, std::int32_t cliente, 
     cds.define(QStringLiteral("CEM_HR_INCLUSAO"), hora_inclusao);
     cds.grava();
     cds.aplica();
+}
+
+Filhos_Caminhados::Filhos_Caminhados(QString nome, db::Conexao& conexao, const char* consulta)
+    : leitor_(std::move(nome), conexao), consulta_(L(consulta)) {}
+
+std::optional<Linhas_Origem> Filhos_Caminhados::de(std::int32_t dono) {
+    if (!aberta_) {
+        leitor_.abre(consulta_);
+        coluna_dono_ = leitor_.coluna(QStringLiteral("DONO"));
+        coluna_filho_ = leitor_.coluna(QStringLiteral("FILHO"));
+        aberta_ = true;
+    }
+    if (auto lida = esperando_.find(dono); lida != esperando_.end()) {
+        Linhas_Origem linhas = std::move(lida->second);
+        esperando_.erase(lida);
+        return linhas;
+    }
+    std::int32_t outro = 0;
+    Linhas_Origem linhas;
+    while (le_grupo(outro, linhas)) {
+        if (outro == dono) return linhas;
+        auto& espera = esperando_[outro];
+        espera.insert(espera.end(), std::make_move_iterator(linhas.begin()), std::make_move_iterator(linhas.end()));
+    }
+    return std::nullopt;
+}
+
+bool Filhos_Caminhados::le_grupo(std::int32_t& dono, Linhas_Origem& linhas) {
+    linhas.clear();
+    if (!pendente_ && !leitor_.proxima()) return false;
+    dono = leitor_.valor(coluna_dono_).inteiro();
+    do {
+        if (leitor_.valor(coluna_dono_).inteiro() != dono) {
+            pendente_ = true;
+            return true;
+        }
+        if (!leitor_.valor(coluna_filho_).e_nulo()) linhas.push_back(leitor_.linha());
+    } while (leitor_.proxima());
+    pendente_ = false;
+    return true;
+}
+
+Filhos_Da_Origem::Filhos_Da_Origem(Base_Unificacao& base, const Familia_Endereco& enderecos,
+                                   const Familia_Contato& contatos)
+    : familia_enderecos_(enderecos),
+      familia_contatos_(contatos),
+      enderecos_(QStringLiteral("CDS_ORIGEM2"), base.DB_ORIGEM, enderecos.consulta_caminhada),
+      contatos_(QStringLiteral("CDS_ORIGEM3"), base.DB_ORIGEM, contatos.consulta_caminhada) {}
+
+void Filhos_Da_Origem::copia(Base_Unificacao& base, std::int32_t codigo_origem, std::int32_t codigo_destino,
+                             const Carimbo_Inclusao& carimbo) {
+    if (auto linhas = enderecos_.de(codigo_origem))
+        Copia_Enderecos(base, familia_enderecos_, *linhas, Colunas_De_Endereco(enderecos_, familia_enderecos_),
+                        codigo_destino, carimbo);
+    else
+        Enderecos_Do_Dono(base, familia_enderecos_, codigo_origem, codigo_destino, carimbo);
+    if (auto linhas = contatos_.de(codigo_origem))
+        Copia_Contatos(base, familia_contatos_, *linhas, Colunas_De_Contato(contatos_, familia_contatos_),
+                       codigo_destino, carimbo);
+    else
+        Contatos_Do_Dono(base, familia_contatos_, codigo_origem, codigo_destino, carimbo);
 }
 
 }  // namespace unificacao

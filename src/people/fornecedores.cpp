@@ -36,63 +36,65 @@ const QString kNumeracao =
 }  // namespace
 
 void Inclui_Fornecedores(Base_Unificacao& base) {
-    auto& origem = base.CDS_ORIGEM1;
+    // read supplier by supplier as the loop goes: a large origin's selection is never held whole
+    db::Leitor origem(QStringLiteral("CDS_ORIGEM1"), base.DB_ORIGEM);
     origem.abre(kSelecaoOrigem);
-    if (origem.vazio()) return;
+    if (!origem.proxima()) return;
     auto& cds = base.CDS_FORNECEDOR;
     cds.abre();
     // The contact check must see this run's contacts only: rows kept from an earlier run could
     // carry a code a new supplier now receives.
     base.CDS_CONTATOFORNECEDOR.fecha();
 
-    for (origem.primeiro(); !origem.fim(); origem.proximo()) {
-        const QString nome = origem.campo(QStringLiteral("FOR_NOME")).texto();
+    const int coluna_codigo = origem.coluna("FOR_CODIGO"), coluna_nome = origem.coluna("FOR_NOME"),
+              coluna_cnpj = origem.coluna("FOR_CNPJ_CIC"), coluna_tipo = origem.coluna("FOR_CODIGO_TIPO"),
+              coluna_descricao_tipo = origem.coluna("TIP_DESCRICAO"),
+              coluna_tipo_tributario = origem.coluna("FOR_CODIGO_TIPOTRIBUTARIO"),
+              coluna_descricao_tributaria = origem.coluna("TTR_DESCRICAO");
+    Numeracao_Abaixo_Da_Reserva numeracao(kNumeracao, QStringLiteral("fornecedor"));
+    Colunas_Copiadas copiadas(kColunasCopiadasFornecedor);
+    Restricoes_Lembradas tipos(
+        [&base](const QString& descricao) { return Localiza_Tipo(base, Tipo_Cadastro::Fornecedor, descricao); });
+    Filhos_Da_Origem filhos(base, kEnderecosFornecedor, kContatosFornecedor);
+    do {
+        const QString nome = origem.valor(coluna_nome).texto();
         base.Mensagem_Status(QStringLiteral("Fornecedor: ") + nome);
         if (util::Apara(nome).isEmpty()) continue;
         base.Processa_Mensagens();
 
-        const Presenca presenca =
-            Procura_No_Destino(base, kPresenca, origem.campo(QStringLiteral("FOR_CNPJ_CIC")).texto(), nome);
+        const std::int32_t codigo_origem = origem.valor(coluna_codigo).inteiro();
+        const QString cnpj = origem.valor(coluna_cnpj).texto();
+        const Presenca presenca = Procura_No_Destino(base, kPresenca, cnpj, nome);
         if (presenca != Presenca::Ausente) {
-            const std::int64_t codigo_origem = origem.campo(QStringLiteral("FOR_CODIGO")).inteiro64();
-            const std::int64_t codigo_destino = base.QR_DEST.campo(QStringLiteral("FOR_CODIGO")).inteiro64();
-            const QString motivo =
-                presenca == Presenca::Pelo_Cnpj
-                    ? QStringLiteral("pelo CNPJ/CPF ") + util::Apara(origem.campo(QStringLiteral("FOR_CNPJ_CIC")).texto())
-                    : QStringLiteral("pelo nome");
-            base.Registra_Reconhecido(QStringLiteral("Fornecedor"),
-                                      QStringLiteral("%1 - %2").arg(codigo_origem).arg(util::Apara(nome)),
-                                      motivo + QStringLiteral(" (fornecedor %1 do destino)").arg(codigo_destino));
+            Registra_Presente(base, presenca, QStringLiteral("Fornecedor"), codigo_origem, nome, cnpj,
+                              QStringLiteral("FOR_CODIGO"));
             continue;
         }
 
         base.Em_Registro([&] {
             base.Atualiza_Contador(Contador::Fornecedores);
-            const std::int32_t codigo = Novo_Codigo_Abaixo_Da_Reserva(base, kNumeracao, QStringLiteral("fornecedor"), nome);
+            const std::int32_t codigo = numeracao.proximo(base, nome);
+            // one inclusion moment for every row the supplier brings
+            const Carimbo_Inclusao carimbo = Carimbo_Agora();
 
             cds.insere();
             cds.define(QStringLiteral("FOR_CODIGO"), codigo);
-            for (const char* coluna : kColunasCopiadasFornecedor) {
-                const QString nome_coluna = QString::fromLatin1(coluna);
-                cds.define(nome_coluna, origem.campo(nome_coluna));
-            }
+            copiadas.copia(origem, cds);
             cds.define(QStringLiteral("FOR_CODIGO_USUARIO_INC"), 0);
-            if (origem.campo(QStringLiteral("FOR_CODIGO_TIPO")).inteiro64() > 0)
-                cds.define(QStringLiteral("FOR_CODIGO_TIPO"),
-                           Localiza_Tipo(base, Tipo_Cadastro::Fornecedor, origem.campo(QStringLiteral("TIP_DESCRICAO")).texto()));
-            if (origem.campo(QStringLiteral("FOR_CODIGO_TIPOTRIBUTARIO")).inteiro64() > 0)
+            if (origem.valor(coluna_tipo).inteiro64() > 0)
+                cds.define(QStringLiteral("FOR_CODIGO_TIPO"), tipos.chave(origem.valor(coluna_descricao_tipo).texto()));
+            if (origem.valor(coluna_tipo_tributario).inteiro64() > 0)
                 cds.define(QStringLiteral("FOR_CODIGO_TIPOTRIBUTARIO"),
-                           Localiza_Tipo_Tributario(base, origem.campo(QStringLiteral("TTR_DESCRICAO")).texto()));
+                           Localiza_Tipo_Tributario(base, origem.valor(coluna_descricao_tributaria).texto()));
             cds.grava();
             cds.aplica();
 
-            const std::int32_t codigo_origem = origem.campo(QStringLiteral("FOR_CODIGO")).inteiro();
-            Copia_Enderecos(base, kEnderecosFornecedor, codigo_origem, codigo);
-            Copia_Contatos(base, kContatosFornecedor, codigo_origem, codigo);
+            filhos.copia(base, codigo_origem, codigo, carimbo);
             base.DB_DESTINO.commit_retaining();
             cds.reinicia_se_cheio();
         });
-    }
+    } while (origem.proxima());
+    tipos.conclui();
 }
 
 }  // namespace unificacao

@@ -262,4 +262,74 @@ TEST_F(Clientes, cliente_sem_categoria_encerra_a_execucao_no_post_com_os_anterio
     EXPECT_FALSE(base_.Txt.aberto());
 }
 
+
+TEST_F(Clientes, enderecos_contatos_e_vinculos_de_cada_cliente_lidos_ao_lado_da_fase) {
+    Insere_Bairro(*origem_, 1, "CENTRO");
+    Insere_Cidade(*origem_, 1, "BH");
+    Insere_Endereco_Correio(*origem_, 1, "RUA A, 10", 1, 1, "MG", "30000001");
+    Insere_Endereco_Correio(*origem_, 2, "RUA B, 20", 99, 1, "MG", "30000002");  // its district is missing
+    Insere_Endereco_Correio(*origem_, 3, "RUA C, 30", 1, 1, "MG", "30000003");
+    // two clients of the same name, stored in the reverse of their codes, each with rows of its own
+    // stored out of key order; one client without children between them in the loop
+    Insere_Cliente(*origem_, 11, "MARIA", {{"CLI_CNPJ_CIC", "222"}});
+    Insere_Cliente(*origem_, 10, "MARIA", {{"CLI_CNPJ_CIC", "111"}});
+    Insere_Cliente(*origem_, 12, "ANA", {{"CLI_CNPJ_CIC", "333"}});
+    Insere_Cliente(*origem_, 13, "BETO", {{"CLI_CNPJ_CIC", "444"}});
+    Insere_Endereco_Cliente(*origem_, 5, 10, 3, "ENT", "5");
+    Insere_Endereco_Cliente(*origem_, 2, 10, 1, "COB", "2");
+    Insere_Endereco_Cliente(*origem_, 3, 11, 2, "COB", "3");
+    Insere_Endereco_Cliente(*origem_, 4, 11, 3, "ENT", "4");
+    Insere_Contato_Cliente(*origem_, 9, 13, 1, "3333");
+    Insere_Contato_Cliente(*origem_, 8, 11, 1, "2222");
+    Insere_Contato_Cliente(*origem_, 7, 10, 1, "1111-B");
+    Insere_Contato_Cliente(*origem_, 6, 10, 1, "1111-A");
+    // a link the destination already has for a code the third new client receives
+    Insere(*destino_, "SCA_CLIENTEEMPRESAMASTER",
+           {{"CEM_PK_CLIEMPRESAMASTER", 900}, {"CEM_CODIGO_CLIENTE", 3}, {"CEM_CODIGO_EMPRESAMASTER", 9}});
+
+    Inclui_Clientes(base_);
+    auto filhos = [&](const char* cnpj) {
+        const QString cliente = QStringLiteral("(SELECT CLI_CODIGO FROM SCA_CLIENTE WHERE CLI_CNPJ_CIC = '%1')").arg(cnpj);
+        return destino(QStringLiteral("SELECT COALESCE((SELECT LIST(ECL_CODIGO_TIPO || ECL_NUMERO || ' ' || ECO_ENDERECO, "
+                                      "', ') FROM (SELECT * FROM SCA_ENDERECOCLIENTE JOIN SCA_ENDERECOCORREIO ON "
+                                      "ECO_PK_ENDERECOCORREIO = ECL_CODIGO_END_CORREIO WHERE ECL_CODIGO_CLIENTE = %1 "
+                                      "ORDER BY ECL_PK_ENDERECOCLIENTE)), '-') || ' | ' || "
+                                      "COALESCE((SELECT LIST(CCI_NOME, ', ') FROM (SELECT * FROM SCA_CONTATOCLIENTE "
+                                      "WHERE CCI_CODIGO_CLIENTE = %1 ORDER BY CCI_PK_CONTATOCLIENTE)), '-') "
+                                      "FROM RDB$DATABASE")
+                           .arg(cliente));
+    };
+    EXPECT_EQ(clientes_no_destino(), "1:ANA 2:BETO 3:MARIA 4:MARIA");
+    EXPECT_EQ(filhos("111"), "ENT5 RUA C, COB2 RUA A | 1111-B, 1111-A");
+    EXPECT_EQ(filhos("222"), "ENT4 RUA C | 2222");
+    EXPECT_EQ(filhos("333"), "- | -");
+    EXPECT_EQ(filhos("444"), "- | 3333");
+    EXPECT_EQ(destino("SELECT LIST(CEM_CODIGO_CLIENTE || '/' || CEM_CODIGO_EMPRESAMASTER, ' ') FROM "
+                      "(SELECT * FROM SCA_CLIENTEEMPRESAMASTER ORDER BY CEM_CODIGO_CLIENTE)"),
+              "1/1 2/1 3/9 4/1");
+}
+
+TEST_F(Clientes, regiao_procurada_uma_vez_por_descricao_e_tabela_restrita_a_ultima) {
+    Insere_Regiao(*origem_, 1, " SUL ");
+    Insere_Regiao(*origem_, 2, "NORTE");
+    Insere_Regiao(*origem_, 3, "SUL");
+    Insere_Regiao(*destino_, 7, "NORTE");
+    executa(*destino_, "SET GENERATOR GEN_REG_PK_REGIAO TO 20");
+    const int regioes[] = {1, 2, 3, 1};
+    for (int codigo = 1; codigo <= 4; ++codigo)
+        Insere_Cliente(*origem_, codigo, QStringLiteral("CLIENTE %1").arg(codigo),
+                       {{"CLI_CODIGO_REGIAO", regioes[codigo - 1]}});
+
+    Inclui_Clientes(base_);
+    // each client with the key of its trimmed description; SUL created once
+    const QString regiao_de_cada_um = destino("SELECT LIST(CLI_CODIGO || '=' || REG_PK_REGIAO || ':' || REG_DESCRICAO, "
+                                              "' ') FROM (SELECT * FROM SCA_CLIENTE JOIN SCA_REGIAO ON "
+                                              "REG_PK_REGIAO = CLI_CODIGO_REGIAO ORDER BY CLI_CODIGO)");
+    EXPECT_EQ(regiao_de_cada_um, "1=21:SUL 2=7:NORTE 3=21:SUL 4=21:SUL");
+    EXPECT_EQ(destino("SELECT COUNT(*) FROM SCA_REGIAO"), "2");
+    // as the lookups leave it: restricted to the last client's region
+    EXPECT_EQ(base_.TBL_REGIAO.restricao(), "REG_DESCRICAO = 'SUL'");
+    EXPECT_EQ(base_.TBL_REGIAO.quantidade(), 1);
+}
+
 }  // namespace

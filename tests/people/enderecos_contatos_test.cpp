@@ -114,4 +114,29 @@ TEST_F(Enderecos_Contatos, vinculo_com_a_empresa_gravado_uma_vez) {
               "7/3/0/2019-05-06 00:00:00.0000/1899-12-30 08:09:10.0000; 8/5/-/-/-");
 }
 
+
+TEST_F(Enderecos_Contatos, filhos_lidos_de_uma_vez_esperam_a_vez_do_seu_dono) {
+    Insere_Contato_Cliente(*origem_, 1, 40, 1, "A1");
+    Insere_Contato_Cliente(*origem_, 2, 41, 1, "B1");
+    Insere_Contato_Cliente(*origem_, 3, 40, 2, "A2");
+    // owners in another order than they are asked for; owner 43 without children
+    Filhos_Caminhados filhos("CDS_ORIGEM3", *origem_,
+                             "SELECT CCI_CODIGO_CLIENTE AS DONO, CCI_PK_CONTATOCLIENTE AS FILHO, CCI_NOME "
+                             "FROM SCA_CONTATOCLIENTE UNION ALL "
+                             "SELECT 43, CAST(NULL AS INTEGER), CAST(NULL AS VARCHAR(50)) FROM RDB$DATABASE "
+                             "ORDER BY 1 DESC, 2");
+    auto nomes = [&](std::int32_t dono) -> QString {
+        const auto linhas = filhos.de(dono);
+        if (!linhas) return "(não lido)";
+        QStringList r;
+        for (const auto& linha : *linhas) r << linha[static_cast<size_t>(filhos.indice_coluna("CCI_NOME"))].texto();
+        return r.join(u',');
+    };
+    EXPECT_EQ(nomes(40), "A1,A2");
+    EXPECT_EQ(nomes(43), "");
+    EXPECT_EQ(nomes(41), "B1");
+    EXPECT_EQ(nomes(42), "(não lido)");  // its owner's own query reads it
+    EXPECT_EQ(nomes(40), "(não lido)");  // each owner is handed out once
+}
+
 }  // namespace

@@ -108,6 +108,12 @@ inline void Insere_Contato_Cliente(db::Conexao& conexao, int chave, int cliente,
             {"CCI_HR_INCLUSAO", Data(1899, 12, 30)}});
 }
 
+inline void Insere_Regiao(db::Conexao& conexao, int chave, const QString& descricao) {
+    Insere(conexao, QStringLiteral("SCA_REGIAO"),
+           {{"REG_PK_REGIAO", chave}, {"REG_DESCRICAO", descricao}, {"REG_CODIGO_USUARIO_INC", 0},
+            {"REG_DT_INCLUSAO", Data(2020, 1, 1)}, {"REG_HR_INCLUSAO", Data(1899, 12, 30)}});
+}
+
 inline void Insere_Funcionario(db::Conexao& conexao, int codigo, const QString& apelido) {
     Insere(conexao, QStringLiteral("SCA_FUNCIONARIO"),
            {{"FUN_CODIGO", codigo}, {"FUN_NOME", apelido}, {"FUN_APELIDO", apelido}, {"FUN_SENHA", "X"},
