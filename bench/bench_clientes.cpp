@@ -5,7 +5,8 @@
 // other clients with their postal addresses, addresses, contacts and company links, both with
 // forced writes on. One origin client in ten has the CNPJ of a destination client and is skipped.
 // The destination's clients are coded from 99001 up, outside the merge numbering, so that the
-// codes below 99000 are free for the merged clients; origin clients from 99000 up are never read.
+// codes below 99000 are free for the merged clients; origin clients from 99000 up are never read,
+// so a run merges at most 98 999 clients (89 100 of them new) whatever N.
 // Runs the client phase through the engine and checks it (rows per table against what the
 // generator implies; a second run over the same databases adds nothing). Then the floor: the very
 // rows the merge wrote, inserted into a copy of the destination taken before the merge, through
@@ -225,14 +226,15 @@ const QStringList kTabelas = {"SCA_CLIENTE", "SCA_ENDERECOCLIENTE", "SCA_CONTATO
                               "SCA_UNIDADEFEDERATIVA", "SCA_ENDERECOCORREIO", "SCA_CATEGORIACLIENTE", "SCA_TIPO",
                               "SCA_TIPOTRIBUTARIO", "SCA_REGIAO", "SCA_CLIENTEEMPRESAMASTER"};
 
-// What the merge must add, from the generator: every origin client without a destination client's
+// What the merge must add, from the generator: every origin client below the reserved codes (at most
+// 98 999 of them, whatever N) without a destination client's
 // CNPJ, with its two addresses (each a postal address of its own: the CEP tells them apart), its two
 // contacts and its company link; the districts, cities, states and categories the destination lacks.
 // Types, tax types, regions and salesmen are all in the destination.
 Contagem Esperado(int n) {
     Contagem e;
     std::set<int> bairros, cidades, ufs, categorias;
-    for (int i = 1; i <= n; ++i) {
+    for (int i = 1; i <= std::min(n, 98999); ++i) {
         if (i % 10 == 0) continue;  // found by CNPJ
         e["SCA_CLIENTE"] += 1;
         e["SCA_CLIENTEEMPRESAMASTER"] += 1;

@@ -7,11 +7,25 @@
 
 namespace unificacao::db {
 
-std::int32_t Proximo_Valor_Gerador(Consulta& QR_PROXIMO, const QString& gerador) {
-    // The name goes into the statement as it is, so it must be a plain identifier.
+namespace {
+
+// The name goes into the statement as it is, so it must be a plain identifier.
+void Confere_Gerador(const QString& gerador) {
     static const QRegularExpression identificador(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
     if (!identificador.match(gerador).hasMatch())
         throw Erro_Interno(QStringLiteral("Nome de gerador inválido: %1").arg(gerador));
+}
+
+std::int32_t Chave_De_32_Bits(const QString& gerador, std::int64_t valor) {
+    if (valor > std::numeric_limits<std::int32_t>::max() || valor < std::numeric_limits<std::int32_t>::min())
+        throw Erro(QStringLiteral("O gerador %1 chegou a %2, além do limite de chaves de 32 bits").arg(gerador).arg(valor));
+    return static_cast<std::int32_t>(valor);
+}
+
+}  // namespace
+
+std::int32_t Proximo_Valor_Gerador(Consulta& QR_PROXIMO, const QString& gerador) {
+    Confere_Gerador(gerador);
     QR_PROXIMO.fecha();
     // GEN_ID acts outside the transaction: a dry run reads the generator and counts on its own
     Conexao& conexao = QR_PROXIMO.conexao();
@@ -22,9 +36,49 @@ std::int32_t Proximo_Valor_Gerador(Consulta& QR_PROXIMO, const QString& gerador)
                         QStringLiteral(" AS CODIGO FROM RDB$DATABASE"),
                     {}, [&](std::vector<Valor>& linha) { valor = linha[0].inteiro64(); });
     if (simulacao) valor = conexao.proximo_valor_simulado(gerador, valor);
-    if (valor > std::numeric_limits<std::int32_t>::max() || valor < std::numeric_limits<std::int32_t>::min())
-        throw Erro(QStringLiteral("O gerador %1 chegou a %2, além do limite de chaves de 32 bits").arg(gerador).arg(valor));
-    return static_cast<std::int32_t>(valor);
+    return Chave_De_32_Bits(gerador, valor);
+}
+
+void Chaves_Reservadas::reserva(const std::vector<std::pair<QString, int>>& pedidos) {
+    QStringList colunas;
+    std::vector<Valor> quantidades;
+    std::vector<std::pair<QString, int>> feitos;
+    Conexao& conexao = qr_.conexao();
+    const bool simulacao = conexao.simulacao();
+    for (const auto& [gerador, quantidade] : pedidos) {
+        if (quantidade <= 0) continue;
+        Confere_Gerador(gerador);
+        colunas << QStringLiteral("GEN_ID(%1, CAST(? AS INTEGER))").arg(gerador);
+        quantidades.emplace_back(simulacao ? 0 : quantidade);
+        feitos.emplace_back(gerador, quantidade);
+    }
+    if (feitos.empty()) return;
+    qr_.fecha();
+    std::vector<std::int64_t> ultimos;
+    conexao.executa(QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE"),
+                    quantidades, [&](std::vector<Valor>& linha) {
+                        for (const Valor& v : linha) ultimos.push_back(v.inteiro64());
+                    });
+    for (size_t i = 0; i < feitos.size(); ++i) {
+        const auto& [gerador, quantidade] = feitos[i];
+        Faixa& faixa = faixas_[gerador];
+        if (simulacao) {
+            // the keys the calls one by one would have counted
+            faixa.proxima = conexao.proximo_valor_simulado(gerador, ultimos[i]);
+            for (int k = 1; k < quantidade; ++k) conexao.proximo_valor_simulado(gerador, ultimos[i]);
+        } else {
+            faixa.proxima = ultimos[i] - quantidade + 1;
+        }
+        Chave_De_32_Bits(gerador, faixa.proxima + quantidade - 1);
+        faixa.restantes = quantidade;
+    }
+}
+
+std::int32_t Chaves_Reservadas::proxima(const QString& gerador) {
+    const auto faixa = faixas_.find(gerador);
+    if (faixa == faixas_.end() || faixa->second.restantes == 0) return Proximo_Valor_Gerador(qr_, gerador);
+    --faixa->second.restantes;
+    return static_cast<std::int32_t>(faixa->second.proxima++);
 }
 
 std::int32_t Proximo_Codigo(Consulta& consulta, const QString& sql) {

@@ -284,6 +284,8 @@ ConjuntoMemoria::ConjuntoMemoria(QString nome) : nome_(std::move(nome)) {}
 ConjuntoMemoria::~ConjuntoMemoria() = default;
 
 int ConjuntoMemoria::indice_coluna(const QString& nome) const {
+    // names come upper-case nearly always: found as they are, without a copy to upper-case
+    if (const auto it = por_nome_.find(nome); it != por_nome_.end()) return it->second;
     const auto it = por_nome_.find(nome.toUpper());
     return it == por_nome_.end() ? -1 : it->second;
 }
@@ -346,6 +348,7 @@ void ConjuntoMemoria::define_colunas(std::vector<ColunaConjunto> colunas) {
     esvazia();
     descricao_ = {};
     colunas_ = std::move(colunas);
+    ++geracao_colunas_;
     por_nome_.clear();
     for (size_t i = 0; i < colunas_.size(); ++i) por_nome_.emplace(colunas_[i].nome.toUpper(), static_cast<int>(i));
 }

@@ -100,6 +100,8 @@ public:
 
     // Increases whenever rows change, so that views know when to refresh.
     quint64 versao() const { return versao_; }
+    // Changes whenever the columns are described anew (another statement loaded).
+    std::uint64_t geracao_colunas() const { return geracao_colunas_; }
 
 protected:
     enum class Estado { Navegando, Inserindo, Editando };
@@ -156,6 +158,7 @@ private:
     QString nome_;
     bool ativo_ = false;
     std::vector<ColunaConjunto> colunas_;
+    std::uint64_t geracao_colunas_ = 0;
     std::unordered_map<QString, int> por_nome_;
     // How the last statement loaded was described (its preparation and column list): the same
     // statement loaded again, record after record, keeps the columns and their map as they are.

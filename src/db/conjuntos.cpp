@@ -34,46 +34,73 @@ void Conta_Linha_Gravada(const QString& tabela) {
     if (limite > 0 && ++gravadas == limite) _exit(99);
 }
 
-// One INSERT (no original row) or one UPDATE by primary key of the columns marked in `colunas`
-// that belong to `tabela`. Columns never given a value are left out of an INSERT, so the
-// table's defaults apply to them.
-void Grava_Linha(Conexao& conexao, const QString& tabela, const ConjuntoMemoria& conjunto,
-                 const std::vector<Valor>& valores, const std::vector<bool>& colunas,
-                 const std::vector<Valor>* original) {
+// The INSERT of the columns marked in `colunas` that belong to `tabela`, and where their values
+// are in a row. Columns never given a value are left out, so the table's defaults apply to them.
+Forma_Insercao Monta_Insercao(const QString& tabela, const ConjuntoMemoria& conjunto, const std::vector<bool>& colunas) {
+    Forma_Insercao forma;
+    QStringList nomes;
+    for (int i = 0; i < conjunto.quantidade_colunas(); ++i) {
+        if (!colunas[static_cast<size_t>(i)] || conjunto.coluna(i).relacao != tabela) continue;
+        nomes << conjunto.coluna(i).nome;
+        forma.indices.push_back(i);
+    }
+    forma.sql = nomes.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tabela)
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(tabela, nomes.join(QStringLiteral(", ")),
+                                           QStringList(nomes.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    return forma;
+}
+
+void Insere_Linha(Conexao& conexao, const QString& tabela, const Forma_Insercao& forma,
+                  const std::vector<Valor>& valores) {
+    std::vector<Valor> parametros;
+    parametros.reserve(forma.indices.size());
+    for (const int i : forma.indices) parametros.push_back(valores[static_cast<size_t>(i)]);
+    conexao.executa(forma.sql, parametros);
+    Conta_Linha_Gravada(tabela);
+}
+
+// One UPDATE by primary key of the columns marked in `colunas` that belong to `tabela`.
+void Altera_Linha(Conexao& conexao, const QString& tabela, const ConjuntoMemoria& conjunto,
+                  const std::vector<Valor>& valores, const std::vector<bool>& colunas, const std::vector<Valor>& original) {
     QStringList nomes;
     std::vector<Valor> parametros;
     for (int i = 0; i < conjunto.quantidade_colunas(); ++i) {
         if (!colunas[static_cast<size_t>(i)] || conjunto.coluna(i).relacao != tabela) continue;
-        nomes << conjunto.coluna(i).nome;
+        nomes << conjunto.coluna(i).nome + QStringLiteral(" = ?");
         parametros.push_back(valores[static_cast<size_t>(i)]);
     }
-    QString sql;
-    if (!original) {
-        sql = nomes.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tabela)
-                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(tabela, nomes.join(QStringLiteral(", ")),
-                                         QStringList(nomes.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-    } else {
-        if (nomes.isEmpty()) return;
-        const auto& chave = conexao.chave_primaria(tabela);
-        if (chave.empty()) throw Erro(QStringLiteral("A tabela %1 não tem chave primária").arg(tabela));
-        QStringList condicoes;
-        for (const QString& c : chave) {
-            const int i = conjunto.indice_coluna(c);
-            if (i < 0)
-                throw Erro_Interno(QStringLiteral("%1: a coluna-chave %2 não foi lida").arg(conjunto.nome(), c));
-            condicoes << c + QStringLiteral(" = ?");
-            parametros.push_back((*original)[static_cast<size_t>(i)]);
-        }
-        for (QString& n : nomes) n += QStringLiteral(" = ?");
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                  .arg(tabela, nomes.join(QStringLiteral(", ")), condicoes.join(QStringLiteral(" AND ")));
+    if (nomes.isEmpty()) return;
+    const auto& chave = conexao.chave_primaria(tabela);
+    if (chave.empty()) throw Erro(QStringLiteral("A tabela %1 não tem chave primária").arg(tabela));
+    QStringList condicoes;
+    for (const QString& c : chave) {
+        const int i = conjunto.indice_coluna(c);
+        if (i < 0) throw Erro_Interno(QStringLiteral("%1: a coluna-chave %2 não foi lida").arg(conjunto.nome(), c));
+        condicoes << c + QStringLiteral(" = ?");
+        parametros.push_back(original[static_cast<size_t>(i)]);
     }
-    conexao.executa(sql, parametros);
+    conexao.executa(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                        .arg(tabela, nomes.join(QStringLiteral(", ")), condicoes.join(QStringLiteral(" AND "))),
+                    parametros);
     Conta_Linha_Gravada(tabela);
 }
 
 }  // namespace
+
+const Forma_Insercao& Formas_Insercao::de(const QString& tabela, const ConjuntoMemoria& conjunto,
+                                          const std::vector<bool>& colunas) {
+    if (geracao_ != conjunto.geracao_colunas()) {
+        formas_.clear();
+        geracao_ = conjunto.geracao_colunas();
+    }
+    std::string marcadas(colunas.size(), '0');
+    for (size_t i = 0; i < colunas.size(); ++i)
+        if (colunas[i]) marcadas[i] = '1';
+    auto& forma = formas_[marcadas];
+    if (forma.sql.isEmpty()) forma = Monta_Insercao(tabela, conjunto, colunas);
+    return forma;
+}
 
 // ---- scratch query
 
@@ -136,12 +163,12 @@ void ConjuntoAplicavel::grava() {
 
 void ConjuntoAplicavel::envia(const Alteracao& a) {
     const std::vector<Valor> valores = linha(a.linha);
-    if (a.insercao) {
-        Grava_Linha(conexao_, tabela_de_escrita(), *this, valores, a.colunas, nullptr);
+    if (!a.insercao) {
+        Altera_Linha(conexao_, tabela_de_escrita(), *this, valores, a.colunas, decodifica(a.original));
         return;
     }
-    const std::vector<Valor> antes = decodifica(a.original);
-    Grava_Linha(conexao_, tabela_de_escrita(), *this, valores, a.colunas, &antes);
+    const QString tabela = tabela_de_escrita();
+    Insere_Linha(conexao_, tabela, formas_.de(tabela, *this, a.colunas), valores);
 }
 
 int ConjuntoAplicavel::aplica() {
@@ -259,12 +286,11 @@ void TabelaPesquisa::insere() {
 void TabelaPesquisa::grava() {
     if (estado() == Estado::Navegando) return;
     confere_obrigatorias();
-    if (estado() == Estado::Inserindo) {
-        Grava_Linha(conexao_, Texto(tabela_.tabela), *this, buffer(), definidas(), nullptr);
-    } else {
-        const std::vector<Valor> antes = linha(posicao());
-        Grava_Linha(conexao_, Texto(tabela_.tabela), *this, buffer(), definidas(), &antes);
-    }
+    const QString tabela = Texto(tabela_.tabela);
+    if (estado() == Estado::Inserindo)
+        Insere_Linha(conexao_, tabela, formas_.de(tabela, *this, definidas()), buffer());
+    else
+        Altera_Linha(conexao_, tabela, *this, buffer(), definidas(), linha(posicao()));
     grava_na_memoria();
 }
 

@@ -5,7 +5,27 @@
 #include "db/conexao.h"
 #include "db/conjunto.h"
 
+#include <string>
+#include <unordered_map>
+
 namespace unificacao::db {
+
+// An INSERT of some columns of a record set, and where their values are in its rows.
+struct Forma_Insercao {
+    QString sql;
+    std::vector<int> indices;
+};
+
+// The INSERTs a record set sends, one per set of columns given a value, each built once: row after
+// row of a table gives the same few.
+class Formas_Insercao {
+public:
+    const Forma_Insercao& de(const QString& tabela, const ConjuntoMemoria& conjunto, const std::vector<bool>& colunas);
+
+private:
+    std::unordered_map<std::string, Forma_Insercao> formas_;  // by '0'/'1' per column
+    std::uint64_t geracao_ = 0;  // of the columns they were built for
+};
 
 // Scratch query: a one-off SELECT (a code, a count, a MAX) or a statement without result.
 // A full commit of its connection closes it.
@@ -71,6 +91,7 @@ private:
     };
     void envia(const Alteracao& alteracao);
     std::vector<Alteracao> pendentes_;
+    Formas_Insercao formas_;
 };
 
 // Destination cursor: reads like an origin cursor; rows can be edited or inserted and applied.
@@ -140,6 +161,7 @@ private:
     Conexao& conexao_;
     const TabelaFixa& tabela_;
     QString restricao_;
+    Formas_Insercao formas_;
 };
 
 }  // namespace unificacao::db

@@ -55,6 +55,7 @@ const fb::Comando& Leitor::comando() const {
 }
 
 int Leitor::indice_coluna(const QString& nome) const {
+    if (const auto it = por_nome_.find(nome); it != por_nome_.end()) return it->second;
     const auto it = por_nome_.find(nome.toUpper());
     return it == por_nome_.end() ? -1 : it->second;
 }

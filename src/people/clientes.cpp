@@ -259,8 +259,12 @@ void Inclui_Clientes(Base_Unificacao& base) {
             const db::Valor hora_inclusao = cds.campo(QStringLiteral("CLI_HR_INCLUSAO"));
             cds.aplica();
 
-            fase.filhos.copia(base, codigo_origem, codigo, carimbo);
-            fase.vinculos.inclui(base, codigo, base.contexto.Codigo_Empresa_Destino, data_inclusao, hora_inclusao);
+            // every key the client's rows take, drawn at once
+            db::Chaves_Reservadas chaves(base.QR_PROXIMO);
+            const bool vincula = !fase.vinculos.existe(base, codigo);
+            fase.filhos.copia(base, codigo_origem, codigo, carimbo, {{kGeradorVinculoEmpresa, vincula ? 1 : 0}}, chaves);
+            fase.vinculos.inclui(base, codigo, base.contexto.Codigo_Empresa_Destino, data_inclusao, hora_inclusao,
+                                 &chaves);
             base.DB_DESTINO.commit_retaining();
             cds.reinicia_se_cheio();
         });

@@ -45,27 +45,76 @@ QString Extrai_Logradouro(const QString& linha) {
     return util::Apara(resultado);
 }
 
+namespace {
+
+// An origin address as the registry searches and stores it.
+struct Texto_Endereco {
+    QString bairro, cidade, uf, rua, cep;
+};
+
+Texto_Endereco Texto_Do_Endereco(const QString& endereco, const QString& bairro, const QString& cidade,
+                                 const QString& uf, const QString& cep) {
+    Texto_Endereco t{Normaliza(bairro), Normaliza(cidade), util::Apara(uf).isEmpty() ? QStringLiteral("MG") : uf,
+                     util::Apara(Extrai_Logradouro(Normaliza(endereco))), QString()};
+    if (t.rua.isEmpty()) t.rua = QStringLiteral(".");
+    const QString digitos_cep = util::Somente_Numeros(cep);
+    t.cep = digitos_cep.size() < 8 ? QStringLiteral("00000000") : digitos_cep.left(8);
+    return t;
+}
+
+const QString kChaveEnderecoCorreio = QStringLiteral("ECO_ENDERECO;ECO_CODIGO_CIDADE;ECO_CODIGO_BAIRRO;ECO_CEP");
+
+void Abre_Tabelas(Base_Unificacao& base) {
+    for (db::TabelaPesquisa* tbl : {&base.TBL_BAIRRO, &base.TBL_CIDADE, &base.TBL_UF, &base.TBL_ENDERECOCORREIO})
+        tbl->abre();
+}
+
+}  // namespace
+
+const QString kGeradorEnderecoCorreio = QStringLiteral("GEN_ECO_PK_ENDERECOCORREIO");
+
 std::int32_t Registra_Endereco_Correio(Base_Unificacao& base, const QString& endereco, const QString& bairro,
                                        const QString& cidade, const QString& uf, const QString& cep) {
-    return Registra_Endereco_Correio(base, endereco, bairro, cidade, uf, cep, Carimbo_Agora());
+    db::Chaves_Reservadas chaves(base.QR_PROXIMO);
+    return Registra_Endereco_Correio(base, endereco, bairro, cidade, uf, cep, Carimbo_Agora(), chaves);
+}
+
+Previsao_Endereco_Correio Preve_Endereco_Correio(Base_Unificacao& base, const QString& endereco,
+                                                 const QString& bairro, const QString& cidade, const QString& uf,
+                                                 const QString& cep) {
+    const Texto_Endereco t = Texto_Do_Endereco(endereco, bairro, cidade, uf, cep);
+    Abre_Tabelas(base);
+    // a district or city the registry would create has no postal address yet: it is told apart by
+    // its name, as the lookup that would find it once created compares
+    auto chave = [](db::TabelaPesquisa& tbl, const char* nome, const char* pk, const QString& valor,
+                    db::Valor& achada) {
+        if (!tbl.localiza(QString::fromLatin1(nome), {valor})) return QStringLiteral("n:") + util::Maiusculas(valor);
+        achada = tbl.campo(QString::fromLatin1(pk));
+        return QStringLiteral("k:") + QString::number(achada.inteiro64());
+    };
+    db::Valor chave_bairro, chave_cidade;
+    const QString bairro_previsto = chave(base.TBL_BAIRRO, "BAI_NOME", "BAI_PK_BAIRRO", t.bairro, chave_bairro);
+    const QString cidade_prevista = chave(base.TBL_CIDADE, "CID_NOME", "CID_PK_CIDADE", t.cidade, chave_cidade);
+    const bool registrado = !chave_bairro.e_nulo() && !chave_cidade.e_nulo() &&
+                            base.TBL_ENDERECOCORREIO.localiza(kChaveEnderecoCorreio,
+                                                              {t.rua, chave_cidade, chave_bairro, t.cep});
+    // as the registry's locate compares: texts upper-cased, keys as numbers
+    return {!registrado, util::Maiusculas(t.rua) + u'\x1f' + cidade_prevista + u'\x1f' + bairro_previsto + u'\x1f' +
+                             util::Maiusculas(t.cep)};
 }
 
 std::int32_t Registra_Endereco_Correio(Base_Unificacao& base, const QString& endereco, const QString& bairro,
                                        const QString& cidade, const QString& uf, const QString& cep,
-                                       const Carimbo_Inclusao& carimbo) {
-    const QString nome_bairro = Normaliza(bairro);
-    const QString nome_cidade = Normaliza(cidade);
-    const QString codigo_uf = util::Apara(uf).isEmpty() ? QStringLiteral("MG") : uf;
-
-    for (db::TabelaPesquisa* tbl : {&base.TBL_BAIRRO, &base.TBL_CIDADE, &base.TBL_UF, &base.TBL_ENDERECOCORREIO})
-        tbl->abre();
+                                       const Carimbo_Inclusao& carimbo, db::Chaves_Reservadas& chaves) {
+    const Texto_Endereco t = Texto_Do_Endereco(endereco, bairro, cidade, uf, cep);
+    Abre_Tabelas(base);
 
     auto& TBL_BAIRRO = base.TBL_BAIRRO;
-    if (!TBL_BAIRRO.localiza(QStringLiteral("BAI_NOME"), {nome_bairro})) {
+    if (!TBL_BAIRRO.localiza(QStringLiteral("BAI_NOME"), {t.bairro})) {
         Cria_Registro(base, TBL_BAIRRO, QStringLiteral("Falha ao Registrar Bairro - "), [&] {
             TBL_BAIRRO.define(QStringLiteral("BAI_PK_BAIRRO"),
                               db::Proximo_Valor_Gerador(base.QR_PROXIMO, QStringLiteral("GEN_BAI_PK_BAIRRO")));
-            TBL_BAIRRO.define(QStringLiteral("BAI_NOME"), nome_bairro);
+            TBL_BAIRRO.define(QStringLiteral("BAI_NOME"), t.bairro);
             TBL_BAIRRO.define(QStringLiteral("BAI_CODIGO_TIPO_BAIRRO"), 1);
             TBL_BAIRRO.define(QStringLiteral("BAI_CODIGO_USUARIO_INC"), 0);
             TBL_BAIRRO.define(QStringLiteral("BAI_DT_INCLUSAO"), carimbo.data);
@@ -75,11 +124,11 @@ std::int32_t Registra_Endereco_Correio(Base_Unificacao& base, const QString& end
     const db::Valor chave_bairro = TBL_BAIRRO.campo(QStringLiteral("BAI_PK_BAIRRO"));
 
     auto& TBL_CIDADE = base.TBL_CIDADE;
-    if (!TBL_CIDADE.localiza(QStringLiteral("CID_NOME"), {nome_cidade})) {
+    if (!TBL_CIDADE.localiza(QStringLiteral("CID_NOME"), {t.cidade})) {
         Cria_Registro(base, TBL_CIDADE, QStringLiteral("Falha ao Registrar Cidade - "), [&] {
             TBL_CIDADE.define(QStringLiteral("CID_PK_CIDADE"),
                               db::Proximo_Valor_Gerador(base.QR_PROXIMO, QStringLiteral("GEN_CID_PK_CIDADE")));
-            TBL_CIDADE.define(QStringLiteral("CID_NOME"), nome_cidade);
+            TBL_CIDADE.define(QStringLiteral("CID_NOME"), t.cidade);
             TBL_CIDADE.define(QStringLiteral("CID_CODIGO_USUARIO_INC"), 0);
             TBL_CIDADE.define(QStringLiteral("CID_DT_INCLUSAO"), carimbo.data);
             TBL_CIDADE.define(QStringLiteral("CID_HR_INCLUSAO"), carimbo.hora);
@@ -88,10 +137,10 @@ std::int32_t Registra_Endereco_Correio(Base_Unificacao& base, const QString& end
     const db::Valor chave_cidade = TBL_CIDADE.campo(QStringLiteral("CID_PK_CIDADE"));
 
     auto& TBL_UF = base.TBL_UF;
-    if (!TBL_UF.localiza(QStringLiteral("UFE_CODIGO"), {codigo_uf})) {
+    if (!TBL_UF.localiza(QStringLiteral("UFE_CODIGO"), {t.uf})) {
         Cria_Registro(base, TBL_UF, QStringLiteral("Falha ao Registrar UF no Endereço - "), [&] {
-            TBL_UF.define(QStringLiteral("UFE_CODIGO"), codigo_uf);
-            TBL_UF.define(QStringLiteral("UFE_DESCRICAO"), codigo_uf);
+            TBL_UF.define(QStringLiteral("UFE_CODIGO"), t.uf);
+            TBL_UF.define(QStringLiteral("UFE_DESCRICAO"), t.uf);
             TBL_UF.define(QStringLiteral("UFE_CODIGO_ALIQUOTAICMS_INTERNA"), 3);
             TBL_UF.define(QStringLiteral("UFE_CODIGO_USUARIO_INC"), 0);
             TBL_UF.define(QStringLiteral("UFE_DT_INCLUSAO"), carimbo.data);
@@ -101,27 +150,20 @@ std::int32_t Registra_Endereco_Correio(Base_Unificacao& base, const QString& end
     // as the destination spells it
     const db::Valor uf_destino = TBL_UF.campo(QStringLiteral("UFE_CODIGO"));
 
-    QString rua = util::Apara(Extrai_Logradouro(Normaliza(endereco)));
-    if (rua.isEmpty()) rua = QStringLiteral(".");
-    const QString digitos_cep = util::Somente_Numeros(cep);
-    const QString codigo_cep = digitos_cep.size() < 8 ? QStringLiteral("00000000") : digitos_cep.left(8);
-
     auto& TBL_ENDERECOCORREIO = base.TBL_ENDERECOCORREIO;
     try {
-        if (TBL_ENDERECOCORREIO.localiza(QStringLiteral("ECO_ENDERECO;ECO_CODIGO_CIDADE;ECO_CODIGO_BAIRRO;ECO_CEP"),
-                                         {rua, chave_cidade, chave_bairro, codigo_cep}))
+        if (TBL_ENDERECOCORREIO.localiza(kChaveEnderecoCorreio, {t.rua, chave_cidade, chave_bairro, t.cep}))
             return TBL_ENDERECOCORREIO.campo(QStringLiteral("ECO_PK_ENDERECOCORREIO")).inteiro();
-        const std::int32_t chave =
-            db::Proximo_Valor_Gerador(base.QR_PROXIMO, QStringLiteral("GEN_ECO_PK_ENDERECOCORREIO"));
+        const std::int32_t chave = chaves.proxima(kGeradorEnderecoCorreio);
         TBL_ENDERECOCORREIO.insere();
         TBL_ENDERECOCORREIO.define(QStringLiteral("ECO_PK_ENDERECOCORREIO"), chave);
-        TBL_ENDERECOCORREIO.define(QStringLiteral("ECO_ENDERECO"), rua);
+        TBL_ENDERECOCORREIO.define(QStringLiteral("ECO_ENDERECO"), t.rua);
         TBL_ENDERECOCORREIO.define(QStringLiteral("ECO_CODIGO_BAIRRO"), chave_bairro);
         TBL_ENDERECOCORREIO.define(QStringLiteral("ECO_CODIGO_CIDADE"), chave_cidade);
         TBL_ENDERECOCORREIO.define(QStringLiteral("ECO_CODIGO_UF"), uf_destino);
         TBL_ENDERECOCORREIO.define(QStringLiteral("ECO_CODIGO_PAIS"), 1);
         TBL_ENDERECOCORREIO.define(QStringLiteral("ECO_CODIGO_TIPO_ENDERECO"), 1);
-        TBL_ENDERECOCORREIO.define(QStringLiteral("ECO_CEP"), codigo_cep);
+        TBL_ENDERECOCORREIO.define(QStringLiteral("ECO_CEP"), t.cep);
         TBL_ENDERECOCORREIO.define(QStringLiteral("ECO_CODIGO_USUARIO_INC"), 0);
         TBL_ENDERECOCORREIO.define(QStringLiteral("ECO_DT_INCLUSAO"), carimbo.data);
         TBL_ENDERECOCORREIO.define(QStringLiteral("ECO_HR_INCLUSAO"), carimbo.hora);

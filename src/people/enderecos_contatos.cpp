@@ -6,6 +6,7 @@
 #include "util/texto.h"
 
 #include <iterator>
+#include <unordered_set>
 
 namespace unificacao {
 
@@ -124,6 +125,16 @@ namespace {
 
 QString L(const char* nome) { return QString::fromUtf8(nome); }
 
+// The next key of the generator: from the keys the record drew ahead, when it did.
+std::int32_t Chave(Base_Unificacao& base, db::Chaves_Reservadas* chaves, const char* gerador) {
+    return chaves ? chaves->proxima(L(gerador)) : db::Proximo_Valor_Gerador(base.QR_PROXIMO, L(gerador));
+}
+
+// The columns a contact already written for its owner is found by.
+QString Chave_Repetido(const Familia_Contato& familia) {
+    return L(familia.coluna_dono) + u';' + L(familia.coluna_tipo) + u';' + L(familia.coluna_nome);
+}
+
 // Where a column of an origin record set or reader is, found once for all its rows.
 template <class Fonte>
 int Coluna(const Fonte& origem, const char* nome) {
@@ -156,11 +167,44 @@ Linhas_Origem Le_Do_Dono(db::Cursor& origem, const char* consulta, std::int32_t 
     return linhas;
 }
 
+void Escreve_Endereco(Base_Unificacao& base, const Familia_Endereco& familia, const std::vector<db::Valor>& linha,
+                      const Colunas_Endereco& c, std::int32_t codigo_destino, const Carimbo_Inclusao& carimbo,
+                      db::Chaves_Reservadas& chaves, bool reservadas) {
+    auto texto = [&](int coluna) { return linha[static_cast<size_t>(coluna)].texto(); };
+    const std::int32_t chave = Registra_Endereco_Correio(base, texto(c.rua), texto(c.bairro), texto(c.cidade),
+                                                         texto(c.uf), texto(c.cep), carimbo, chaves);
+    Inclui_Endereco(base, familia, codigo_destino, texto(c.tipo), chave, texto(c.numero), carimbo,
+                    reservadas ? &chaves : nullptr);
+}
+
+// How many postal addresses the owner's addresses will create.
+int Enderecos_Correio_Novos(Base_Unificacao& base, const Linhas_Origem& linhas, const Colunas_Endereco& c) {
+    std::unordered_set<QString> novos;
+    for (const auto& linha : linhas) {
+        auto texto = [&](int coluna) { return linha[static_cast<size_t>(coluna)].texto(); };
+        const Previsao_Endereco_Correio p =
+            Preve_Endereco_Correio(base, texto(c.rua), texto(c.bairro), texto(c.cidade), texto(c.uf), texto(c.cep));
+        if (p.novo) novos.insert(p.identidade);
+    }
+    return static_cast<int>(novos.size());
+}
+
+void Escreve_Contatos(Base_Unificacao& base, const Familia_Contato& familia, const Linhas_Origem& linhas,
+                      const Colunas_Contato& c, std::int32_t codigo_destino, const Carimbo_Inclusao& carimbo,
+                      db::Chaves_Reservadas* chaves) {
+    for (const auto& linha : linhas)
+        Inclui_Contato(base, familia, codigo_destino, linha[static_cast<size_t>(c.tipo)].texto(),
+                       linha[static_cast<size_t>(c.nome)].texto(), carimbo, chaves);
+}
+
+// Each address registered and written before the next is read, as the family's operations go.
 void Enderecos_Do_Dono(Base_Unificacao& base, const Familia_Endereco& familia, std::int32_t codigo_origem,
                        std::int32_t codigo_destino, const Carimbo_Inclusao& carimbo) {
     auto& origem = base.CDS_ORIGEM2;
     const Linhas_Origem linhas = Le_Do_Dono(origem, familia.consulta_origem, codigo_origem);
-    Copia_Enderecos(base, familia, linhas, Colunas_De_Endereco(origem, familia), codigo_destino, carimbo);
+    const Colunas_Endereco c = Colunas_De_Endereco(origem, familia);
+    db::Chaves_Reservadas sem_reserva(base.QR_PROXIMO);
+    for (const auto& linha : linhas) Escreve_Endereco(base, familia, linha, c, codigo_destino, carimbo, sem_reserva, false);
     origem.fecha();
 }
 
@@ -168,7 +212,18 @@ void Contatos_Do_Dono(Base_Unificacao& base, const Familia_Contato& familia, std
                       std::int32_t codigo_destino, const Carimbo_Inclusao& carimbo) {
     auto& origem = base.CDS_ORIGEM2;
     const Linhas_Origem linhas = Le_Do_Dono(origem, familia.consulta_origem, codigo_origem);
-    Copia_Contatos(base, familia, linhas, Colunas_De_Contato(origem, familia), codigo_destino, carimbo);
+    Escreve_Contatos(base, familia, linhas, Colunas_De_Contato(origem, familia), codigo_destino, carimbo, nullptr);
+}
+
+// The keys a record will take, drawn in one statement. One the statement cannot draw (a generator
+// the destination lacks, say) is left to each row's own draw, which fails where and as it would.
+void Reserva(db::Chaves_Reservadas& chaves, const std::vector<std::pair<QString, int>>& pedidos) {
+    try {
+        chaves.reserva(pedidos);
+    } catch (const Encerra_Execucao&) {
+        throw;
+    } catch (const std::exception&) {
+    }
 }
 
 }  // namespace
@@ -183,32 +238,36 @@ void Copia_Contatos(Base_Unificacao& base, const Familia_Contato& familia, std::
     Contatos_Do_Dono(base, familia, codigo_origem, codigo_destino, Carimbo_Agora());
 }
 
-void Copia_Enderecos(Base_Unificacao& base, const Familia_Endereco& familia, const Linhas_Origem& linhas,
-                     const Colunas_Endereco& c, std::int32_t codigo_destino, const Carimbo_Inclusao& carimbo) {
+int Contatos_A_Gravar(Base_Unificacao& base, const Familia_Contato& familia, const Linhas_Origem& linhas,
+                      const Colunas_Contato& c, std::int32_t dono) {
+    db::ConjuntoInclusao& cds = base.*familia.conjunto;
+    cds.abre();
+    auto& tipos = base.TBL_TIPOCONTATO;
+    tipos.abre();
+    // Inclui_Contato's tests, the contacts before this one in the set as they will be then: the
+    // same type and name (letter case aside, as the set's locate compares) are written once
+    std::unordered_set<QString> escritos;
+    int quantidade = 0;
     for (const auto& linha : linhas) {
-        auto texto = [&](int coluna) { return linha[static_cast<size_t>(coluna)].texto(); };
-        const std::int32_t chave =
-            Registra_Endereco_Correio(base, texto(c.rua), texto(c.bairro), texto(c.cidade), texto(c.uf), texto(c.cep),
-                                      carimbo);
-        Inclui_Endereco(base, familia, codigo_destino, texto(c.tipo), chave, texto(c.numero), carimbo);
+        const QString nome = linha[static_cast<size_t>(c.nome)].texto();
+        if (util::Apara(nome).isEmpty()) continue;
+        if (!tipos.localiza(QStringLiteral("TCO_CODIGO"), {linha[static_cast<size_t>(c.tipo)]})) continue;
+        const db::Valor tipo = tipos.campo(QStringLiteral("TCO_PK_TIPOCONTATO"));
+        if (cds.localiza(Chave_Repetido(familia), {dono, tipo, nome})) continue;
+        if (escritos.insert(QString::number(tipo.inteiro64()) + u'\x1f' + util::Maiusculas(nome)).second) ++quantidade;
     }
-}
-
-void Copia_Contatos(Base_Unificacao& base, const Familia_Contato& familia, const Linhas_Origem& linhas,
-                    const Colunas_Contato& c, std::int32_t codigo_destino, const Carimbo_Inclusao& carimbo) {
-    for (const auto& linha : linhas)
-        Inclui_Contato(base, familia, codigo_destino, linha[static_cast<size_t>(c.tipo)].texto(),
-                       linha[static_cast<size_t>(c.nome)].texto(), carimbo);
+    return quantidade;
 }
 
 void Inclui_Endereco(Base_Unificacao& base, const Familia_Endereco& familia, std::int32_t dono, const QString& tipo,
-                     std::int32_t chave_correio, const QString& numero, const Carimbo_Inclusao& carimbo) {
+                     std::int32_t chave_correio, const QString& numero, const Carimbo_Inclusao& carimbo,
+                     db::Chaves_Reservadas* chaves) {
     db::ConjuntoInclusao& cds = base.*familia.conjunto;
     cds.abre();
     const QString numero_gravado = util::Apara(numero).isEmpty() ? QStringLiteral("S/N") : numero;
     try {
         cds.insere();
-        cds.define(L(familia.coluna_chave), db::Proximo_Valor_Gerador(base.QR_PROXIMO, L(familia.gerador)));
+        cds.define(L(familia.coluna_chave), Chave(base, chaves, familia.gerador));
         cds.define(L(familia.coluna_dono), dono);
         cds.define(L(familia.coluna_correio), chave_correio);
         cds.define(L(familia.coluna_tipo), tipo);
@@ -227,7 +286,8 @@ void Inclui_Endereco(Base_Unificacao& base, const Familia_Endereco& familia, std
 }
 
 void Inclui_Contato(Base_Unificacao& base, const Familia_Contato& familia, std::int32_t dono,
-                    const QString& codigo_tipo, const QString& nome, const Carimbo_Inclusao& carimbo) {
+                    const QString& codigo_tipo, const QString& nome, const Carimbo_Inclusao& carimbo,
+                    db::Chaves_Reservadas* chaves) {
     if (util::Apara(nome).isEmpty()) return;
     db::ConjuntoInclusao& cds = base.*familia.conjunto;
     cds.abre();
@@ -243,11 +303,9 @@ void Inclui_Contato(Base_Unificacao& base, const Familia_Contato& familia, std::
     }
     const db::Valor tipo = tipos.campo(QStringLiteral("TCO_PK_TIPOCONTATO"));
     try {
-        const QString chave_repetido = L(familia.coluna_dono) + u';' + L(familia.coluna_tipo) + u';' +
-                                       L(familia.coluna_nome);
-        if (cds.localiza(chave_repetido, {dono, tipo, nome})) return;
+        if (cds.localiza(Chave_Repetido(familia), {dono, tipo, nome})) return;
         cds.insere();
-        cds.define(L(familia.coluna_chave), db::Proximo_Valor_Gerador(base.QR_PROXIMO, L(familia.gerador)));
+        cds.define(L(familia.coluna_chave), Chave(base, chaves, familia.gerador));
         cds.define(L(familia.coluna_dono), dono);
         cds.define(L(familia.coluna_tipo), tipo);
         cds.define(L(familia.coluna_nome), nome);
@@ -270,8 +328,9 @@ void Inclui_Cliente_Empresa_Master(Base_Unificacao& base, std::int32_t cliente, 
     Vinculos_Empresa(1).inclui(base, cliente, empresa, data_inclusao, hora_inclusao);
 }
 
-void Vinculos_Empresa::inclui(Base_Unificacao& base, std::int32_t cliente, std::int32_t empresa,
-                              const db::Valor& data_inclusao, const db::Valor& hora_inclusao) {
+const QString kGeradorVinculoEmpresa = QStringLiteral("GEN_CEM_EMPRESAMASTER");
+
+bool Vinculos_Empresa::existe(Base_Unificacao& base, std::int32_t cliente) {
     auto& cds = base.CDS_DESTINO1;
     if (!cds.ativo() || cliente < inicio_ || cliente > fim_) {
         inicio_ = cliente;
@@ -279,10 +338,18 @@ void Vinculos_Empresa::inclui(Base_Unificacao& base, std::int32_t cliente, std::
         cds.abre(QStringLiteral("SELECT * FROM SCA_CLIENTEEMPRESAMASTER WHERE CEM_CODIGO_CLIENTE BETWEEN ? AND ?"),
                  {inicio_, fim_});
     }
-    if (cds.localiza(QStringLiteral("CEM_CODIGO_CLIENTE"), {cliente})) return;
+    return cds.localiza(QStringLiteral("CEM_CODIGO_CLIENTE"), {cliente});
+}
+
+void Vinculos_Empresa::inclui(Base_Unificacao& base, std::int32_t cliente, std::int32_t empresa,
+                              const db::Valor& data_inclusao, const db::Valor& hora_inclusao,
+                              db::Chaves_Reservadas* chaves) {
+    if (existe(base, cliente)) return;
+    auto& cds = base.CDS_DESTINO1;
     cds.insere();
     cds.define(QStringLiteral("CEM_PK_CLIEMPRESAMASTER"),
-               db::Proximo_Valor_Gerador(base.QR_PROXIMO, QStringLiteral("GEN_CEM_EMPRESAMASTER")));
+               chaves ? chaves->proxima(kGeradorVinculoEmpresa)
+                      : db::Proximo_Valor_Gerador(base.QR_PROXIMO, kGeradorVinculoEmpresa));
     cds.define(QStringLiteral("CEM_CODIGO_CLIENTE"), cliente);
     cds.define(QStringLiteral("CEM_CODIGO_EMPRESAMASTER"), empresa);
     cds.define(QStringLiteral("CEM_CODIGO_USUARIO_INC"), 0);
@@ -340,17 +407,30 @@ Filhos_Da_Origem::Filhos_Da_Origem(Base_Unificacao& base, const Familia_Endereco
       contatos_(QStringLiteral("CDS_ORIGEM3"), base.DB_ORIGEM, contatos.consulta_caminhada) {}
 
 void Filhos_Da_Origem::copia(Base_Unificacao& base, std::int32_t codigo_origem, std::int32_t codigo_destino,
-                             const Carimbo_Inclusao& carimbo) {
-    if (auto linhas = enderecos_.de(codigo_origem))
-        Copia_Enderecos(base, familia_enderecos_, *linhas, Colunas_De_Endereco(enderecos_, familia_enderecos_),
-                        codigo_destino, carimbo);
-    else
-        Enderecos_Do_Dono(base, familia_enderecos_, codigo_origem, codigo_destino, carimbo);
-    if (auto linhas = contatos_.de(codigo_origem))
-        Copia_Contatos(base, familia_contatos_, *linhas, Colunas_De_Contato(contatos_, familia_contatos_),
-                       codigo_destino, carimbo);
-    else
-        Contatos_Do_Dono(base, familia_contatos_, codigo_origem, codigo_destino, carimbo);
+                             const Carimbo_Inclusao& carimbo, std::vector<std::pair<QString, int>> outras,
+                             db::Chaves_Reservadas& chaves) {
+    // the owner's rows from the walk, or by its own query when the walk never gives it
+    auto le = [&](Filhos_Caminhados& caminho, const char* consulta, auto colunas_de) {
+        if (auto linhas = caminho.de(codigo_origem)) return std::pair{std::move(*linhas), colunas_de(caminho)};
+        Linhas_Origem linhas = Le_Do_Dono(base.CDS_ORIGEM2, consulta, codigo_origem);
+        return std::pair{std::move(linhas), colunas_de(base.CDS_ORIGEM2)};
+    };
+    const auto [enderecos, colunas_endereco] =
+        le(enderecos_, familia_enderecos_.consulta_origem,
+           [&](const auto& fonte) { return Colunas_De_Endereco(fonte, familia_enderecos_); });
+    const auto [contatos, colunas_contato] =
+        le(contatos_, familia_contatos_.consulta_origem,
+           [&](const auto& fonte) { return Colunas_De_Contato(fonte, familia_contatos_); });
+
+    outras.emplace_back(kGeradorEnderecoCorreio, Enderecos_Correio_Novos(base, enderecos, colunas_endereco));
+    outras.emplace_back(L(familia_enderecos_.gerador), static_cast<int>(enderecos.size()));
+    outras.emplace_back(L(familia_contatos_.gerador),
+                        Contatos_A_Gravar(base, familia_contatos_, contatos, colunas_contato, codigo_destino));
+    Reserva(chaves, outras);
+
+    for (const auto& linha : enderecos)
+        Escreve_Endereco(base, familia_enderecos_, linha, colunas_endereco, codigo_destino, carimbo, chaves, true);
+    Escreve_Contatos(base, familia_contatos_, contatos, colunas_contato, codigo_destino, carimbo, &chaves);
 }
 
 }  // namespace unificacao

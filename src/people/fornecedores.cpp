@@ -89,7 +89,8 @@ void Inclui_Fornecedores(Base_Unificacao& base) {
             cds.grava();
             cds.aplica();
 
-            filhos.copia(base, codigo_origem, codigo, carimbo);
+            db::Chaves_Reservadas chaves(base.QR_PROXIMO);
+            filhos.copia(base, codigo_origem, codigo, carimbo, {}, chaves);
             base.DB_DESTINO.commit_retaining();
             cds.reinicia_se_cheio();
         });

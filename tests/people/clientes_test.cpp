@@ -10,6 +10,7 @@
 #include <QFile>
 #include <gmock/gmock.h>
 #include <set>
+#include <tuple>
 
 using namespace unificacao;
 using namespace unificacao::teste;
@@ -277,9 +278,15 @@ TEST_F(Clientes, enderecos_contatos_e_vinculos_de_cada_cliente_lidos_ao_lado_da_
     Insere_Cliente(*origem_, 13, "BETO", {{"CLI_CNPJ_CIC", "444"}});
     Insere_Endereco_Cliente(*origem_, 5, 10, 3, "ENT", "5");
     Insere_Endereco_Cliente(*origem_, 2, 10, 1, "COB", "2");
+    Insere_Endereco_Cliente(*origem_, 6, 10, 3, "COB", "6");  // the postal address of its first again
     Insere_Endereco_Cliente(*origem_, 3, 11, 2, "COB", "3");
     Insere_Endereco_Cliente(*origem_, 4, 11, 3, "ENT", "4");
+    Insere_Tipo_Contato(*origem_, 2, "FAX", "FAX");  // the destination has no such type
     Insere_Contato_Cliente(*origem_, 9, 13, 1, "3333");
+    Insere_Contato_Cliente(*origem_, 10, 13, 2, "3334");
+    Insere_Contato_Cliente(*origem_, 11, 13, 1, " ");
+    Insere_Contato_Cliente(*origem_, 12, 13, 1, "Beto");
+    Insere_Contato_Cliente(*origem_, 13, 13, 1, "BETO");  // the same, letter case aside
     Insere_Contato_Cliente(*origem_, 8, 11, 1, "2222");
     Insere_Contato_Cliente(*origem_, 7, 10, 1, "1111-B");
     Insere_Contato_Cliente(*origem_, 6, 10, 1, "1111-A");
@@ -300,13 +307,35 @@ TEST_F(Clientes, enderecos_contatos_e_vinculos_de_cada_cliente_lidos_ao_lado_da_
                            .arg(cliente));
     };
     EXPECT_EQ(clientes_no_destino(), "1:ANA 2:BETO 3:MARIA 4:MARIA");
-    EXPECT_EQ(filhos("111"), "ENT5 RUA C, COB2 RUA A | 1111-B, 1111-A");
+    EXPECT_EQ(filhos("111"), "ENT5 RUA C, COB2 RUA A, COB6 RUA C | 1111-B, 1111-A");
     EXPECT_EQ(filhos("222"), "ENT4 RUA C | 2222");
     EXPECT_EQ(filhos("333"), "- | -");
-    EXPECT_EQ(filhos("444"), "- | 3333");
+    EXPECT_EQ(filhos("444"), "- | 3333, Beto");
+    EXPECT_EQ(operador_.log.size(), 1);  // the FAX contact
+    // every key drawn was used, one after another: no more and no fewer than the rows written
+    for (const auto& [gerador, tabela, chave] :
+         {std::tuple{"GEN_ECO_PK_ENDERECOCORREIO", "SCA_ENDERECOCORREIO", "ECO_PK_ENDERECOCORREIO"},
+          std::tuple{"GEN_ECL_PK_ENDERECOCLIENTE", "SCA_ENDERECOCLIENTE", "ECL_PK_ENDERECOCLIENTE"},
+          std::tuple{"GEN_CCI_PK_CONTATOCLIENTE", "SCA_CONTATOCLIENTE", "CCI_PK_CONTATOCLIENTE"},
+          std::tuple{"GEN_CEM_EMPRESAMASTER", "SCA_CLIENTEEMPRESAMASTER", "CEM_PK_CLIEMPRESAMASTER"}})
+        EXPECT_EQ(destino(QStringLiteral("SELECT GEN_ID(%1, 0) || ' ' || COUNT(*) FROM %2 WHERE %3 < 900")
+                              .arg(gerador, tabela, chave)),
+                  destino(QStringLiteral("SELECT MAX(%1) || ' ' || COUNT(*) FROM %2 WHERE %1 < 900").arg(chave, tabela)))
+            << gerador;
     EXPECT_EQ(destino("SELECT LIST(CEM_CODIGO_CLIENTE || '/' || CEM_CODIGO_EMPRESAMASTER, ' ') FROM "
                       "(SELECT * FROM SCA_CLIENTEEMPRESAMASTER ORDER BY CEM_CODIGO_CLIENTE)"),
               "1/1 2/1 3/9 4/1");
+}
+
+TEST_F(Clientes, gerador_que_o_destino_nao_tem_falha_onde_falharia_e_o_cliente_nao_fica) {
+    Insere_Cliente(*origem_, 40, "ALICE");
+    Insere_Contato_Cliente(*origem_, 1, 40, 1, "3333-0000");
+    executa(*destino_, "DROP GENERATOR GEN_CCI_PK_CONTATOCLIENTE");
+    EXPECT_THAT(Erro_De([&] { Inclui_Clientes(base_); }).toStdString(),
+                ::testing::StartsWith("Falha ao Registrar Contato do Cliente "));
+    EXPECT_THAT(operador_.mensagens, ElementsAre("Falha ao incluir contatos do cliente 1"));
+    EXPECT_EQ(clientes_no_destino(), "");
+    EXPECT_EQ(destino("SELECT COUNT(*) FROM SCA_CLIENTEEMPRESAMASTER"), "0");
 }
 
 TEST_F(Clientes, regiao_procurada_uma_vez_por_descricao_e_tabela_restrita_a_ultima) {
