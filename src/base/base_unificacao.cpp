@@ -1,8 +1,8 @@
 #include "base/base_unificacao.h"
 
-#include "people/colunas.h"
-#include "products/colunas.h"
 #include "db/erro_banco.h"
+#include "tabelas/pessoas.h"
+#include "tabelas/produtos.h"
 #include "util/texto.h"
 #include "util/win1252.h"
 
@@ -73,67 +73,80 @@ QString Vazia(const char* tabela, const char* chave, const char* valor = "0") {
 }  // namespace
 
 Base_Unificacao::Base_Unificacao()
-    : CDS_CLIENTE("CDS_CLIENTE", DB_DESTINO, pessoas::SCA_CLIENTE, Vazia("SCA_CLIENTE", "CLI_CODIGO")),
-      CDS_ENDERECOCLIENTE("CDS_ENDERECOCLIENTE", DB_DESTINO, pessoas::SCA_ENDERECOCLIENTE,
+    : CDS_CLIENTE("CDS_CLIENTE", DB_DESTINO, tabelas::SCA_CLIENTE, Vazia("SCA_CLIENTE", "CLI_CODIGO")),
+      CDS_ENDERECOCLIENTE("CDS_ENDERECOCLIENTE", DB_DESTINO, tabelas::SCA_ENDERECOCLIENTE,
                           Vazia("SCA_ENDERECOCLIENTE", "ECL_PK_ENDERECOCLIENTE")),
-      CDS_CONTATOCLIENTE("CDS_CONTATOCLIENTE", DB_DESTINO, pessoas::SCA_CONTATOCLIENTE,
+      CDS_CONTATOCLIENTE("CDS_CONTATOCLIENTE", DB_DESTINO, tabelas::SCA_CONTATOCLIENTE,
                          Vazia("SCA_CONTATOCLIENTE", "CCI_PK_CONTATOCLIENTE")),
-      CDS_FORNECEDOR("CDS_FORNECEDOR", DB_DESTINO, pessoas::SCA_FORNECEDOR, Vazia("SCA_FORNECEDOR", "FOR_CODIGO")),
-      CDS_ENDERECOFORNECEDOR("CDS_ENDERECOFORNECEDOR", DB_DESTINO, pessoas::SCA_ENDERECOFORNECEDOR,
+      CDS_FORNECEDOR("CDS_FORNECEDOR", DB_DESTINO, tabelas::SCA_FORNECEDOR, Vazia("SCA_FORNECEDOR", "FOR_CODIGO")),
+      CDS_ENDERECOFORNECEDOR("CDS_ENDERECOFORNECEDOR", DB_DESTINO, tabelas::SCA_ENDERECOFORNECEDOR,
                              Vazia("SCA_ENDERECOFORNECEDOR", "EFO_PK_ENDERECOFORNECEDOR")),
-      CDS_CONTATOFORNECEDOR("CDS_CONTATOFORNECEDOR", DB_DESTINO, pessoas::SCA_CONTATOFORNECEDOR,
+      CDS_CONTATOFORNECEDOR("CDS_CONTATOFORNECEDOR", DB_DESTINO, tabelas::SCA_CONTATOFORNECEDOR,
                             Vazia("SCA_CONTATOFORNECEDOR", "CFO_PK_CONTATOFORNECEDOR")),
-      CDS_ITEM("CDS_ITEM", DB_DESTINO, produtos::SCA_ITEM, Vazia("SCA_ITEM", "ITE_PK_ITEM")),
-      CDS_ITEMEMPRESA("CDS_ITEMEMPRESA", DB_DESTINO, produtos::SCA_ITEMEMPRESA,
+      CDS_ITEM("CDS_ITEM", DB_DESTINO, tabelas::SCA_ITEM, Vazia("SCA_ITEM", "ITE_PK_ITEM")),
+      CDS_ITEMEMPRESA("CDS_ITEMEMPRESA", DB_DESTINO, tabelas::SCA_ITEMEMPRESA,
                       Vazia("SCA_ITEMEMPRESA", "IEM_PK_ITEMEMPRESA")),
-      CDS_ITEMLOCAL("CDS_ITEMLOCAL", DB_DESTINO, produtos::SCA_ITEMLOCALEMPRESA,
+      CDS_ITEMLOCAL("CDS_ITEMLOCAL", DB_DESTINO, tabelas::SCA_ITEMLOCALEMPRESA,
                     Vazia("SCA_ITEMLOCALEMPRESA", "ILE_PK_ITEMLOCALEMPRESA")),
-      CDS_CODIGOBARRA("CDS_CODIGOBARRA", DB_DESTINO, produtos::SCA_CODIGOBARRAS,
+      CDS_CODIGOBARRA("CDS_CODIGOBARRA", DB_DESTINO, tabelas::SCA_CODIGOBARRAS,
                       Vazia("SCA_CODIGOBARRAS", "CBA_CODIGO_ITEM")),
-      CDS_PRECOVENDA("CDS_PRECOVENDA", DB_DESTINO, produtos::SCA_TABELAPRECOITEMEMPRESA,
+      CDS_PRECOVENDA("CDS_PRECOVENDA", DB_DESTINO, tabelas::SCA_TABELAPRECOITEMEMPRESA,
                      Vazia("SCA_TABELAPRECOITEMEMPRESA", "TPI_PK_TABELAPRECOITEMEMPRESA")),
-      CDS_PRECOCUSTO("CDS_PRECOCUSTO", DB_DESTINO, produtos::SCA_HISTORICOCUSTOLIQUIDO,
+      CDS_PRECOCUSTO("CDS_PRECOCUSTO", DB_DESTINO, tabelas::SCA_HISTORICOCUSTOLIQUIDO,
                      Vazia("SCA_HISTORICOCUSTOLIQUIDO", "HCL_PK_HISTORICOCUSTOLIQUIDO")),
-      CDS_TRIBUTACAOFEDERAL("CDS_TRIBUTACAOFEDERAL", DB_DESTINO, produtos::SCA_TRIBUTACAOFEDERAL,
+      CDS_TRIBUTACAOFEDERAL("CDS_TRIBUTACAOFEDERAL", DB_DESTINO, tabelas::SCA_TRIBUTACAOFEDERAL,
                             Vazia("SCA_TRIBUTACAOFEDERAL", "TFE_PK_TRIBUTACAOFEDERAL")),
-      CDS_TRIBUTACAOESTADUAL("CDS_TRIBUTACAOESTADUAL", DB_DESTINO, produtos::SCA_ITEMTRIBITEMEMPRESA,
+      CDS_TRIBUTACAOESTADUAL("CDS_TRIBUTACAOESTADUAL", DB_DESTINO, tabelas::SCA_ITEMTRIBITEMEMPRESA,
                              Vazia("SCA_ITEMTRIBITEMEMPRESA", "ITI_PK_ITEMTRIBITEMEMPRESA")),
-      CDS_SALDO("CDS_SALDO", DB_DESTINO, produtos::SCA_SALDOITEMEMPRESA,
+      CDS_SALDO("CDS_SALDO", DB_DESTINO, tabelas::SCA_SALDOITEMEMPRESA,
                 Vazia("SCA_SALDOITEMEMPRESA", "SIE_PK_SALDOITEMEMPRESA")),
-      CDS_ITEMFORNECEDOR("CDS_ITEMFORNECEDOR", DB_DESTINO, produtos::SCA_ITEMFORNECEDOR,
+      CDS_ITEMFORNECEDOR("CDS_ITEMFORNECEDOR", DB_DESTINO, tabelas::SCA_ITEMFORNECEDOR,
                          Vazia("SCA_ITEMFORNECEDOR", "IFO_PK_ITEMFORNECEDOR", "-1")),
-      TBL_FUNCIONARIO("TBL_FUNCIONARIO", DB_DESTINO, pessoas::SCA_FUNCIONARIO),
-      TBL_CATEGORIA("TBL_CATEGORIA", DB_DESTINO, pessoas::SCA_CATEGORIACLIENTE),
-      TBL_TIPO("TBL_TIPO", DB_DESTINO, pessoas::SCA_TIPO),
-      TBL_TIPOTRIBUTARIO("TBL_TIPOTRIBUTARIO", DB_DESTINO, pessoas::SCA_TIPOTRIBUTARIO),
-      TBL_REGIAO("TBL_REGIAO", DB_DESTINO, pessoas::SCA_REGIAO),
-      TBL_TIPOCONTATO("TBL_TIPOCONTATO", DB_DESTINO, pessoas::SCA_TIPOCONTATO),
-      TBL_UF("TBL_UF", DB_DESTINO, pessoas::SCA_UNIDADEFEDERATIVA),
-      TBL_CIDADE("TBL_CIDADE", DB_DESTINO, pessoas::SCA_CIDADE),
-      TBL_BAIRRO("TBL_BAIRRO", DB_DESTINO, pessoas::SCA_BAIRRO),
-      TBL_ENDERECOCORREIO("TBL_ENDERECOCORREIO", DB_DESTINO, pessoas::SCA_ENDERECOCORREIO),
-      TBL_GRUPO("TBL_GRUPO", DB_DESTINO, produtos::SCA_GRUPOPRODUTOS),
-      TBL_SUBGRUPO("TBL_SUBGRUPO", DB_DESTINO, produtos::SCA_SUBGRUPO),
-      TBL_MARCA("TBL_MARCA", DB_DESTINO, produtos::SCA_MARCA),
-      TBL_CLFISCAL("TBL_CLFISCAL", DB_DESTINO, produtos::SCA_CLFISCAL),
-      TBL_GRADEPRECO("TBL_GRADEPRECO", DB_DESTINO, produtos::SCA_GRADEPRECO),
-      TBL_UNIDADE("TBL_UNIDADE", DB_DESTINO, produtos::SCA_UNIDADE),
-      TBL_CENTROCUSTO("TBL_CENTROCUSTO", DB_DESTINO, produtos::SCA_CENTROCUSTO),
-      TBL_CONVENIO("TBL_CONVENIO", DB_DESTINO, produtos::SCA_CONVENIOITEM),
-      TBL_LOCAL("TBL_LOCAL", DB_DESTINO, produtos::SCA_LOCALARMAZENAMENTO),
-      TBL_TIPOPRECO("TBL_TIPOPRECO", DB_DESTINO, produtos::SCA_TIPOPRECO),
-      TBL_OPERACAO("TBL_OPERACAO", DB_DESTINO, produtos::SCA_NATUREZAOPERACAO),
-      TBL_OBSERVACAO("TBL_OBSERVACAO", DB_DESTINO, produtos::SCA_OBSERVACAO),
-      TBL_CFOP("TBL_CFOP", DB_DESTINO, produtos::SCA_CFOPANALITICO),
-      TBL_SITUACAOTRIBUTARIA("TBL_SITUACAOTRIBUTARIA", DB_DESTINO, produtos::SCA_SITUACAOTRIBUTARIA),
-      TBL_ALIQUOTAICMS("TBL_ALIQUOTAICMS", DB_DESTINO, produtos::SCA_ALIQUOTAICMS) {}
+      TBL_FUNCIONARIO("TBL_FUNCIONARIO", DB_DESTINO, tabelas::SCA_FUNCIONARIO),
+      TBL_CATEGORIA("TBL_CATEGORIA", DB_DESTINO, tabelas::SCA_CATEGORIACLIENTE),
+      TBL_TIPO("TBL_TIPO", DB_DESTINO, tabelas::SCA_TIPO),
+      TBL_TIPOTRIBUTARIO("TBL_TIPOTRIBUTARIO", DB_DESTINO, tabelas::SCA_TIPOTRIBUTARIO),
+      TBL_REGIAO("TBL_REGIAO", DB_DESTINO, tabelas::SCA_REGIAO),
+      TBL_TIPOCONTATO("TBL_TIPOCONTATO", DB_DESTINO, tabelas::SCA_TIPOCONTATO),
+      TBL_UF("TBL_UF", DB_DESTINO, tabelas::SCA_UNIDADEFEDERATIVA),
+      TBL_CIDADE("TBL_CIDADE", DB_DESTINO, tabelas::SCA_CIDADE),
+      TBL_BAIRRO("TBL_BAIRRO", DB_DESTINO, tabelas::SCA_BAIRRO),
+      TBL_ENDERECOCORREIO("TBL_ENDERECOCORREIO", DB_DESTINO, tabelas::SCA_ENDERECOCORREIO),
+      TBL_GRUPO("TBL_GRUPO", DB_DESTINO, tabelas::SCA_GRUPOPRODUTOS),
+      TBL_SUBGRUPO("TBL_SUBGRUPO", DB_DESTINO, tabelas::SCA_SUBGRUPO),
+      TBL_MARCA("TBL_MARCA", DB_DESTINO, tabelas::SCA_MARCA),
+      TBL_CLFISCAL("TBL_CLFISCAL", DB_DESTINO, tabelas::SCA_CLFISCAL),
+      TBL_GRADEPRECO("TBL_GRADEPRECO", DB_DESTINO, tabelas::SCA_GRADEPRECO),
+      TBL_UNIDADE("TBL_UNIDADE", DB_DESTINO, tabelas::SCA_UNIDADE),
+      TBL_CENTROCUSTO("TBL_CENTROCUSTO", DB_DESTINO, tabelas::SCA_CENTROCUSTO),
+      TBL_CONVENIO("TBL_CONVENIO", DB_DESTINO, tabelas::SCA_CONVENIOITEM),
+      TBL_LOCAL("TBL_LOCAL", DB_DESTINO, tabelas::SCA_LOCALARMAZENAMENTO),
+      TBL_TIPOPRECO("TBL_TIPOPRECO", DB_DESTINO, tabelas::SCA_TIPOPRECO),
+      TBL_OPERACAO("TBL_OPERACAO", DB_DESTINO, tabelas::SCA_NATUREZAOPERACAO),
+      TBL_OBSERVACAO("TBL_OBSERVACAO", DB_DESTINO, tabelas::SCA_OBSERVACAO),
+      TBL_CFOP("TBL_CFOP", DB_DESTINO, tabelas::SCA_CFOPANALITICO),
+      TBL_SITUACAOTRIBUTARIA("TBL_SITUACAOTRIBUTARIA", DB_DESTINO, tabelas::SCA_SITUACAOTRIBUTARIA),
+      TBL_ALIQUOTAICMS("TBL_ALIQUOTAICMS", DB_DESTINO, tabelas::SCA_ALIQUOTAICMS) {
+    DB_ORIGEM.registra(&Respostas);
+    DB_DESTINO.registra(&Respostas);
+}
 
 Base_Unificacao::~Base_Unificacao() { Txt.fecha(); }
 
-bool Encerra_A_Execucao(const std::exception& erro) {
-    if (dynamic_cast<const Encerra_Execucao*>(&erro)) return true;
-    const auto* banco = dynamic_cast<const db::Erro_Banco*>(&erro);
-    return banco && db::E_Falha_De_Ambiente(*banco);
+db::Valor Respostas_Guardadas::primeiro(db::Consulta& consulta, const QString& sql,
+                                        const std::vector<db::Valor>& parametros, const QString& coluna) {
+    std::vector<db::Valor> chave;
+    chave.reserve(parametros.size() + 2);
+    chave.emplace_back(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(&consulta)));
+    chave.emplace_back(sql + u'\n' + coluna);
+    chave.insert(chave.end(), parametros.begin(), parametros.end());
+    db::Codifica(chave, chave_);
+    if (const auto achada = respostas_.find(chave_); achada != respostas_.end()) return achada->second;
+    consulta.seleciona(sql, parametros);
+    db::Valor valor = consulta.campo(coluna);
+    consulta.fecha();
+    if (!valor.e_nulo()) respostas_.emplace(chave_, valor);
+    return valor;
 }
 
 void Base_Unificacao::Inicia_Registro() {
@@ -163,8 +176,8 @@ void Base_Unificacao::Conclui_Registro() {
         const QString linha = QStringLiteral("Não foi possível concluir o registro no banco de destino; a unificação "
                                              "foi encerrada para que nada dele fique gravado pela metade. Execute a "
                                              "unificação novamente depois de resolver a causa.");
-        // a failure of the disk or the connection says so first
-        throw Falha_Ao_Desfazer(Encerra_A_Execucao(e)
+        // a failure of the disk, the connection or the program says so first
+        throw Falha_Ao_Desfazer(dynamic_cast<const Encerra_Execucao*>(&e)
                                     ? QString::fromUtf8(e.what()) + u'\n' + linha + desfazer
                                     : linha + u'\n' + QString::fromUtf8(e.what()) + desfazer);
     }
@@ -196,6 +209,7 @@ void Base_Unificacao::Desfaz_Registro() {
     contexto.Codigo_Empresa_Destino = codigos.Codigo_Empresa_Destino;
     contexto.Falhas = falhas;
     if (operador_) Mostra_Contadores();
+    Respostas.esquece();
     try {
         DB_DESTINO.desfaz_unidade();
     } catch (const std::exception& e) {
@@ -222,8 +236,9 @@ void Base_Unificacao::Define_Simulacao(bool simulacao) {
     // checked on both before either changes, so the two never disagree
     for (const db::Conexao* conexao : {&DB_ORIGEM, &DB_DESTINO})
         if (conexao->transacao_ativa() && conexao->simulacao() != simulacao)
-            throw Erro(QStringLiteral("%1: a simulação só pode ser ligada ou desligada sem transação em andamento")
-                           .arg(conexao->nome()));
+            throw Erro_Interno(
+                QStringLiteral("%1: a simulação só pode ser ligada ou desligada sem transação em andamento")
+                    .arg(conexao->nome()));
     DB_ORIGEM.define_simulacao(simulacao);
     DB_DESTINO.define_simulacao(simulacao);
     Txt.define_cabecalho(simulacao ? QStringLiteral("Relatório de simulação: nada foi gravado nos bancos de dados; "
@@ -246,6 +261,7 @@ void Base_Unificacao::Inicia_Execucao() {
     DB_DESTINO.esquece_linhas();
     reconhecidos_.clear();
     falhas_.clear();
+    Respostas.esquece();
 }
 
 void Base_Unificacao::Mensagem_Status(const QString& texto) {

@@ -11,6 +11,8 @@
 
 #include <QFile>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace unificacao {
@@ -49,6 +51,24 @@ struct Registro_Com_Falha {
     QString mensagem;  // the database's message, or what the origin lacks
 };
 
+// Answers of lookups that, once a row is found, hold for the rest of the run: nothing the run
+// does removes or changes the rows they read, but for what an undone record wrote, so every
+// answer is forgotten when a record is undone, and when either connection commits in full,
+// rolls back or closes. An answer that found nothing is never kept: the run may create the row.
+class Respostas_Guardadas : public db::Fechavel {
+public:
+    // Column `coluna` of the first row of `sql` with `parametros`, run on `consulta` unless
+    // already answered; NULL when no row.
+    db::Valor primeiro(db::Consulta& consulta, const QString& sql, const std::vector<db::Valor>& parametros,
+                       const QString& coluna);
+    void esquece() { respostas_.clear(); }
+    void fecha() override { esquece(); }
+
+private:
+    std::unordered_map<std::string, db::Valor> respostas_;
+    std::string chave_;
+};
+
 class Base_Unificacao {
 public:
     Base_Unificacao();
@@ -68,6 +88,8 @@ public:
     Contexto_Unificacao contexto;
     // The origin product being merged and what it has become in the destination.
     Produto_Corrente Produto;
+    // Lookups answered once per run (see Respostas_Guardadas).
+    Respostas_Guardadas Respostas;
 
     // Record units. A merged record (an employee; a client or supplier with its children; a
     // product with everything hanging on it) is written whole or not at all: `Em_Registro`
@@ -200,27 +222,16 @@ private:
     std::vector<Registro_Com_Falha> falhas_;
 };
 
-// A failure after which no further record may be attempted: the run ends at once, whatever
-// phase it is in (a product loop that goes on after a failed product rethrows these).
-class Encerra_Execucao : public Erro {
-public:
-    using Erro::Erro;
-};
-
 // Going back to a record's savepoint failed, or a completed record could not be concluded (its
 // savepoint released or its commit refused): the destination cannot be trusted to hold only
 // whole records, so the run ends.
 class Falha_Ao_Desfazer : public Encerra_Execucao {
 public:
-    using Encerra_Execucao::Encerra_Execucao;
+    explicit Falha_Ao_Desfazer(const QString& mensagem) : Erro(mensagem) {}
 };
 
-// A failure of one record that ends the run anyway: the disk, the connection or the database
-// failed (db::E_Falha_De_Ambiente), or a file the run must write cannot be written.
-bool Encerra_A_Execucao(const std::exception& erro);
-
 // The error that ends a run when the operator closes the window during it.
-class Execucao_Interrompida : public Erro {
+class Execucao_Interrompida : public Encerra_Execucao {
 public:
     Execucao_Interrompida() : Erro("Unificação interrompida: a janela foi fechada durante a execução") {}
 };

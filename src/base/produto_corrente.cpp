@@ -4,6 +4,41 @@
 #include "base/carimbo.h"
 
 namespace unificacao {
+namespace {
+
+// The statement (by its address: the tests are constants) and the values, trailing blanks of a
+// text aside as the database's comparison ignores them.
+std::string Chave_Do_Teste(const QString& teste, const std::vector<db::Valor>& chave) {
+    std::vector<db::Valor> valores;
+    valores.reserve(chave.size() + 1);
+    valores.emplace_back(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(&teste)));
+    for (const db::Valor& v : chave) {
+        if (v.tipo() != db::Valor::Tipo::Texto) {
+            valores.push_back(v);
+            continue;
+        }
+        QString texto = v.texto();
+        qsizetype fim = texto.size();
+        while (fim > 0 && texto[fim - 1] == u' ') --fim;
+        texto.truncate(fim);
+        valores.emplace_back(texto);
+    }
+    std::string s;
+    db::Codifica(valores, s);
+    return s;
+}
+
+}  // namespace
+
+bool Linha_Existe(Base_Unificacao& base, bool dono_novo, const QString& teste, const std::vector<db::Valor>& chave) {
+    if (dono_novo && !base.Produto.Testes_Gravados.contains(Chave_Do_Teste(teste, chave))) return false;
+    base.QR_DEST.seleciona(teste, chave);
+    return !base.QR_DEST.vazio();
+}
+
+void Linha_Gravada(Base_Unificacao& base, const QString& teste, const std::vector<db::Valor>& chave) {
+    base.Produto.Testes_Gravados.insert(Chave_Do_Teste(teste, chave));
+}
 
 Carimbo_Produto Carimbo_Do_Produto(Base_Unificacao& base) {
     auto& item = base.CDS_ITEM;

@@ -13,7 +13,7 @@ namespace {
 void Confere_Gerador(const QString& gerador) {
     static const QRegularExpression identificador(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
     if (!identificador.match(gerador).hasMatch())
-        throw Erro(QStringLiteral("Nome de gerador inválido: %1").arg(gerador));
+        throw Erro_Interno(QStringLiteral("Nome de gerador inválido: %1").arg(gerador));
 }
 
 std::int32_t Chave_De_32_Bits(const QString& gerador, std::int64_t valor) {

@@ -1,13 +1,13 @@
 #include "db/conexao.h"
 
 #include "db/firebird.h"
+#include "db/leitor_sql.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
-#include <QStringList>
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
+#include <exception>
 
 using namespace Firebird;
 
@@ -19,9 +19,18 @@ QByteArray Usuario() {
     return (usuario && *usuario) ? QByteArray(usuario) : QByteArray("SYSDBA");
 }
 
+// How a database is reached.
+struct Opcoes_Anexo {
+    // A new empty database (WIN1252, dialect 3, 8 KB pages) instead of an existing one.
+    bool cria_banco = false;
+    // Forced writes of the database being created (each page written reaches the disk before the
+    // write returns). Only a creation sets it: an attachment leaves the database's setting alone.
+    bool escrita_forcada_ao_criar = false;
+};
+
 // Attaches to (or creates) a database. The parameter block carries the user of ISC_USER and
 // the password of ISC_PASSWORD, never logged; a creation adds what only a creation needs.
-fb::Posse<IAttachment> Anexa(const QString& caminho, bool criar, bool escrita_forcada) {
+fb::Posse<IAttachment> Anexa(const QString& caminho, const Opcoes_Anexo& opcoes) {
     const QByteArray arquivo = caminho.toUtf8();
     return fb::Chama([&](ThrowStatusWrapper* st) {
         fb::Posse<IXpbBuilder> dpb(fb::Mestre()->getUtilInterface()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0));
@@ -30,84 +39,24 @@ fb::Posse<IAttachment> Anexa(const QString& caminho, bool criar, bool escrita_fo
             dpb->insertString(st, isc_dpb_password, senha);
         dpb->insertString(st, isc_dpb_lc_ctype, "WIN1252");
         dpb->insertInt(st, isc_dpb_sql_dialect, 3);
-        if (criar) {
+        if (opcoes.cria_banco) {
             dpb->insertString(st, isc_dpb_set_db_charset, "WIN1252");
             dpb->insertInt(st, isc_dpb_page_size, 8192);
-            dpb->insertInt(st, isc_dpb_force_write, escrita_forcada ? 1 : 0);
+            dpb->insertInt(st, isc_dpb_force_write, opcoes.escrita_forcada_ao_criar ? 1 : 0);
         }
         fb::Posse<IProvider> provedor(fb::Mestre()->getDispatcher());
         const auto tamanho = dpb->getBufferLength(st);
         const auto* bloco = dpb->getBuffer(st);
-        return fb::Posse<IAttachment>(criar ? provedor->createDatabase(st, arquivo.constData(), tamanho, bloco)
-                                            : provedor->attachDatabase(st, arquivo.constData(), tamanho, bloco));
+        return fb::Posse<IAttachment>(opcoes.cria_banco
+                                          ? provedor->createDatabase(st, arquivo.constData(), tamanho, bloco)
+                                          : provedor->attachDatabase(st, arquivo.constData(), tamanho, bloco));
     });
-}
-
-// Reads the words at the head of a statement: enough to tell an INSERT or UPDATE and its table,
-// or DDL, without parsing SQL.
-class Leitor_Sql {
-public:
-    explicit Leitor_Sql(const QString& sql) : s_(sql) {}
-
-    void pula_espacos() {
-        while (i_ < s_.size()) {
-            if (s_[i_].isSpace()) {
-                ++i_;
-            } else if (s_.mid(i_, 2) == u"--") {
-                while (i_ < s_.size() && s_[i_] != u'\n') ++i_;
-            } else if (s_.mid(i_, 2) == u"/*") {
-                const qsizetype fim = s_.indexOf(QStringLiteral("*/"), i_ + 2);
-                i_ = fim < 0 ? s_.size() : fim + 2;
-            } else {
-                return;
-            }
-        }
-    }
-    QChar atual() {
-        pula_espacos();
-        return i_ < s_.size() ? s_[i_] : QChar();
-    }
-    // A word or an unquoted name, upper-cased; a quoted name as it is written.
-    QString palavra() {
-        pula_espacos();
-        if (i_ < s_.size() && s_[i_] == u'"') {
-            const qsizetype fim = s_.indexOf(u'"', i_ + 1);
-            const QString nome = s_.mid(i_ + 1, (fim < 0 ? s_.size() : fim) - i_ - 1);
-            i_ = fim < 0 ? s_.size() : fim + 1;
-            return nome;
-        }
-        const qsizetype inicio = i_;
-        while (i_ < s_.size() && (s_[i_].isLetterOrNumber() || s_[i_] == u'_' || s_[i_] == u'$')) ++i_;
-        return s_.mid(inicio, i_ - inicio).toUpper();
-    }
-    // Passes over a parenthesised list (a column list holds no strings).
-    void pula_parenteses() {
-        if (atual() != u'(') return;
-        int nivel = 0;
-        for (; i_ < s_.size(); ++i_) {
-            if (s_[i_] == u'(') ++nivel;
-            if (s_[i_] == u')' && --nivel == 0) {
-                ++i_;
-                return;
-            }
-        }
-    }
-
-private:
-    const QString& s_;
-    qsizetype i_ = 0;
-};
-
-bool E_Ddl(const QString& sql) {
-    static const QStringList comandos{"CREATE", "ALTER", "DROP", "RECREATE", "SET", "COMMENT", "GRANT", "REVOKE",
-                                      "DECLARE"};
-    return comandos.contains(Leitor_Sql(sql).palavra());
 }
 
 void Confere_Nome_Tabela(const QString& tabela) {
     static const QRegularExpression identificador(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
     if (!identificador.match(tabela).hasMatch())
-        throw Erro(QStringLiteral("Nome de tabela inválido: %1").arg(tabela));
+        throw Erro_Interno(QStringLiteral("Nome de tabela inválido: %1").arg(tabela));
 }
 
 }  // namespace
@@ -141,7 +90,7 @@ void Conexao::No_Contexto(F&& f) {
         f();
     } catch (const Erro_Banco& e) {
         if (lado_.isEmpty()) throw;
-        throw e.Com_Contexto(lado_, QString());
+        Lanca_Erro_Banco(e.Com_Contexto(lado_, QString()));
     }
 }
 
@@ -180,11 +129,12 @@ void Conexao::abre() {
     linhas_.clear();
     linhas_da_unidade_.clear();
     geradores_simulados_.clear();
-    anexo_ = Anexa(caminho_, false, false);
+    anexo_ = Anexa(caminho_, {.cria_banco = false});
 }
 
 void Conexao::define_espera_bloqueio(int segundos) {
-    if (segundos < 1) throw Erro(QStringLiteral("%1: espera por registro bloqueado inválida: %2").arg(nome_).arg(segundos));
+    if (segundos < 1)
+        throw Erro_Interno(QStringLiteral("%1: espera por registro bloqueado inválida: %2").arg(nome_).arg(segundos));
     espera_bloqueio_ = segundos;
 }
 
@@ -197,13 +147,13 @@ void Conexao::fecha_conjuntos() {
 void Conexao::fecha() {
     if (!aberta()) return;
     // Every handle is let go whatever the database answers, so that the connection can be
-    // opened again; the first refusal is raised afterwards.
-    std::optional<Erro> falha;
+    // opened again; the first refusal is raised afterwards, of the kind it was.
+    std::exception_ptr falha;
     auto passo = [&](auto&& f) {
         try {
             f();
-        } catch (const Erro& e) {
-            if (!falha) falha = e;
+        } catch (const Erro&) {
+            if (!falha) falha = std::current_exception();
         }
     };
     fecha_conjuntos();
@@ -229,11 +179,11 @@ void Conexao::fecha() {
     });
     transacao_.reset();
     anexo_.reset();
-    if (falha) throw *falha;
+    if (falha) std::rethrow_exception(falha);
 }
 
 IAttachment* Conexao::anexo() {
-    if (!anexo_) throw Erro(QStringLiteral("O %1 não está conectado").arg(descricao()));
+    if (!anexo_) throw Erro_Interno(QStringLiteral("O %1 não está conectado").arg(descricao()));
     return anexo_.get();
 }
 
@@ -261,7 +211,8 @@ void Conexao::commit_retaining() {
 
 void Conexao::commit() {
     if (!transacao_) return;
-    if (em_unidade_) throw Erro(QStringLiteral("Confirmação completa dentro de um registro no %1").arg(descricao()));
+    if (em_unidade_)
+        throw Erro_Interno(QStringLiteral("Confirmação completa dentro de um registro no %1").arg(descricao()));
     if (simulacao_) {
         fecha_conjuntos();
         return;
@@ -317,8 +268,7 @@ void Conexao::confirmado() {
 }
 
 void Conexao::esquece_comandos() {
-    comandos_.clear();
-    usos_.clear();
+    comandos_.esvazia();
     colunas_.clear();
     chaves_.clear();
     ddl_pendente_ = false;
@@ -327,7 +277,7 @@ void Conexao::esquece_comandos() {
 void Conexao::define_simulacao(bool simulacao) {
     if (simulacao == simulacao_) return;
     if (transacao_)
-        throw Erro(
+        throw Erro_Interno(
             QStringLiteral("A simulação só pode ser ligada ou desligada sem transação em andamento no %1").arg(descricao()));
     simulacao_ = simulacao;
     geradores_simulados_.clear();
@@ -344,7 +294,7 @@ const QString kDesfazUnidade = QStringLiteral("ROLLBACK TO SAVEPOINT UNIDADE_REG
 }  // namespace
 
 void Conexao::inicia_unidade() {
-    if (em_unidade_) throw Erro(QStringLiteral("Um registro já está em andamento no %1").arg(descricao()));
+    if (em_unidade_) throw Erro_Interno(QStringLiteral("Um registro já está em andamento no %1").arg(descricao()));
     executa(kSalvaUnidade, {});
     em_unidade_ = true;
 }
@@ -370,24 +320,15 @@ void Conexao::desfaz_unidade() {
 }
 
 fb::Comando& Conexao::comando(const QString& sql) {
-    if (auto it = comandos_.find(sql); it != comandos_.end()) {
-        usos_.splice(usos_.begin(), usos_, it->second.uso);
-        return *it->second.comando;
-    }
-    auto comando = std::make_unique<fb::Comando>(anexo(), transacao(), sql, lado_);
-    if (comandos_.size() >= kMaximoComandos) {
-        comandos_.erase(usos_.back());
-        usos_.pop_back();
-    }
-    usos_.push_front(sql);
-    return *comandos_.emplace(sql, ComandoGuardado{std::move(comando), usos_.begin()}).first->second.comando;
+    if (fb::Comando* preparado = comandos_.procura(sql)) return *preparado;
+    return comandos_.guarda(sql, std::make_unique<fb::Comando>(anexo(), transacao(), sql, lado_));
 }
 
 void Conexao::executa(const QString& sql, const std::vector<Valor>& parametros,
                       const std::function<void(std::vector<Valor>&)>& linha) {
     if (simulacao_ && E_Ddl(sql))
-        throw Erro(QStringLiteral("A simulação não executa comandos que mudam a estrutura do %1: %2")
-                       .arg(descricao(), sql.simplified().left(120)));
+        throw Erro_Interno(QStringLiteral("A simulação não executa comandos que mudam a estrutura do %1: %2")
+                               .arg(descricao(), sql.simplified().left(120)));
     fb::Comando& c = comando(sql);
     if (!c.e_ddl()) {
         c.executa(transacao(), parametros, linha);
@@ -396,7 +337,7 @@ void Conexao::executa(const QString& sql, const std::vector<Valor>& parametros,
     }
     // A change of metadata: a statement still prepared on the table could keep the change from
     // being made, and none prepared before may keep the old shape afterwards.
-    auto ddl = std::move(comandos_.at(sql).comando);
+    std::unique_ptr<fb::Comando> ddl = comandos_.retira(sql);
     esquece_comandos();
     ddl->executa(transacao(), parametros, linha);
     ddl.reset();
@@ -404,31 +345,17 @@ void Conexao::executa(const QString& sql, const std::vector<Valor>& parametros,
 }
 
 void Conexao::conta_linhas(fb::Comando& c, const QString& sql) {
-    Leitor_Sql leitor(sql);
-    const QChar inicio = leitor.atual().toUpper();
-    if (inicio != u'I' && inicio != u'U') return;  // the common case, a SELECT or a savepoint, ends here
-    const QString comando = leitor.palavra();
-    std::int64_t Linhas_Tabela::*contador = nullptr;
-    QString tabela;
+    const Escrita_Sql escrita = Escrita_Do_Comando(sql);
     std::int64_t linhas = 0;
-    if (comando == u"INSERT") {
-        if (leitor.palavra() != u"INTO") return;
-        tabela = leitor.palavra();
-        leitor.pula_parenteses();
-        const QString fonte = leitor.palavra();
-        // one row for VALUES and DEFAULT VALUES without asking the database
-        linhas = (fonte == u"VALUES" || fonte == u"DEFAULT") ? 1 : static_cast<std::int64_t>(c.linhas_afetadas());
-        contador = &Linhas_Tabela::incluidas;
-    } else if (comando == u"UPDATE") {
-        tabela = leitor.palavra();
-        if (tabela == u"OR") return;  // UPDATE OR INSERT: which of the two is not known
-        linhas = static_cast<std::int64_t>(c.linhas_afetadas());
-        contador = &Linhas_Tabela::alteradas;
-    } else {
-        return;
+    switch (escrita.tipo) {
+        case Tipo_Escrita::Nenhuma: return;  // the common case, a SELECT or a savepoint, ends here
+        case Tipo_Escrita::Inclusao_Uma_Linha: linhas = 1; break;
+        case Tipo_Escrita::Inclusao:
+        case Tipo_Escrita::Alteracao: linhas = static_cast<std::int64_t>(c.linhas_afetadas()); break;
     }
-    if (tabela.isEmpty() || linhas == 0) return;
-    (em_unidade_ ? linhas_da_unidade_ : linhas_)[tabela].*contador += linhas;
+    if (linhas == 0) return;
+    Linhas_Tabela& tabela = (em_unidade_ ? linhas_da_unidade_ : linhas_)[escrita.tabela];
+    (escrita.tipo == Tipo_Escrita::Alteracao ? tabela.alteradas : tabela.incluidas) += linhas;
 }
 
 const std::vector<ColunaBanco>& Conexao::colunas_da_tabela(const QString& tabela) {
@@ -459,7 +386,7 @@ void Conexao::registra(Fechavel* conjunto) { conjuntos_.push_back(conjunto); }
 void Conexao::remove(Fechavel* conjunto) { std::erase(conjuntos_, conjunto); }
 
 void Conexao::Cria_Banco(const QString& caminho, bool escrita_forcada) {
-    fb::Posse<IAttachment> anexo = Anexa(caminho, true, escrita_forcada);
+    fb::Posse<IAttachment> anexo = Anexa(caminho, {.cria_banco = true, .escrita_forcada_ao_criar = escrita_forcada});
     fb::Chama([&](ThrowStatusWrapper* st) { anexo->detach(st); });
     anexo.larga();
 }

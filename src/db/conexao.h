@@ -19,6 +19,7 @@
 // the step still runs.
 
 #include "db/colunas.h"
+#include "db/comandos_preparados.h"
 #include "db/posse.h"
 #include "db/valor.h"
 
@@ -26,7 +27,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <list>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -139,7 +139,7 @@ public:
 
     // For the record sets of this connection.
     fb::Comando& comando(const QString& sql);
-    size_t comandos_preparados() const { return comandos_.size(); }
+    size_t comandos_preparados() const { return comandos_.quantidade(); }
     // Drops every prepared statement and the column and key lists read from the database. Done
     // by itself around each DDL statement and at its commit.
     void esquece_comandos();
@@ -185,15 +185,7 @@ private:
     std::chrono::steady_clock::time_point ultima_confirmacao_ = std::chrono::steady_clock::now();
     fb::Posse<Firebird::IAttachment> anexo_;
     fb::Posse<Firebird::ITransaction> transacao_;
-    // Prepared statements by SQL text, the least recently used dropped beyond kMaximoComandos:
-    // statements built with literals (one per client code, say) must not pile up for a whole run.
-    static constexpr size_t kMaximoComandos = 512;
-    struct ComandoGuardado {
-        std::unique_ptr<fb::Comando> comando;
-        std::list<QString>::iterator uso;
-    };
-    std::unordered_map<QString, ComandoGuardado> comandos_;
-    std::list<QString> usos_;  // most recent first
+    Comandos_Preparados comandos_;
     std::unordered_map<QString, std::vector<ColunaBanco>> colunas_;
     std::unordered_map<QString, std::vector<QString>> chaves_;
     std::vector<Fechavel*> conjuntos_;

@@ -320,7 +320,7 @@ void ConjuntoMemoria::carrega_atual() const {
 
 Valor ConjuntoMemoria::campo(const QString& nome) const {
     const int i = indice_coluna(nome);
-    if (i < 0) throw Coluna_Nao_Lida(nome);
+    if (i < 0) throw Coluna_Nao_Lida(nome_, nome);
     if (estado_ != Estado::Navegando) return buffer_[static_cast<size_t>(i)];
     if (linhas_.empty()) return Valor();
     carrega_atual();
@@ -373,10 +373,7 @@ void ConjuntoMemoria::desativa() {
 void ConjuntoMemoria::carrega(Conexao& conexao, const QString& sql, const std::vector<Valor>& parametros,
                               const TabelaFixa* fixa) {
     fb::Comando& comando = conexao.comando(sql);
-    if (descricao_.preparacao == comando.preparacao() && descricao_.fixa == fixa && !colunas_.empty())
-        esvazia();
-    else
-        descreve(comando, conexao, fixa);
+    prepara_carga(comando, conexao, fixa);
     const std::vector<int>& mapa = descricao_.mapa;
     std::vector<Valor> mapeada(mapa.size());
     std::string codificada;
@@ -385,6 +382,28 @@ void ConjuntoMemoria::carrega(Conexao& conexao, const QString& sql, const std::v
         Codifica(mapeada, codificada);
         linhas_.push_back(codificada);
     });
+    carregado();
+}
+
+void ConjuntoMemoria::carrega_linhas(const fb::Comando& comando, const Conexao& conexao,
+                                     std::vector<std::vector<Valor>>& linhas) {
+    prepara_carga(comando, conexao, nullptr);
+    std::string codificada;
+    for (const std::vector<Valor>& linha : linhas) {
+        Codifica(linha, codificada);
+        linhas_.push_back(codificada);
+    }
+    carregado();
+}
+
+void ConjuntoMemoria::prepara_carga(const fb::Comando& comando, const Conexao& conexao, const TabelaFixa* fixa) {
+    if (descricao_.preparacao == comando.preparacao() && descricao_.fixa == fixa && !colunas_.empty())
+        esvazia();
+    else
+        descreve(comando, conexao, fixa);
+}
+
+void ConjuntoMemoria::carregado() {
     ativo_ = true;
     primeiro();
     ++versao_;
@@ -452,7 +471,7 @@ ConjuntoMemoria::Indice& ConjuntoMemoria::indice(const QString& colunas, Brancos
         const int i = indice_coluna(parte.trimmed());
         if (i < 0) {
             indices_.erase(chave_indice);
-            throw Coluna_Nao_Lida(parte.trimmed());
+            throw Coluna_Nao_Lida(nome_, parte.trimmed());
         }
         novo->colunas.push_back(i);
     }
@@ -472,7 +491,7 @@ bool ConjuntoMemoria::localiza(const QString& colunas, const std::vector<Valor>&
     if (estado_ != Estado::Navegando) cancela();
     Indice& i = indice(colunas, brancos);
     if (valores.size() != i.colunas.size())
-        throw Erro(QStringLiteral("%1: localizar %2 com %3 valor(es)").arg(nome_, colunas).arg(valores.size()));
+        throw Erro_Interno(QStringLiteral("%1: localizar %2 com %3 valor(es)").arg(nome_, colunas).arg(valores.size()));
     const std::string procurada = chave(i, valores);
     const auto [inicio, fim] = i.linhas.equal_range(Hash_Chave(procurada));
     int primeira = -1;
@@ -492,7 +511,7 @@ void ConjuntoMemoria::insere() {
 
 void ConjuntoMemoria::edita() {
     if (estado_ != Estado::Navegando) cancela();
-    if (linhas_.empty()) throw Erro(QStringLiteral("%1: não há registro para alterar").arg(nome_));
+    if (linhas_.empty()) throw Erro_Interno(QStringLiteral("%1: não há registro para alterar").arg(nome_));
     carrega_atual();
     buffer_ = atual_;
     definidas_.assign(colunas_.size(), false);
@@ -501,9 +520,10 @@ void ConjuntoMemoria::edita() {
 
 void ConjuntoMemoria::define(const QString& nome, const Valor& valor) {
     if (estado_ == Estado::Navegando)
-        throw Erro(QStringLiteral("Registro fora de inclusão ou alteração ao gravar a coluna %1").arg(nome));
+        throw Erro_Interno(
+            QStringLiteral("%1: registro fora de inclusão ou alteração ao gravar a coluna %2").arg(nome_, nome));
     const int i = indice_coluna(nome);
-    if (i < 0) throw Coluna_Nao_Lida(nome);
+    if (i < 0) throw Coluna_Nao_Lida(nome_, nome);
     buffer_[static_cast<size_t>(i)] = Converte_Para_Coluna(valor, colunas_[static_cast<size_t>(i)]);
     definidas_[static_cast<size_t>(i)] = true;
 }
@@ -560,10 +580,9 @@ void ConjuntoMemoria::restaura_linha(int linha, const std::string& original) {
     ++versao_;
 }
 
-Erro Coluna_Nao_Lida(const QString& coluna) {
-    return Erro(QStringLiteral("A coluna %1 não está entre as lidas do banco: confira se os bancos são do sistema e "
-                               "estão na versão esperada")
-                    .arg(coluna));
+Erro_Interno Coluna_Nao_Lida(const QString& conjunto, const QString& coluna) {
+    return Erro_Interno(
+        QStringLiteral("A coluna %1 não está entre as que o conjunto %2 leu do banco").arg(coluna, conjunto));
 }
 
 }  // namespace unificacao::db

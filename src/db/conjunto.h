@@ -112,6 +112,8 @@ protected:
     // kept, in list order, and a listed column the result lacks is an error naming it.
     void carrega(Conexao& conexao, const QString& sql, const std::vector<Valor>& parametros,
                  const TabelaFixa* fixa = nullptr);
+    // Holds `linhas`, rows `comando` read elsewhere (all its columns, in its order).
+    void carrega_linhas(const fb::Comando& comando, const Conexao& conexao, std::vector<std::vector<Valor>>& linhas);
     void esvazia();
     void desativa();
     void descreve(const fb::Comando& comando, const Conexao& conexao, const TabelaFixa* fixa);
@@ -143,6 +145,10 @@ private:
     };
 
     void carrega_atual() const;
+    // Keeps the description of `comando` (described again only when it is another statement)
+    // and drops the rows held.
+    void prepara_carga(const fb::Comando& comando, const Conexao& conexao, const TabelaFixa* fixa);
+    void carregado();
     std::string chave(const Indice& indice, const std::vector<Valor>& valores) const;
     std::string chave_da_linha(const Indice& indice, int linha) const;
     Indice& indice(const QString& colunas, Brancos_Finais brancos);
@@ -175,9 +181,10 @@ private:
     quint64 versao_ = 0;
 };
 
-// The column is not among those read: the table lacks it or the program asked for a name it
-// never selected.
-Erro Coluna_Nao_Lida(const QString& coluna);
+// The program asked for a column the set (or reader) `conjunto` never read. The tables and
+// columns the merge uses are checked against both databases before a run, so the name is the
+// program's mistake.
+Erro_Interno Coluna_Nao_Lida(const QString& conjunto, const QString& coluna);
 
 // Converts a value to what a column of `coluna`'s kind holds; raises on values that do not fit.
 Valor Converte_Para_Coluna(const Valor& valor, const ColunaConjunto& coluna);

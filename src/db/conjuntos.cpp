@@ -76,7 +76,7 @@ void Altera_Linha(Conexao& conexao, const QString& tabela, const ConjuntoMemoria
     QStringList condicoes;
     for (const QString& c : chave) {
         const int i = conjunto.indice_coluna(c);
-        if (i < 0) throw Erro(QStringLiteral("%1: a coluna-chave %2 não foi lida").arg(conjunto.nome(), c));
+        if (i < 0) throw Erro_Interno(QStringLiteral("%1: a coluna-chave %2 não foi lida").arg(conjunto.nome(), c));
         condicoes << c + QStringLiteral(" = ?");
         parametros.push_back(original[static_cast<size_t>(i)]);
     }
@@ -143,7 +143,7 @@ void ConjuntoAplicavel::insere() {
 QString ConjuntoAplicavel::tabela_de_escrita() const {
     for (int i = 0; i < quantidade_colunas(); ++i)
         if (!coluna(i).relacao.isEmpty()) return coluna(i).relacao;
-    throw Erro(QStringLiteral("%1: nenhuma coluna pode ser gravada").arg(nome()));
+    throw Erro_Interno(QStringLiteral("%1: nenhuma coluna pode ser gravada").arg(nome()));
 }
 
 void ConjuntoAplicavel::grava() {
@@ -187,9 +187,9 @@ int ConjuntoAplicavel::aplica() {
             } else {
                 restaura_linha(a.linha, a.original);
             }
-            // a failure of the disk or the connection keeps its kind: it ends the run, not the record
-            if (const auto* banco = dynamic_cast<const Erro_Banco*>(&e); banco && E_Falha_De_Ambiente(*banco)) throw;
-            throw Erro(QStringLiteral("Falha ao gravar na tabela %1: %2").arg(tabela_de_escrita(), e.mensagem()));
+            // a failure of the disk or the connection, or of the program, keeps its kind: it ends the
+            // run, not the record
+            Relanca_Com_Prefixo(QStringLiteral("Falha ao gravar na tabela %1: ").arg(tabela_de_escrita()), e);
         }
         pendentes_.erase(pendentes_.begin());
         ++aplicadas;
@@ -217,6 +217,16 @@ ConjuntoInclusao::ConjuntoInclusao(QString nome, Conexao& conexao, const TabelaF
 void ConjuntoInclusao::abre() {
     if (ativo()) return;
     carrega(conexao_, consulta_, parametros_, &tabela_);
+}
+
+void ConjuntoInclusao::abre_sem_linhas() {
+    if (ativo()) return;
+    if (quantidade_colunas() == 0) {
+        abre();
+        return;
+    }
+    esvazia();
+    ativa();
 }
 
 void ConjuntoInclusao::fecha() {

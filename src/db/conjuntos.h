@@ -49,6 +49,10 @@ class Cursor : public ConjuntoMemoria {
 public:
     Cursor(QString nome, Conexao& conexao);
     void abre(const QString& sql, const std::vector<Valor>& parametros = {});
+    // Holds `linhas`, rows `comando` read on this cursor's connection (see Leitura_Agrupada).
+    void abre_com(const fb::Comando& comando, std::vector<std::vector<Valor>>& linhas) {
+        carrega_linhas(comando, conexao_, linhas);
+    }
     void fecha();
 
 protected:
@@ -104,6 +108,9 @@ public:
     ConjuntoInclusao(QString nome, Conexao& conexao, const TabelaFixa& tabela, QString consulta);
     const TabelaFixa& tabela() const { return tabela_; }
     void abre();  // on the current query; an open set stays as it is
+    // Opens without asking the database, for a query the caller knows finds no row (a search
+    // under a key just generated); the first open of the set still asks, for its columns.
+    void abre_sem_linhas();
     void fecha();
     // The next open runs this SELECT instead, with these parameters (kept for every reopen).
     void substitui_consulta(const QString& sql, std::vector<Valor> parametros = {}) {

@@ -95,6 +95,9 @@ bool E_Disco_Cheio(const Erro_Banco& erro) {
            erro.erro_windows() == 112 /* ERROR_DISK_FULL */ || erro.erro_windows() == 39 /* ERROR_HANDLE_DISK_FULL */;
 }
 
+// The engine's temporary files (the sorts of the origin readings) found no room.
+bool E_Sem_Espaco_Temporario(const Erro_Banco& erro) { return erro.contem(isc_out_of_temp_space); }
+
 bool E_Transacao_Invalida(const Erro_Banco& erro) {
     return Contem_Algum(erro, {isc_trans_invalid, isc_bad_trans_handle});
 }
@@ -111,7 +114,13 @@ QString Primeiro_Argumento(const Erro_Banco& erro, std::intptr_t codigo) {
 }  // namespace
 
 bool E_Falha_De_Ambiente(const Erro_Banco& erro) {
-    return E_Conexao_Perdida(erro) || E_Falha_Disco(erro) || E_Transacao_Invalida(erro) || E_Banco_Danificado(erro);
+    return E_Conexao_Perdida(erro) || E_Falha_Disco(erro) || E_Sem_Espaco_Temporario(erro) ||
+           E_Transacao_Invalida(erro) || E_Banco_Danificado(erro);
+}
+
+void Lanca_Erro_Banco(const Erro_Banco& erro) {
+    if (E_Falha_De_Ambiente(erro)) throw Falha_De_Ambiente(erro);
+    throw erro;
 }
 
 bool E_Registro_Em_Uso(const Erro_Banco& erro) {
@@ -124,6 +133,11 @@ QString Primeira_Linha(const Erro_Banco& erro, const QString& lado, const QStrin
     if (E_Disco_Cheio(erro) && (E_Falha_Disco(erro) || erro.erro_unix() != 0))
         return QStringLiteral("Não há espaço livre no disco do %1%2: libere espaço e execute a unificação "
                               "novamente; os registros concluídos estão gravados.")
+            .arg(banco, na_tabela);
+    if (E_Sem_Espaco_Temporario(erro))
+        return QStringLiteral("Não há espaço livre no disco dos arquivos temporários do servidor do %1%2: libere "
+                              "espaço na pasta temporária do servidor e execute a unificação novamente; os registros "
+                              "concluídos estão gravados.")
             .arg(banco, na_tabela);
     if (E_Falha_Disco(erro))
         return QStringLiteral("Falha de leitura ou gravação no disco do %1%2: verifique o disco e execute a "

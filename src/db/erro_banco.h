@@ -14,7 +14,7 @@ class IStatus;
 
 namespace unificacao::db {
 
-class Erro_Banco : public Erro {
+class Erro_Banco : public virtual Erro {
 public:
     Erro_Banco(const QString& mensagem, std::vector<std::intptr_t> codigos, int erro_unix = 0, int erro_windows = 0,
                std::vector<std::vector<QString>> argumentos = {})
@@ -80,6 +80,16 @@ Falha_Conexao Classifica_Falha_Conexao(const Erro_Banco& erro);
 // connection or the server gone, the transaction invalidated, the database damaged. Nothing
 // after it can be trusted to be written, so the run ends at once.
 bool E_Falha_De_Ambiente(const Erro_Banco& erro);
+
+// How a failure of the environment is raised: a database error that also ends the run.
+class Falha_De_Ambiente : public Erro_Banco, public Encerra_Execucao {
+public:
+    explicit Falha_De_Ambiente(const Erro_Banco& erro) : Erro(erro.mensagem()), Erro_Banco(erro) {}
+};
+
+// Raises `erro` as the kind its codes make it: Falha_De_Ambiente or Erro_Banco. Every database
+// error is raised through here.
+[[noreturn]] void Lanca_Erro_Banco(const Erro_Banco& erro);
 
 // Another user holds a row the statement needed, past the wait the transaction allows.
 bool E_Registro_Em_Uso(const Erro_Banco& erro);

@@ -88,7 +88,7 @@ auto Comando::No_Contexto(F&& f) {
     try {
         return f();
     } catch (const Erro_Banco& e) {
-        throw e.Com_Contexto(lado_, Tabela_Do_Comando(sql_));
+        Lanca_Erro_Banco(e.Com_Contexto(lado_, Tabela_Do_Comando(sql_)));
     }
 }
 
@@ -122,8 +122,8 @@ Comando::~Comando() {
 const Layout& Comando::entrada_para(const std::vector<Valor>& parametros) {
     const auto& base = entrada_base_->campos;
     if (parametros.size() != base.size())
-        throw Erro(QStringLiteral("O comando espera %1 parâmetro(s) e recebeu %2: %3")
-                       .arg(base.size()).arg(parametros.size()).arg(sql_));
+        throw Erro_Interno(QStringLiteral("O comando espera %1 parâmetro(s) e recebeu %2: %3")
+                               .arg(base.size()).arg(parametros.size()).arg(sql_));
     // Each value travels in its own type; the database converts to the column's type, so a
     // value that does not fit is refused with the database's own message.
     std::string forma;
@@ -229,7 +229,8 @@ void Comando::preenche_entrada(ITransaction* transacao, const Layout& layout, co
                 break;
             }
             default:
-                throw Erro(QStringLiteral("Tipo de parâmetro não suportado (%1) em: %2").arg(c.tipo).arg(sql_));
+                throw Erro_Interno(
+                    QStringLiteral("Tipo de parâmetro não suportado (%1) em: %2").arg(c.tipo).arg(sql_));
         }
     }
 }
@@ -353,7 +354,7 @@ void Comando::executa_sem_contexto(ITransaction* transacao, const std::vector<Va
 
 void Comando::abre_cursor(ITransaction* transacao, const std::vector<Valor>& parametros) {
     fecha_cursor();
-    if (!devolve_linhas_) throw Erro(QStringLiteral("O comando não devolve linhas: %1").arg(sql_));
+    if (!devolve_linhas_) throw Erro_Interno(QStringLiteral("O comando não devolve linhas: %1").arg(sql_));
     comandos_executados.fetch_add(1, std::memory_order_relaxed);
     // no row can hold a text longer than the column (see executa_sem_contexto): nothing to read
     if (parametro_maior_que_a_coluna(parametros)) return;

@@ -31,7 +31,7 @@ auto Chama(F&& f) {
     try {
         return f(&status);
     } catch (const Firebird::FbException& e) {
-        throw Erro_Do_Status(e.getStatus());
+        Lanca_Erro_Banco(Erro_Do_Status(e.getStatus()));
     }
 }
 

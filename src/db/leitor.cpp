@@ -32,9 +32,9 @@ bool Leitor::proxima() {
     switch (estado_) {
         case Estado::Aberto: break;
         case Estado::Terminado: return false;
-        case Estado::Fechado: throw Erro(QStringLiteral("%1 não está aberto").arg(nome_));
+        case Estado::Fechado: throw Erro_Interno(QStringLiteral("%1 não está aberto").arg(nome_));
         case Estado::Interrompido:
-            throw Erro(QStringLiteral("%1 foi fechado antes do fim da leitura: a transação do %2 terminou")
+            throw Erro_Interno(QStringLiteral("%1 foi fechado antes do fim da leitura: a transação do %2 terminou")
                            .arg(nome_, conexao_.descricao()));
     }
     if (comando_->proxima(conexao_.transacao(), linha_)) return true;
@@ -49,6 +49,11 @@ void Leitor::fecha() {
     if (estado_ == Estado::Aberto) estado_ = Estado::Interrompido;
 }
 
+const fb::Comando& Leitor::comando() const {
+    if (!comando_) throw Erro_Interno(QStringLiteral("%1 não está aberto").arg(nome_));
+    return *comando_;
+}
+
 int Leitor::indice_coluna(const QString& nome) const {
     if (const auto it = por_nome_.find(nome); it != por_nome_.end()) return it->second;
     const auto it = por_nome_.find(nome.toUpper());
@@ -57,7 +62,7 @@ int Leitor::indice_coluna(const QString& nome) const {
 
 int Leitor::coluna(const QString& nome) const {
     const int i = indice_coluna(nome);
-    if (i < 0) throw Coluna_Nao_Lida(nome);
+    if (i < 0) throw Coluna_Nao_Lida(nome_, nome);
     return i;
 }
 

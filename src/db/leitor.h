@@ -41,6 +41,8 @@ public:
     const Valor& valor(int coluna) const { return linha_[static_cast<size_t>(coluna)]; }
     const Valor& campo(const QString& nome) const { return valor(coluna(nome)); }
     const std::vector<Valor>& linha() const { return linha_; }
+    // The statement open (for a record set to take its description); an error when none is.
+    const fb::Comando& comando() const;
 
 private:
     QString nome_;

@@ -26,7 +26,7 @@ void Cria_Registro(Base_Unificacao& base, db::TabelaPesquisa& tbl, const QString
         base.DB_DESTINO.commit_retaining();
     } catch (const std::exception& e) {
         tbl.cancela();
-        throw Erro(prefixo + QString::fromUtf8(e.what()));
+        Relanca_Com_Prefixo(prefixo, e);
     }
 }
 
@@ -172,7 +172,7 @@ std::int32_t Registra_Endereco_Correio(Base_Unificacao& base, const QString& end
         return chave;
     } catch (const std::exception& e) {
         TBL_ENDERECOCORREIO.cancela();
-        throw Erro(QStringLiteral("Falha ao Registrar Endereço. ") + QString::fromUtf8(e.what()));
+        Relanca_Com_Prefixo(QStringLiteral("Falha ao Registrar Endereço. "), e);
     }
 }
 

@@ -139,7 +139,7 @@ QString Chave_Repetido(const Familia_Contato& familia) {
 template <class Fonte>
 int Coluna(const Fonte& origem, const char* nome) {
     const int i = origem.indice_coluna(L(nome));
-    if (i < 0) throw db::Coluna_Nao_Lida(L(nome));
+    if (i < 0) throw db::Coluna_Nao_Lida(QStringLiteral("de endereços e contatos da origem"), L(nome));
     return i;
 }
 
@@ -220,8 +220,9 @@ void Contatos_Do_Dono(Base_Unificacao& base, const Familia_Contato& familia, std
 void Reserva(db::Chaves_Reservadas& chaves, const std::vector<std::pair<QString, int>>& pedidos) {
     try {
         chaves.reserva(pedidos);
-    } catch (const std::exception& e) {
-        if (Encerra_A_Execucao(e)) throw;
+    } catch (const Encerra_Execucao&) {
+        throw;
+    } catch (const std::exception&) {
     }
 }
 
@@ -280,7 +281,7 @@ void Inclui_Endereco(Base_Unificacao& base, const Familia_Endereco& familia, std
         cds.reinicia_se_cheio();
     } catch (const std::exception& e) {
         cds.cancela();
-        throw Erro(L(familia.falha) + QString::fromUtf8(e.what()));
+        Relanca_Com_Prefixo(L(familia.falha), e);
     }
 }
 
@@ -318,7 +319,7 @@ void Inclui_Contato(Base_Unificacao& base, const Familia_Contato& familia, std::
     } catch (const std::exception& e) {
         if (familia.aviso) base.operador().Mostra_Mensagem(L(familia.aviso) + QString::number(dono));
         cds.cancela();
-        throw Erro(L(familia.falha) + QString::fromUtf8(e.what()));
+        Relanca_Com_Prefixo(L(familia.falha), e);
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include "base/carimbo.h"
 #include "db/chaves.h"
-#include "products/colunas.h"
 #include "products/numeracao.h"
+#include "tabelas/produtos.h"
 #include "util/texto.h"
 
 #include <optional>
@@ -83,7 +83,7 @@ std::optional<std::int32_t> Classificacao_Ate_2011(Base_Unificacao& base) {
 // is not copied.
 bool Ausente_De_Um_Lado(const db::Cursor& origem, const db::ConjuntoInclusao& destino, const QString& coluna) {
     if (origem.indice_coluna(coluna) >= 0 && destino.indice_coluna(coluna) >= 0) return false;
-    const db::ColunaFixa* fixa = produtos::SCA_ITEM.coluna(coluna.toStdString());
+    const db::ColunaFixa* fixa = tabelas::SCA_ITEM.coluna(coluna.toStdString());
     return fixa && fixa->opcional;
 }
 
@@ -145,6 +145,7 @@ void Inclui_Cadastro_Produto(Base_Unificacao& base) {
     cds.grava();
     cds.aplica();
     base.Produto.Item_Destino = chave;
+    base.Produto.Item_Novo = true;
 }
 
 std::int32_t Localiza_Grupo(Base_Unificacao& base, const QString& descricao) {

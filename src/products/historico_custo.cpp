@@ -2,6 +2,7 @@
 
 #include "db/chaves.h"
 #include "products/cadastro_produto.h"
+#include "products/leituras_origem.h"
 #include "products/produtos.h"
 
 namespace unificacao {
@@ -17,15 +18,18 @@ const QString kColunasOrigem = QStringLiteral(
 // Only the origin establishment's own costs: another shop's costs are not this one's, and a
 // branch merged later brings its own. Day by day, the latest row of a day comes first, so that
 // the duplicate test keeps the same row of that day on every run.
-const QString kOrdemDosCustos = QStringLiteral(
-    " ORDER BY CAST(HCL_DT_INCLUSAO AS DATE), HCL_HR_INCLUSAO DESC, HCL_DT_INCLUSAO DESC, "
-    "HCL_PK_HISTORICOCUSTOLIQUIDO DESC");
+const QString kCriterioDosCustos = QStringLiteral(
+    "CAST(HCL_DT_INCLUSAO AS DATE), HCL_HR_INCLUSAO DESC, HCL_DT_INCLUSAO DESC, HCL_PK_HISTORICOCUSTOLIQUIDO DESC");
+const QString kOrdemDosCustos = QStringLiteral(" ORDER BY ") + kCriterioDosCustos;
 
-const QString kCustosDoProduto =
-    kColunasOrigem +
-    QStringLiteral("LEFT JOIN SCA_GRADEPRECO ON SCA_HISTORICOCUSTOLIQUIDO.HCL_CODIGO_GRADEPRECO = GPR_PK_GRADEPRECO "
-                   "WHERE HCL_CODIGO_ITEM = ? AND HCL_CODIGO_EMPRESA = ?") +
-    kOrdemDosCustos;
+const QString kGradeDoCusto =
+    QStringLiteral("LEFT JOIN SCA_GRADEPRECO ON SCA_HISTORICOCUSTOLIQUIDO.HCL_CODIGO_GRADEPRECO = GPR_PK_GRADEPRECO ");
+const Consulta_Origem kCustosDoProduto{
+    kColunasOrigem + kGradeDoCusto + QStringLiteral("WHERE HCL_CODIGO_ITEM = ? AND HCL_CODIGO_EMPRESA = ?") +
+        kOrdemDosCustos,
+    kColunasOrigem + QStringLiteral("INNER JOIN SCA_ITEM ON HCL_CODIGO_ITEM = ITE_PK_ITEM ") + kGradeDoCusto +
+        QStringLiteral("WHERE HCL_CODIGO_EMPRESA = ? ORDER BY ITE_DESCRICAO, ITE_PK_ITEM, ") + kCriterioDosCustos,
+    QStringLiteral("HCL_CODIGO_ITEM")};
 
 const QString kCustosDasGrades =
     kColunasOrigem +
@@ -54,11 +58,11 @@ std::optional<std::int32_t> Localiza_Local(Base_Unificacao& base, const QString&
     return tbl.campo(QStringLiteral("LAR_PK_LOCALARMAZENAMENTO")).inteiro();
 }
 
-bool Custo_Existe(Base_Unificacao& base, const QString& teste, std::int32_t dono, std::int32_t local,
-                  const db::ConjuntoMemoria& origem) {
+// The values of the duplicate test of an origin cost under its destination owner.
+std::vector<db::Valor> Chave_Custo(Base_Unificacao& base, std::int32_t dono, std::int32_t local,
+                                   const db::ConjuntoMemoria& origem) {
     const db::Intervalo dia = db::Intervalo_Do_Dia(origem.campo(QStringLiteral("HCL_DT_INCLUSAO")));
-    base.QR_DEST.seleciona(teste, {dono, dia.inicio, dia.fim, local, base.contexto.Codigo_Estab_Destino});
-    return !base.QR_DEST.vazio();
+    return {dono, dia.inicio, dia.fim, local, base.contexto.Codigo_Estab_Destino};
 }
 
 // The staged insert shared by both passes: the caller has already set the columns that tell a
@@ -82,6 +86,11 @@ void Grava_Custo(Base_Unificacao& base, std::int32_t local, const db::Valor& usu
 }
 
 std::optional<std::int32_t> Item_Local_Do_Produto(Base_Unificacao& base, std::int32_t local) {
+    // the locations step found or wrote the product's row of each location the origin gave it
+    const auto& produto = base.Produto;
+    if (const auto achado = produto.Itens_Locais.find(local); achado != produto.Itens_Locais.end())
+        return achado->second;
+    if (produto.Item_Empresa_Novo) return std::nullopt;
     base.QR_DEST.seleciona(kItemLocal, {base.Produto.Item_Empresa_Destino, local});
     if (base.QR_DEST.vazio()) return std::nullopt;
     return base.QR_DEST.campo(QStringLiteral("ILE_PK_ITEMLOCALEMPRESA")).inteiro();
@@ -99,7 +108,8 @@ Item_Local Localiza_Item_Local(Base_Unificacao& base, const QString& codigo_loca
 
 void Inclui_Historico_Custo_Produto(Base_Unificacao& base) {
     auto& origem = base.CDS_ORIGEM4;
-    origem.abre(kCustosDoProduto, {base.Produto.Item_Origem, base.contexto.Codigo_Estab_Origem});
+    Abre_Origem(base, origem, kCustosDoProduto, base.Produto.Item_Origem,
+                {base.Produto.Item_Origem, base.contexto.Codigo_Estab_Origem});
     if (origem.vazio()) return;
 
     auto& cds = base.CDS_PRECOCUSTO;
@@ -122,13 +132,16 @@ void Inclui_Historico_Custo_Produto(Base_Unificacao& base) {
                                   .arg(estabelecimento));
             continue;
         }
-        if (Custo_Existe(base, kCustoDoProdutoExiste, *item_local, *local, origem)) continue;
+        const auto chave = Chave_Custo(base, *item_local, *local, origem);
+        if (Linha_Existe(base, base.Produto.Itens_Locais_Novos.contains(*item_local), kCustoDoProdutoExiste, chave))
+            continue;
         cds.insere();
         cds.define(QStringLiteral("HCL_CODIGO_ITEM"), base.Produto.Item_Destino);
         cds.define(QStringLiteral("HCL_CODIGO_ITEMEMPRESA"), base.Produto.Item_Empresa_Destino);
         cds.define(QStringLiteral("HCL_CODIGO_ITEMLOCAL"), *item_local);
         cds.define(QStringLiteral("HCL_CODIGO_GRADEPRECO"), db::Valor());
         Grava_Custo(base, *local, usuario, origem);
+        Linha_Gravada(base, kCustoDoProdutoExiste, chave);
     }
 }
 
@@ -154,7 +167,7 @@ void Inclui_Historico_Custo_Grade(Base_Unificacao& base) {
         }
         const std::int32_t grade = Localiza_Grade_Preco(
             base, descricao_grade, origem.campo(QStringLiteral("GPR_ALTERA_PRECO_NFENTRADA")), carimbo);
-        if (Custo_Existe(base, kCustoDaGradeExiste, grade, *local, origem)) continue;
+        if (Linha_Existe(base, false, kCustoDaGradeExiste, Chave_Custo(base, grade, *local, origem))) continue;
         cds.insere();
         cds.define(QStringLiteral("HCL_CODIGO_ITEM"), db::Valor());
         cds.define(QStringLiteral("HCL_CODIGO_ITEMEMPRESA"), db::Valor());

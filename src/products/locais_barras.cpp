@@ -1,15 +1,21 @@
 #include "products/locais_barras.h"
 
 #include "db/chaves.h"
+#include "products/leituras_origem.h"
 #include "util/texto.h"
 
 namespace unificacao {
 namespace {
 
-const QString kLocaisOrigem = QStringLiteral(
+const QString kColunasLocais = QStringLiteral(
     "SELECT SCA_ITEMLOCALEMPRESA.*, SCA_LOCALARMAZENAMENTO.* FROM SCA_ITEMLOCALEMPRESA "
-    "INNER JOIN SCA_LOCALARMAZENAMENTO ON ILE_CODIGO_LOCALARMAZENAMENTO = LAR_PK_LOCALARMAZENAMENTO "
-    "WHERE ILE_CODIGO_ITEM = ? AND LAR_CODIGO_EMPRESA = ?");
+    "INNER JOIN SCA_LOCALARMAZENAMENTO ON ILE_CODIGO_LOCALARMAZENAMENTO = LAR_PK_LOCALARMAZENAMENTO ");
+const Consulta_Origem kLocaisOrigem{
+    kColunasLocais +
+        QStringLiteral("WHERE ILE_CODIGO_ITEM = ? AND LAR_CODIGO_EMPRESA = ? ORDER BY ILE_PK_ITEMLOCALEMPRESA + 0"),
+    kColunasLocais + QStringLiteral("INNER JOIN SCA_ITEM ON ILE_CODIGO_ITEM = ITE_PK_ITEM WHERE LAR_CODIGO_EMPRESA = ? "
+                                    "ORDER BY ITE_DESCRICAO, ITE_PK_ITEM, ILE_PK_ITEMLOCALEMPRESA"),
+    QStringLiteral("ILE_CODIGO_ITEM")};
 const QString kItemLocalDestino = QStringLiteral(
     "SELECT * FROM SCA_ITEMLOCALEMPRESA WHERE ILE_CODIGO_ITEMEMPRESA = ? AND ILE_CODIGO_LOCALARMAZENAMENTO = ?");
 const QString kCodigoBarrasDestino =
@@ -63,7 +69,8 @@ void Inclui_Locais_Produto(Base_Unificacao& base) {
     auto& cds = base.CDS_ITEMLOCAL;
     auto& produto = base.Produto;
     const std::int32_t estabelecimento = base.contexto.Codigo_Estab_Destino;
-    origem.abre(kLocaisOrigem, {db::Valor(produto.Item_Origem), db::Valor(base.contexto.Codigo_Estab_Origem)});
+    Abre_Origem(base, origem, kLocaisOrigem, produto.Item_Origem,
+                {db::Valor(produto.Item_Origem), db::Valor(base.contexto.Codigo_Estab_Origem)});
 
     for (origem.primeiro(); !origem.fim(); origem.proximo()) {
         produto.Local_Destino = Localiza_Local_Armazenamento(base, estabelecimento, origem);
@@ -71,10 +78,15 @@ void Inclui_Locais_Produto(Base_Unificacao& base) {
         cds.fecha();
         cds.substitui_consulta(kItemLocalDestino,
                                {db::Valor(produto.Item_Empresa_Destino), db::Valor(produto.Local_Destino)});
-        cds.abre();
+        // a per-establishment row this unit created has only the locations the unit wrote
+        if (produto.Item_Empresa_Novo && !produto.Itens_Locais.contains(produto.Local_Destino))
+            cds.abre_sem_linhas();
+        else
+            cds.abre();
         if (!cds.vazio()) {
             cds.primeiro();
             produto.Item_Local_Destino = cds.campo(QStringLiteral("ILE_PK_ITEMLOCALEMPRESA")).inteiro();
+            produto.Itens_Locais[produto.Local_Destino] = produto.Item_Local_Destino;
             continue;
         }
 
@@ -93,6 +105,8 @@ void Inclui_Locais_Produto(Base_Unificacao& base) {
         cds.grava();
         cds.aplica();
         produto.Item_Local_Destino = chave;
+        produto.Itens_Locais[produto.Local_Destino] = chave;
+        produto.Itens_Locais_Novos.insert(chave);
     }
 }
 
@@ -103,7 +117,11 @@ void Inclui_Codigo_Barras_Produto(Base_Unificacao& base) {
     auto& cds = base.CDS_CODIGOBARRA;
     cds.fecha();
     cds.substitui_consulta(kCodigoBarrasDestino, {db::Valor(base.Produto.Item_Destino), db::Valor(codigo)});
-    cds.abre();
+    // a master record this unit created has no barcode yet (a product brings one)
+    if (base.Produto.Item_Novo)
+        cds.abre_sem_linhas();
+    else
+        cds.abre();
     if (!cds.vazio()) return;
 
     const Carimbo_Produto carimbo = Carimbo_Do_Produto(base);

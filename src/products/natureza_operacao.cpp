@@ -39,16 +39,15 @@ constexpr const char* kVazias[] = {
 
 QString C(const char* nome) { return QString::fromLatin1(nome); }
 
-std::int32_t Chave_Encontrada(db::Consulta& consulta, const QString& sql, const QString& valor) {
-    consulta.seleciona(sql, {valor});
-    return consulta.campo(C("NOP_PK_NATUREZAOPERACAO")).inteiro();
+std::int32_t Chave_Encontrada(Base_Unificacao& base, const QString& sql, const QString& valor) {
+    return base.Respostas.primeiro(base.QR_DEST, sql, {valor}, C("NOP_PK_NATUREZAOPERACAO")).inteiro();
 }
 
 }  // namespace
 
 std::int32_t Localiza_Natureza_Operacao(Base_Unificacao& base, const QString& codigo, const QString& descricao) {
-    std::int32_t chave = Chave_Encontrada(base.QR_DEST, kPorCodigo, codigo);
-    if (chave < 1) chave = Chave_Encontrada(base.QR_DEST, kPorDescricao, descricao);
+    std::int32_t chave = Chave_Encontrada(base, kPorCodigo, codigo);
+    if (chave < 1) chave = Chave_Encontrada(base, kPorDescricao, descricao);
     if (chave >= 1) return chave;
 
     auto& origem = base.QR_ORIG;

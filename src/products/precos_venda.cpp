@@ -2,6 +2,7 @@
 
 #include "db/chaves.h"
 #include "products/cadastro_produto.h"
+#include "products/leituras_origem.h"
 
 namespace unificacao {
 namespace {
@@ -13,13 +14,16 @@ const QString kPrecoGeral = QStringLiteral(
     " AND TPI_CODIGO_TIPO_CLIENTE IS NULL AND TPI_CODIGO_CATEGORIA_CLIENTE IS NULL"
     " AND TPI_CODIGO_NATUREZAOPERACAO IS NULL");
 
-const QString kPrecosDoProduto =
-    QStringLiteral(
-        "SELECT SCA_TABELAPRECOITEMEMPRESA.*, SCA_TIPOPRECO.*, SCA_GRADEPRECO.GPR_DESCRICAO, GPR_ALTERA_PRECO_NFENTRADA "
-        "FROM SCA_TABELAPRECOITEMEMPRESA INNER JOIN SCA_TIPOPRECO ON TPI_CODIGO_TIPOPRECO = TPR_PK_TIPOPRECO "
-        "LEFT JOIN SCA_GRADEPRECO ON TPI_CODIGO_GRADEPRECO = GPR_PK_GRADEPRECO "
-        "WHERE TPI_CODIGO_ITEM = ? AND TPI_CODIGO_EMPRESA = ?") +
-    kPrecoGeral;
+const QString kColunasPrecos = QStringLiteral(
+    "SELECT SCA_TABELAPRECOITEMEMPRESA.*, SCA_TIPOPRECO.*, SCA_GRADEPRECO.GPR_DESCRICAO, GPR_ALTERA_PRECO_NFENTRADA "
+    "FROM SCA_TABELAPRECOITEMEMPRESA INNER JOIN SCA_TIPOPRECO ON TPI_CODIGO_TIPOPRECO = TPR_PK_TIPOPRECO "
+    "LEFT JOIN SCA_GRADEPRECO ON TPI_CODIGO_GRADEPRECO = GPR_PK_GRADEPRECO ");
+const Consulta_Origem kPrecosDoProduto{
+    kColunasPrecos + QStringLiteral("WHERE TPI_CODIGO_ITEM = ? AND TPI_CODIGO_EMPRESA = ?") + kPrecoGeral +
+        QStringLiteral(" ORDER BY TPI_PK_TABELAPRECOITEMEMPRESA + 0"),
+    kColunasPrecos + QStringLiteral("INNER JOIN SCA_ITEM ON TPI_CODIGO_ITEM = ITE_PK_ITEM WHERE TPI_CODIGO_EMPRESA = ?") +
+        kPrecoGeral + QStringLiteral(" ORDER BY ITE_DESCRICAO, ITE_PK_ITEM, TPI_PK_TABELAPRECOITEMEMPRESA"),
+    QStringLiteral("TPI_CODIGO_ITEM")};
 
 const QString kPrecosDasGrades =
     QStringLiteral(
@@ -43,13 +47,12 @@ const QString kPrecoDaGradeExiste = QStringLiteral(
     "AND TPI_DT_VALIDADE >= ? AND TPI_DT_VALIDADE < ? AND TPI_HR_INCLUSAO >= ? AND TPI_HR_INCLUSAO < ? "
     "AND TPI_CODIGO_TIPOPRECO = ? AND TPI_CODIGO_EMPRESA = ?");
 
-bool Preco_Existe(Base_Unificacao& base, const QString& teste, std::int32_t dono, std::int32_t tipo,
-                  const db::ConjuntoMemoria& origem) {
+// The values of the duplicate test of an origin price under its destination owner.
+std::vector<db::Valor> Chave_Preco(Base_Unificacao& base, std::int32_t dono, std::int32_t tipo,
+                                   const db::ConjuntoMemoria& origem) {
     const db::Intervalo validade = db::Intervalo_Do_Dia(origem.campo(QStringLiteral("TPI_DT_VALIDADE")));
     const db::Intervalo inclusao = db::Intervalo_Do_Segundo(origem.campo(QStringLiteral("TPI_HR_INCLUSAO")));
-    base.QR_DEST.seleciona(teste, {dono, validade.inicio, validade.fim, inclusao.inicio, inclusao.fim, tipo,
-                                   base.contexto.Codigo_Estab_Destino});
-    return !base.QR_DEST.vazio();
+    return {dono, validade.inicio, validade.fim, inclusao.inicio, inclusao.fim, tipo, base.contexto.Codigo_Estab_Destino};
 }
 
 // The staged insert shared by both passes: the caller has already set the columns that tell a
@@ -103,18 +106,21 @@ std::int32_t Localiza_Tipo_Preco(Base_Unificacao& base, const db::ConjuntoMemori
 
 void Inclui_Precos_Venda_Produto(Base_Unificacao& base) {
     auto& origem = base.CDS_ORIGEM4;
-    origem.abre(kPrecosDoProduto, {base.Produto.Item_Origem, base.contexto.Codigo_Estab_Origem});
+    Abre_Origem(base, origem, kPrecosDoProduto, base.Produto.Item_Origem,
+                {base.Produto.Item_Origem, base.contexto.Codigo_Estab_Origem});
     if (origem.vazio()) return;
 
     auto& cds = base.CDS_PRECOVENDA;
     for (origem.primeiro(); !origem.fim(); origem.proximo()) {
         const std::int32_t tipo = Localiza_Tipo_Preco(base, origem, true);
-        if (Preco_Existe(base, kPrecoDoProdutoExiste, base.Produto.Item_Empresa_Destino, tipo, origem)) continue;
+        const auto chave = Chave_Preco(base, base.Produto.Item_Empresa_Destino, tipo, origem);
+        if (Linha_Existe(base, base.Produto.Item_Empresa_Novo, kPrecoDoProdutoExiste, chave)) continue;
         cds.insere();
         cds.define(QStringLiteral("TPI_CODIGO_ITEM"), base.Produto.Item_Destino);
         cds.define(QStringLiteral("TPI_CODIGO_ITEMEMPRESA"), base.Produto.Item_Empresa_Destino);
         cds.define(QStringLiteral("TPI_CODIGO_GRADEPRECO"), db::Valor());
         Grava_Preco(base, tipo, origem);
+        Linha_Gravada(base, kPrecoDoProdutoExiste, chave);
     }
 }
 
@@ -131,7 +137,7 @@ void Inclui_Precos_Venda_Grade(Base_Unificacao& base) {
             Localiza_Grade_Preco(base, origem.campo(QStringLiteral("GPR_DESCRICAO")).texto(),
                                  origem.campo(QStringLiteral("GPR_ALTERA_PRECO_NFENTRADA")), carimbo);
         const std::int32_t tipo = Localiza_Tipo_Preco(base, origem, false);
-        if (Preco_Existe(base, kPrecoDaGradeExiste, grade, tipo, origem)) continue;
+        if (Linha_Existe(base, false, kPrecoDaGradeExiste, Chave_Preco(base, grade, tipo, origem))) continue;
         cds.insere();
         cds.define(QStringLiteral("TPI_CODIGO_ITEM"), db::Valor());
         cds.define(QStringLiteral("TPI_CODIGO_ITEMEMPRESA"), db::Valor());

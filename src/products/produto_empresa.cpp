@@ -91,7 +91,11 @@ Modelo_Guardado& Modelo_Da_Execucao(Base_Unificacao& base) {
 void Le_Modelo(Base_Unificacao& base) {
     auto& modelo = base.CDS_DESTINO1;
     const auto& ctx = base.contexto;
-    modelo.abre(kModeloDoProduto, {db::Valor(base.Produto.Item_Destino), db::Valor(ctx.Codigo_Empresa_Destino)});
+    // a master record this unit created has no per-establishment row yet
+    if (base.Produto.Item_Novo)
+        modelo.fecha();
+    else
+        modelo.abre(kModeloDoProduto, {db::Valor(base.Produto.Item_Destino), db::Valor(ctx.Codigo_Empresa_Destino)});
     if (modelo.vazio()) {
         Modelo_Guardado& guardado = Modelo_Da_Execucao(base);
         if (guardado.chave > 0) modelo.abre(kModeloPelaChave, {db::Valor(guardado.chave)});
@@ -277,7 +281,10 @@ void Inclui_Produto_Empresa(Base_Unificacao& base) {
 
     cds.fecha();
     cds.substitui_consulta(kItemEmpresaDestino, {db::Valor(item), db::Valor(estabelecimento)});
-    cds.abre();
+    if (base.Produto.Item_Novo)
+        cds.abre_sem_linhas();
+    else
+        cds.abre();
     if (!cds.vazio()) {
         cds.primeiro();
         base.Produto.Item_Empresa_Destino = cds.campo(QStringLiteral("IEM_PK_ITEMEMPRESA")).inteiro();
@@ -322,6 +329,7 @@ void Inclui_Produto_Empresa(Base_Unificacao& base) {
     cds.grava();
     cds.aplica();
     base.Produto.Item_Empresa_Destino = chave;
+    base.Produto.Item_Empresa_Novo = true;
     Modelo_Criado(base, chave);
 }
 

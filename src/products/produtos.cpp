@@ -1,6 +1,7 @@
 #include "products/produtos.h"
 
 #include "products/cadastro_produto.h"
+#include "products/leituras_origem.h"
 #include "products/locais_barras.h"
 #include "products/manutencao.h"
 #include "products/numeracao.h"
@@ -35,33 +36,48 @@ const QString kJuncoesOrigem = QStringLiteral(
     "LEFT JOIN SCA_MARCA ON ITE_CODIGO_MARCA = MAR_PK_MARCA "
     "LEFT JOIN SCA_CLFISCAL ON ITE_CODIGO_CLASSIFICACAO_FISCAL = CLF_PK_CLFISCAL "
     "LEFT JOIN SCA_GRADEPRECO ON ITE_CODIGO_GRADEPRECO = GPR_PK_GRADEPRECO ");
-const QString kSelecaoOrigem = QStringLiteral("SELECT IEM_PK_ITEMEMPRESA") + kJuncoesOrigem +
-                               QStringLiteral("WHERE IEM_CODIGO_EMPRESA = ? "
-                                              "ORDER BY ITE_DESCRICAO, ITE_PK_ITEM, IEM_PK_ITEMEMPRESA");
-const QString kProdutoOrigem =
-    QStringLiteral("SELECT SCA_ITEM.*, IEM_CODIGO_EMPRESA, SCA_GRUPOPRODUTOS.GPR_DESCRICAO, SGR_DESCRICAO, "
-                   "MAR_DESCRICAO, CLF_CLASSIFICACAO, SCA_GRADEPRECO.GPR_DESCRICAO AS GPR_DESCRICAO_GRADE, "
+const QString kOrdemDoLaco = QStringLiteral(" ORDER BY ITE_DESCRICAO, ITE_PK_ITEM, IEM_PK_ITEMEMPRESA");
+const QString kSelecaoOrigem = QStringLiteral("SELECT IEM_PK_ITEMEMPRESA, ITE_PK_ITEM") + kJuncoesOrigem +
+                               QStringLiteral("WHERE IEM_CODIGO_EMPRESA = ?") + kOrdemDoLaco;
+const QString kColunasProduto =
+    QStringLiteral("SELECT SCA_ITEM.*, IEM_CODIGO_EMPRESA, IEM_PK_ITEMEMPRESA, SCA_GRUPOPRODUTOS.GPR_DESCRICAO, "
+                   "SGR_DESCRICAO, MAR_DESCRICAO, CLF_CLASSIFICACAO, "
+                   "SCA_GRADEPRECO.GPR_DESCRICAO AS GPR_DESCRICAO_GRADE, "
                    "SCA_GRADEPRECO.GPR_ALTERA_PRECO_NFENTRADA, SCA_GRUPOPRODUTOS.GPR_PK_GRUPOPRODUTO, "
                    "SGR_PK_SUBGRUPO, MAR_PK_MARCA, CLF_PK_CLFISCAL") +
-    kJuncoesOrigem + QStringLiteral("WHERE IEM_PK_ITEMEMPRESA = ?");
-const QString kAtivo = QStringLiteral(
-    "SELECT IEM_ATIVO FROM SCA_ITEMEMPRESA WHERE IEM_CODIGO_ITEM = ? AND IEM_CODIGO_EMPRESA = ? "
-    "ORDER BY IEM_PK_ITEMEMPRESA + 0");
-const QString kItemEmpresaOrigem = QStringLiteral(
+    kJuncoesOrigem;
+const Consulta_Origem kProdutoOrigem{
+    kColunasProduto + QStringLiteral("WHERE IEM_PK_ITEMEMPRESA = ?"),
+    kColunasProduto + QStringLiteral("WHERE IEM_CODIGO_EMPRESA = ?") + kOrdemDoLaco,
+    QStringLiteral("IEM_PK_ITEMEMPRESA"), true};
+// The product's per-establishment rows, the lowest key first: the one the steps read.
+const QString kColunasItemEmpresa = QStringLiteral(
     "SELECT SCA_ITEMEMPRESA.*, UNI_PK_UNIDADE, UNI_CODIGO, UNI_DESCRICAO, CCU_PK_CENTROCUSTO, CCU_CENTROCUSTO, "
-    "CCU_DESCRICAO, CIT_DESCRICAO "
-    "FROM SCA_ITEMEMPRESA LEFT JOIN SCA_UNIDADE ON IEM_CODIGO_UNIDADE = UNI_PK_UNIDADE "
+    "CCU_DESCRICAO, CIT_DESCRICAO FROM SCA_ITEMEMPRESA ");
+const QString kJuncoesItemEmpresa = QStringLiteral(
+    "LEFT JOIN SCA_UNIDADE ON IEM_CODIGO_UNIDADE = UNI_PK_UNIDADE "
     "LEFT JOIN SCA_CENTROCUSTO ON IEM_CODIGO_CENTRO_CUSTO = CCU_PK_CENTROCUSTO "
-    "LEFT JOIN SCA_CONVENIOITEM ON IEM_CODIGO_CONVENIOITEM = CIT_PK_CONVENIOITEM "
-    "WHERE IEM_CODIGO_ITEM = ? AND IEM_CODIGO_EMPRESA = ? ORDER BY IEM_PK_ITEMEMPRESA + 0");
+    "LEFT JOIN SCA_CONVENIOITEM ON IEM_CODIGO_CONVENIOITEM = CIT_PK_CONVENIOITEM ");
+const Consulta_Origem kItemEmpresaOrigem{
+    kColunasItemEmpresa + kJuncoesItemEmpresa +
+        QStringLiteral("WHERE IEM_CODIGO_ITEM = ? AND IEM_CODIGO_EMPRESA = ? ORDER BY IEM_PK_ITEMEMPRESA + 0"),
+    kColunasItemEmpresa + QStringLiteral("INNER JOIN SCA_ITEM ON IEM_CODIGO_ITEM = ITE_PK_ITEM ") +
+        kJuncoesItemEmpresa + QStringLiteral("WHERE IEM_CODIGO_EMPRESA = ?") + kOrdemDoLaco,
+    QStringLiteral("IEM_CODIGO_ITEM")};
 const QString kItemDestino = QStringLiteral("SELECT * FROM SCA_ITEM WHERE ITE_PK_ITEM = ?");
 
 // Matching. Each query is ordered by key, so a rerun picks the same destination row.
 const QString kPatrimonio = QStringLiteral(
     "SELECT ITE_PK_ITEM FROM SCA_ITEM WHERE ITE_CODIGO_EMPRESA_MASTER = ? AND ITE_CODIGO_ALTERNATIVO = ? "
     "ORDER BY ITE_PK_ITEM + 0");
-const QString kBarrasOrigem =
-    QStringLiteral("SELECT FIRST 1 CBA_CODIGO FROM SCA_CODIGOBARRAS WHERE CBA_CODIGO_ITEM = ? ORDER BY CBA_CODIGO");
+// The product's lowest barcode.
+const Consulta_Origem kBarrasOrigem{
+    QStringLiteral("SELECT FIRST 1 CBA_CODIGO FROM SCA_CODIGOBARRAS WHERE CBA_CODIGO_ITEM = ? ORDER BY CBA_CODIGO"),
+    QStringLiteral("SELECT CBA_CODIGO, CBA_CODIGO_ITEM FROM SCA_CODIGOBARRAS "
+                   "INNER JOIN SCA_ITEM ON CBA_CODIGO_ITEM = ITE_PK_ITEM WHERE EXISTS (SELECT 1 FROM SCA_ITEMEMPRESA "
+                   "WHERE IEM_CODIGO_ITEM = ITE_PK_ITEM AND IEM_CODIGO_EMPRESA = ?) "
+                   "ORDER BY ITE_DESCRICAO, ITE_PK_ITEM, CBA_CODIGO"),
+    QStringLiteral("CBA_CODIGO_ITEM")};
 const QString kBarrasDestino = QStringLiteral(
     "SELECT FIRST 1 CBA_CODIGO, CBA_CODIGO_ITEM FROM SCA_CODIGOBARRAS WHERE CBA_CODIGO_EMPRESA_MASTER = ? AND "
     "CBA_CODIGO = ? ORDER BY CBA_CODIGO_ITEM + 0");
@@ -191,10 +207,12 @@ void Inclui_Produtos(Base_Unificacao& base) {
 
     const std::int32_t estab_origem = base.contexto.Codigo_Estab_Origem;
     auto& origem = base.CDS_ORIGEM1;
-    std::vector<std::int32_t> selecao;
-    base.DB_ORIGEM.executa(kSelecaoOrigem, {estab_origem},
-                           [&](std::vector<db::Valor>& linha) { selecao.push_back(linha[0].inteiro()); });
+    std::vector<Produto_Selecionado> selecao;
+    base.DB_ORIGEM.executa(kSelecaoOrigem, {estab_origem}, [&](std::vector<db::Valor>& linha) {
+        selecao.push_back({linha[0].inteiro(), linha[1].inteiro()});
+    });
     if (selecao.empty()) return;
+    const Leituras_Do_Laco leituras(base, selecao);
     Abre_Conjuntos(base);
     Reinicia_Numeracao_Produto(base, numeracao_maxima);
     Reinicia_Modelo_Produto_Empresa(base);
@@ -206,17 +224,18 @@ void Inclui_Produtos(Base_Unificacao& base) {
     // origin item -> destination item of every product merged or recognised by this run
     std::unordered_map<std::int32_t, std::int32_t> itens;
     std::vector<Referencias_Item> referencias;
-    for (const std::int32_t item_empresa : selecao) {
-        origem.abre(kProdutoOrigem, {item_empresa});
+    for (const Produto_Selecionado& selecionado : selecao) {
+        Abre_Origem(base, origem, kProdutoOrigem, selecionado.item_empresa, {selecionado.item_empresa});
         if (origem.vazio()) continue;
         const QString descricao = origem.campo(QStringLiteral("ITE_DESCRICAO")).texto();
         base.Mensagem_Status(QStringLiteral("Produto: ") + descricao);
         if (util::Apara(descricao).isEmpty()) continue;
 
         const std::int32_t item_origem = origem.campo(QStringLiteral("ITE_PK_ITEM")).inteiro();
-        if (operador.Produtos_Somente_Ativos() &&
-            Primeiro(base.QR_ORIG, kAtivo, {item_origem, estab_origem}, QStringLiteral("IEM_ATIVO")).texto() ==
-                u"N")
+        // the product's first per-establishment row: whether it is active, and what the steps read
+        auto& item_empresa = base.CDS_ORIGEM2;
+        Abre_Origem(base, item_empresa, kItemEmpresaOrigem, item_origem, {item_origem, estab_origem});
+        if (operador.Produtos_Somente_Ativos() && item_empresa.campo(QStringLiteral("IEM_ATIVO")).texto() == u"N")
             continue;
 
         base.Produto = Produto_Corrente{};
@@ -231,8 +250,7 @@ void Inclui_Produtos(Base_Unificacao& base) {
         }
         base.Produto.Item_Destino = localizacao.item_destino;
 
-        base.CDS_ORIGEM2.abre(kItemEmpresaOrigem, {item_origem, estab_origem});
-        if (base.CDS_ORIGEM2.vazio()) continue;
+        if (item_empresa.vazio()) continue;
         if (const QStringList falta = Falta_Na_Origem(base); !falta.isEmpty()) {
             const QString motivo = Enumera(falta) + QStringLiteral(" na origem");
             base.Registra_Log(QStringLiteral("Produto %1 não foi incluído: %2").arg(Identificacao(origem), motivo));
@@ -249,11 +267,11 @@ void Inclui_Produtos(Base_Unificacao& base) {
             base.Em_Registro([&] { Inclui_Produto(base); });
             itens[item_origem] = base.Produto.Item_Destino;
             Anota_Referencias(base, base.Produto.Item_Destino, referencias);
-        } catch (const Execucao_Interrompida&) {
+        } catch (const Encerra_Execucao&) {
+            // the operator stopped the run, or the disk, the connection, the database or the program
+            // failed: no later product could be written either
             throw;
         } catch (const std::exception& e) {
-            // the disk, the connection or the database failed: no later product could be written either
-            if (Encerra_A_Execucao(e)) throw;
             // the product left nothing behind, so its code is free again
             Restaura_Numeracao_Produto(base, numeracao);
             base.Registra_Falha(QStringLiteral("Produto: ") + Identificacao(origem), QString::fromUtf8(e.what()));
@@ -293,8 +311,10 @@ Resultado_Localizacao Localiza_Produto_Destino(Base_Unificacao& base) {
         return {.ignorar = true, .item_destino = ativo.inteiro()};
     }
 
-    const db::Valor barras = Primeiro(base.QR_ORIG, kBarrasOrigem, {base.Produto.Item_Origem},
-                                      QStringLiteral("CBA_CODIGO"));
+    // the locations step reads its own rows into this cursor afterwards
+    auto& barras_origem = base.CDS_ORIGEM3;
+    Abre_Origem(base, barras_origem, kBarrasOrigem, base.Produto.Item_Origem, {base.Produto.Item_Origem});
+    const db::Valor barras = barras_origem.campo(QStringLiteral("CBA_CODIGO"));
     if (!barras.e_nulo()) {
         base.Produto.Codigo_Barras_Origem = barras.texto();
         // searched as the barcode step stores it

@@ -1,6 +1,7 @@
 #include "products/precos_custos_saldos.h"
 
 #include "db/chaves.h"
+#include "products/leituras_origem.h"
 
 #include <QUuid>
 #include <array>
@@ -9,13 +10,18 @@
 namespace unificacao {
 namespace {
 
-const QString kSaldosDoProduto = QStringLiteral(
+const QString kColunasSaldos = QStringLiteral(
     "SELECT SIE_PK_SALDOITEMEMPRESA, SIE_CODIGO_ITEMEMPRESA, SIE_CODIGO_ITEMLOCALEMPRESA, SIE_DT_LANCAMENTO, "
     "SIE_SALDO_ANTERIOR, SIE_QTD_ENTRADAS, SIE_VLR_ENTRADAS, SIE_ACUMULA_ENTRADAS, SIE_QTD_SAIDAS_PESSOAJURIDICA, "
     "SIE_QTD_SAIDAS_PESSOAFISICA, SIE_SALDO_ATUAL, SIE_PRECO_MEDIO, LAR_CODIGO FROM SCA_SALDOITEMEMPRESA "
     "INNER JOIN SCA_ITEMLOCALEMPRESA ON SIE_CODIGO_ITEMLOCALEMPRESA = ILE_PK_ITEMLOCALEMPRESA "
-    "INNER JOIN SCA_LOCALARMAZENAMENTO ON ILE_CODIGO_LOCALARMAZENAMENTO = LAR_PK_LOCALARMAZENAMENTO "
-    "WHERE SIE_CODIGO_ITEMEMPRESA = ?");
+    "INNER JOIN SCA_LOCALARMAZENAMENTO ON ILE_CODIGO_LOCALARMAZENAMENTO = LAR_PK_LOCALARMAZENAMENTO ");
+const Consulta_Origem kSaldosDoProduto{
+    kColunasSaldos + QStringLiteral("WHERE SIE_CODIGO_ITEMEMPRESA = ? ORDER BY SIE_PK_SALDOITEMEMPRESA + 0"),
+    kColunasSaldos + QStringLiteral("INNER JOIN SCA_ITEMEMPRESA ON SIE_CODIGO_ITEMEMPRESA = IEM_PK_ITEMEMPRESA "
+                                    "INNER JOIN SCA_ITEM ON IEM_CODIGO_ITEM = ITE_PK_ITEM WHERE IEM_CODIGO_EMPRESA = ? "
+                                    "ORDER BY ITE_DESCRICAO, ITE_PK_ITEM, IEM_PK_ITEMEMPRESA, SIE_PK_SALDOITEMEMPRESA"),
+    QStringLiteral("SIE_CODIGO_ITEMEMPRESA"), true};
 
 // The quantities and values that are added, in the order they are written.
 constexpr std::array<const char*, 7> kSomados{
@@ -133,13 +139,16 @@ void Acrescenta_Empresa_Destino(Base_Unificacao& base) {
 }
 
 QString Identidade_Da_Origem(Base_Unificacao& base) {
+    db::Valor identidade;
     try {
-        base.QR_ORIG.seleciona(kLeIdentidade);
+        identidade = base.Respostas.primeiro(base.QR_ORIG, kLeIdentidade, {}, QStringLiteral("UID_BASE"));
+    } catch (const Encerra_Execucao&) {
+        throw;
     } catch (const Erro& e) {
         Sem_Diario(e.mensagem());
     }
-    if (base.QR_ORIG.vazio()) Sem_Diario(QStringLiteral("a base de origem não tem identificação"));
-    return base.QR_ORIG.campo(QStringLiteral("UID_BASE")).texto();
+    if (identidade.e_nulo()) Sem_Diario(QStringLiteral("a base de origem não tem identificação"));
+    return identidade.texto();
 }
 
 bool Saldo_Ja_Incluido(Base_Unificacao& base, Diario diario, const QString& identidade, std::int32_t saldo_origem) {
@@ -147,6 +156,8 @@ bool Saldo_Ja_Incluido(Base_Unificacao& base, Diario diario, const QString& iden
     try {
         base.QR_DEST.seleciona(consulta, {identidade, base.contexto.Codigo_Estab_Origem, saldo_origem,
                                           base.contexto.Codigo_Estab_Destino});
+    } catch (const Encerra_Execucao&) {
+        throw;
     } catch (const Erro& e) {
         Sem_Diario(e.mensagem());
     }
@@ -179,8 +190,8 @@ db::Valor Preco_Medio(const db::Consulta& destino, const db::ConjuntoMemoria& or
 std::int32_t Soma_Saldo(Base_Unificacao& base, std::int32_t item_local, const db::ConjuntoMemoria& origem) {
     const db::Intervalo dia = db::Intervalo_Do_Dia(origem.campo(QStringLiteral("SIE_DT_LANCAMENTO")));
     auto& existente = base.QR_DEST;
-    existente.seleciona(kSaldoDoDia, {item_local, base.Produto.Item_Empresa_Destino, dia.inicio, dia.fim});
-    if (!existente.vazio()) {
+    const std::vector<db::Valor> chave_dia{item_local, base.Produto.Item_Empresa_Destino, dia.inicio, dia.fim};
+    if (Linha_Existe(base, base.Produto.Itens_Locais_Novos.contains(item_local), kSaldoDoDia, chave_dia)) {
         const std::int32_t chave = existente.campo(QStringLiteral("SIE_PK_SALDOITEMEMPRESA")).inteiro();
         std::vector<db::Valor> valores;
         for (const char* coluna : kSomados) {
@@ -206,6 +217,7 @@ std::int32_t Soma_Saldo(Base_Unificacao& base, std::int32_t item_local, const db
     cds.grava();
     cds.aplica();
     cds.reinicia_se_cheio();
+    Linha_Gravada(base, kSaldoDoDia, chave_dia);
     return chave;
 }
 
@@ -240,7 +252,7 @@ void Inclui_Saldo_Estoque_Produto(Base_Unificacao& base) {
     // the origin item-per-establishment row the loop read for this product
     const std::int32_t item_empresa_origem = base.CDS_ORIGEM2.campo(QStringLiteral("IEM_PK_ITEMEMPRESA")).inteiro();
     auto& origem = base.CDS_ORIGEM4;
-    origem.abre(kSaldosDoProduto, {item_empresa_origem});
+    Abre_Origem(base, origem, kSaldosDoProduto, item_empresa_origem, {item_empresa_origem});
     if (origem.vazio()) return;
 
     const Diario diario = Estado_Diario(base);

@@ -3,14 +3,15 @@
 #include "products/tributacao.h"
 
 #include "db/chaves.h"
+#include "products/leituras_origem.h"
 #include "util/texto.h"
 
 namespace unificacao {
 
 namespace {
 
-const QString kOrigem = QStringLiteral(
-    "SELECT ITI_CODIGO_UF, TTR_DESCRICAO, NOP_CODIGO, NOP_DESCRICAO, SCA_CST.STR_CODIGO AS CODIGO_CST_ICMS, "
+const QString kColunasOrigem = QStringLiteral(
+    "SELECT ITI_CODIGO_ITEM, ITI_CODIGO_UF, TTR_DESCRICAO, NOP_CODIGO, NOP_DESCRICAO, SCA_CST.STR_CODIGO AS CODIGO_CST_ICMS, "
     "CFA_CODIGO, SCA_ALIQUOTAPDV.AIC_CODIGO AS CODIGO_ALIQUOTA_PDV, OBS_DESCRICAO, ITI_DT_VALIDADE, "
     "ITI_DT_INCLUSAO, ITI_HR_INCLUSAO, SCA_ALIQUOTANF.AIC_CODIGO AS CODIGO_ALIQUOTA_NF, "
     "ITI_ALIQUOTA_ICMS_PARA_ICMST, ITI_LANCA_REDUCAO_ICMS_DESCONTO, SCA_CSOSN.STR_CODIGO AS CODIGO_CSOSN "
@@ -22,8 +23,13 @@ const QString kOrigem = QStringLiteral(
     "LEFT JOIN SCA_ALIQUOTAICMS SCA_ALIQUOTAPDV ON ITI_CODIGO_ALIQUOTA = SCA_ALIQUOTAPDV.AIC_PK_ALIQUOTAICMS "
     "LEFT JOIN SCA_ALIQUOTAICMS SCA_ALIQUOTANF ON ITI_CODIGO_ALIQUOTA_NOTAFISCAL = SCA_ALIQUOTANF.AIC_PK_ALIQUOTAICMS "
     "LEFT JOIN SCA_SITUACAOTRIBUTARIA SCA_CSOSN ON ITI_CODIGO_CSOSN = SCA_CSOSN.STR_PK_SITUACAOTRIBUTARIA "
-    "LEFT JOIN SCA_OBSERVACAO ON ITI_CODIGO_OBSERVACAO = SCA_OBSERVACAO.OBS_PK_OBSERVACAO "
-    "WHERE ITI_CODIGO_ITEM = ? AND ITI_CODIGO_EMPRESA = ?");
+    "LEFT JOIN SCA_OBSERVACAO ON ITI_CODIGO_OBSERVACAO = SCA_OBSERVACAO.OBS_PK_OBSERVACAO ");
+const Consulta_Origem kOrigem{
+    kColunasOrigem + QStringLiteral("WHERE ITI_CODIGO_ITEM = ? AND ITI_CODIGO_EMPRESA = ? "
+                                    "ORDER BY ITI_PK_ITEMTRIBITEMEMPRESA + 0"),
+    kColunasOrigem + QStringLiteral("INNER JOIN SCA_ITEM ON ITI_CODIGO_ITEM = ITE_PK_ITEM WHERE ITI_CODIGO_EMPRESA = ? "
+                                    "ORDER BY ITE_DESCRICAO, ITE_PK_ITEM, ITI_PK_ITEMTRIBITEMEMPRESA"),
+    QStringLiteral("ITI_CODIGO_ITEM")};
 
 // The validity is compared by day, so a validity with a time of day is found again on a rerun.
 const QString kDuplicada = QStringLiteral(
@@ -65,7 +71,7 @@ std::int32_t Localiza_Observacao(Base_Unificacao& base, const QString& descricao
 
 void Inclui_Tributacao_Estadual_Produto(Base_Unificacao& base) {
     auto& origem = base.CDS_ORIGEM4;
-    origem.abre(kOrigem, {base.Produto.Item_Origem, base.contexto.Codigo_Estab_Origem});
+    Abre_Origem(base, origem, kOrigem, base.Produto.Item_Origem, {base.Produto.Item_Origem, base.contexto.Codigo_Estab_Origem});
     if (origem.vazio()) return;
 
     auto& cds = base.CDS_TRIBUTACAOESTADUAL;
@@ -93,9 +99,9 @@ void Inclui_Tributacao_Estadual_Produto(Base_Unificacao& base) {
         const QString uf = origem.campo(C("ITI_CODIGO_UF")).texto();
         const QDateTime validade = origem.campo(C("ITI_DT_VALIDADE")).data_hora();
         const db::Intervalo dia = db::Intervalo_Do_Dia(validade);
-        base.QR_DEST.seleciona(kDuplicada, {base.Produto.Item_Empresa_Destino, uf, tipo, natureza, dia.inicio, dia.fim,
-                                            base.contexto.Codigo_Estab_Destino});
-        if (!base.QR_DEST.vazio()) continue;
+        const std::vector<db::Valor> chave{base.Produto.Item_Empresa_Destino, uf, tipo, natureza, dia.inicio, dia.fim,
+                                           base.contexto.Codigo_Estab_Destino};
+        if (Linha_Existe(base, base.Produto.Item_Empresa_Novo, kDuplicada, chave)) continue;
 
         cds.insere();
         cds.define(C("ITI_PK_ITEMTRIBITEMEMPRESA"),
@@ -127,6 +133,7 @@ void Inclui_Tributacao_Estadual_Produto(Base_Unificacao& base) {
         cds.grava();
         cds.aplica();
         cds.reinicia_se_cheio();
+        Linha_Gravada(base, kDuplicada, chave);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "products/tributacao.h"
 
 #include "db/chaves.h"
+#include "products/leituras_origem.h"
 #include "util/texto.h"
 
 namespace unificacao {
@@ -10,15 +11,20 @@ namespace unificacao {
 namespace {
 
 // Only the PIS situation is joined: its code serves PIS and COFINS alike.
-const QString kOrigem = QStringLiteral(
+const QString kColunasOrigem = QStringLiteral(
     "SELECT SCA_TRIBUTACAOFEDERAL.*, CFA_CODIGO, SCA_CST_PIS.STR_CODIGO AS CST_PISCOFINS, "
     "SCA_CST_IPI.STR_CODIGO AS CST_IPI, FOR_CNPJ_CIC FROM SCA_TRIBUTACAOFEDERAL "
     "INNER JOIN SCA_ITEM ON TFE_CODIGO_ITEM = ITE_PK_ITEM "
     "INNER JOIN SCA_SITUACAOTRIBUTARIA SCA_CST_PIS ON TFE_CODIGO_CST_PIS = SCA_CST_PIS.STR_PK_SITUACAOTRIBUTARIA "
     "INNER JOIN SCA_SITUACAOTRIBUTARIA SCA_CST_IPI ON TFE_CODIGO_CST_IPI = SCA_CST_IPI.STR_PK_SITUACAOTRIBUTARIA "
     "INNER JOIN SCA_CFOPANALITICO ON TFE_CODIGO_CFOP = CFA_PK_CFOPANALITICO "
-    "LEFT JOIN SCA_FORNECEDOR ON TFE_CODIGO_FORNECEDOR = FOR_CODIGO "
-    "WHERE TFE_CODIGO_ITEM = ? AND TFE_CODIGO_EMPRESA = ?");
+    "LEFT JOIN SCA_FORNECEDOR ON TFE_CODIGO_FORNECEDOR = FOR_CODIGO ");
+const Consulta_Origem kOrigem{
+    kColunasOrigem + QStringLiteral("WHERE TFE_CODIGO_ITEM = ? AND TFE_CODIGO_EMPRESA = ? "
+                                    "ORDER BY TFE_PK_TRIBUTACAOFEDERAL + 0"),
+    kColunasOrigem + QStringLiteral("WHERE TFE_CODIGO_EMPRESA = ? "
+                                    "ORDER BY ITE_DESCRICAO, ITE_PK_ITEM, TFE_PK_TRIBUTACAOFEDERAL"),
+    QStringLiteral("TFE_CODIGO_ITEM")};
 
 const QString kFornecedor = QStringLiteral("SELECT FOR_CODIGO FROM SCA_FORNECEDOR WHERE FOR_CNPJ_CIC = ?");
 
@@ -35,15 +41,14 @@ std::int32_t Fornecedor_Destino(Base_Unificacao& base, const db::Cursor& origem)
     if (origem.campo(C("TFE_CODIGO_FORNECEDOR")).inteiro64() <= 0) return 0;
     const QString cnpj = origem.campo(C("FOR_CNPJ_CIC")).texto();
     if (util::Apara(cnpj).isEmpty()) return 0;
-    base.QR_DEST.seleciona(kFornecedor, {cnpj});
-    return base.QR_DEST.campo(C("FOR_CODIGO")).inteiro();
+    return base.Respostas.primeiro(base.QR_DEST, kFornecedor, {cnpj}, C("FOR_CODIGO")).inteiro();
 }
 
 }  // namespace
 
 void Inclui_Tributacao_Federal_Produto(Base_Unificacao& base) {
     auto& origem = base.CDS_ORIGEM4;
-    origem.abre(kOrigem, {base.Produto.Item_Origem, base.contexto.Codigo_Estab_Origem});
+    Abre_Origem(base, origem, kOrigem, base.Produto.Item_Origem, {base.Produto.Item_Origem, base.contexto.Codigo_Estab_Origem});
     if (origem.vazio()) return;
 
     const db::Valor usuario = Carimbo_Do_Produto(base).usuario;
@@ -56,8 +61,8 @@ void Inclui_Tributacao_Federal_Produto(Base_Unificacao& base) {
         const std::int32_t fornecedor = Fornecedor_Destino(base, origem);
 
         const QDate data = origem.campo(C("TFE_DATA")).data();
-        base.QR_DEST.seleciona(kDuplicada, {base.Produto.Item_Destino, data, cfop, base.contexto.Codigo_Estab_Destino});
-        if (!base.QR_DEST.vazio()) continue;
+        const std::vector<db::Valor> chave{base.Produto.Item_Destino, data, cfop, base.contexto.Codigo_Estab_Destino};
+        if (Linha_Existe(base, base.Produto.Item_Novo, kDuplicada, chave)) continue;
 
         cds.insere();
         cds.define(C("TFE_PK_TRIBUTACAOFEDERAL"),
@@ -85,6 +90,7 @@ void Inclui_Tributacao_Federal_Produto(Base_Unificacao& base) {
         cds.grava();
         cds.aplica();
         cds.reinicia_se_cheio();
+        Linha_Gravada(base, kDuplicada, chave);
     }
 }
 

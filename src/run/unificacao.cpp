@@ -131,6 +131,12 @@ Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Ope
     } catch (const Execucao_Interrompida& e) {
         falhou = interrompida = true;
         erro = e.mensagem();
+    } catch (const Erro_Interno& e) {
+        // a fault of the program: the record it met is named, but not counted or listed as failed
+        falhou = true;
+        erro = e.mensagem();
+        if (!base.Registro_Desfeito().isEmpty())
+            erro += QStringLiteral("\nOcorreu no registro \"%1\"; nada dele foi gravado.").arg(base.Registro_Desfeito());
     } catch (const std::exception& e) {
         falhou = true;
         erro = QString::fromUtf8(e.what());

@@ -2,8 +2,8 @@
 
 #include "db/erro_banco.h"
 #include "people/clientes.h"
-#include "people/colunas.h"
-#include "products/colunas.h"
+#include "tabelas/pessoas.h"
+#include "tabelas/produtos.h"
 
 #include <QFile>
 #include <ibase.h>
@@ -44,8 +44,7 @@ std::vector<Tabela_Usada> Tabelas_Das_Fases(Operador& operador) {
             if (!repetida) tabelas.push_back(t);
         }
     };
-    using namespace pessoas;
-    using namespace produtos;
+    using namespace tabelas;
     if (operador.Funcionarios()) usa({{&SCA_FUNCIONARIO, true}});
     if (operador.Clientes() || operador.Fornecedores())
         usa({{&SCA_TIPO, true}, {&SCA_TIPOTRIBUTARIO, true}, {&SCA_TIPOCONTATO, true}, {&SCA_UNIDADEFEDERATIVA, false},
@@ -64,7 +63,7 @@ std::vector<Tabela_Usada> Tabelas_Das_Fases(Operador& operador) {
         if (operador.Produtos_Historico_Custo()) usa({{&SCA_HISTORICOCUSTOLIQUIDO, true}});
         if (operador.Produtos_Tributacao_Federal() || operador.Produtos_Tributacao_Estadual())
             usa({{&SCA_NATUREZAOPERACAO, false}, {&SCA_CFOPANALITICO, false}, {&SCA_SITUACAOTRIBUTARIA, false},
-                 {&pessoas::SCA_TIPOTRIBUTARIO, false}});
+                 {&SCA_TIPOTRIBUTARIO, false}});
         if (operador.Produtos_Tributacao_Federal()) usa({{&SCA_TRIBUTACAOFEDERAL, true}});
         if (operador.Produtos_Tributacao_Estadual())
             usa({{&SCA_ITEMTRIBITEMEMPRESA, true}, {&SCA_ALIQUOTAICMS, false}});

@@ -13,6 +13,7 @@
 #include "aplicacao_teste.h"
 
 using namespace unificacao;
+using ::testing::AnyOf;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using teste::Executa_Programa;
@@ -86,7 +87,11 @@ TEST_F(Falhas_Programa, disco_cheio_encerra_a_execucao_e_a_seguinte_completa_o_d
         ::setrlimit(RLIMIT_FSIZE, &r);
     });
     EXPECT_EQ(cheio.codigo, 1) << cheio.erros.toStdString();
-    EXPECT_THAT(cheio.erros.toStdString(), HasSubstr("Não há espaço livre no disco do banco de destino"));
+    // the limit holds for every file the process writes: the destination, or first the engine's
+    // temporary files of the origin readings
+    EXPECT_THAT(cheio.erros.toStdString(),
+                AnyOf(HasSubstr("Não há espaço livre no disco do banco de destino"),
+                      HasSubstr("Não há espaço livre no disco dos arquivos temporários do servidor do banco de origem")));
     EXPECT_THAT(cheio.saida.toStdString(), Not(HasSubstr("Falha ao incluir produto")));
     const qint64 parcial = numero(*destino_, "SELECT COUNT(*) FROM SCA_ITEM");
     EXPECT_LT(parcial, kProdutos);

@@ -1,13 +1,18 @@
-// The connection when the database refuses a commit or changes its metadata, and the holder of
-// the client library's handles.
+// The connection when the database refuses a commit or changes its metadata, its prepared
+// statements, what it reads from the head of a statement, the kinds database errors are raised
+// as, and the holder of the client library's handles.
 
 #include "bancos_teste.h"
 
 #include "db/conjuntos.h"
+#include "db/erro_banco.h"
+#include "db/firebird.h"
+#include "db/leitor_sql.h"
 #include "db/posse.h"
 #include "util/erro.h"
 
 #include <gmock/gmock.h>
+#include <ibase.h>
 
 using namespace unificacao;
 using namespace unificacao::db;
@@ -103,6 +108,92 @@ TEST_F(Conexao_Banco, erro_no_meio_da_leitura_fecha_o_cursor_e_o_comando_serve_d
     int linhas = 0;
     destino_->executa(sql, {}, [&](std::vector<Valor>&) { ++linhas; });
     EXPECT_GT(linhas, 10);
+}
+
+// A statement run again is the one prepared before; beyond the cache's size the least recently
+// used statement is dropped, and one used since stays.
+TEST_F(Conexao_Banco, comando_repetido_e_o_ja_preparado_e_o_menos_usado_sai_alem_do_maximo) {
+    auto sql = [](size_t i) { return QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(i); };
+    destino_->esquece_comandos();
+    std::vector<std::uint64_t> preparacoes;
+    for (size_t i = 0; i < Comandos_Preparados::kMaximo; ++i)
+        preparacoes.push_back(destino_->comando(sql(i)).preparacao());
+    EXPECT_EQ(destino_->comandos_preparados(), Comandos_Preparados::kMaximo);
+    EXPECT_EQ(destino_->comando(sql(0)).preparacao(), preparacoes[0]);
+
+    // one more: the first was used last, so the second goes
+    destino_->comando(sql(Comandos_Preparados::kMaximo));
+    EXPECT_EQ(destino_->comandos_preparados(), Comandos_Preparados::kMaximo);
+    EXPECT_EQ(destino_->comando(sql(0)).preparacao(), preparacoes[0]);
+    EXPECT_NE(destino_->comando(sql(1)).preparacao(), preparacoes[1]);
+    EXPECT_EQ(destino_->comandos_preparados(), Comandos_Preparados::kMaximo);
+
+    // a statement taken from the cache still runs and counts its rows
+    std::vector<Valor> linha;
+    destino_->executa(sql(7), {}, [&](std::vector<Valor>& l) { linha = l; });
+    EXPECT_EQ(linha.at(0).inteiro(), 7);
+}
+
+// What a connection reads from the head of a statement: the table and kind of rows written, for
+// the rows counted per table, and DDL, which a dry run refuses.
+TEST(Leitor_Sql, tabela_e_tipo_da_escrita_e_ddl_pela_cabeca_do_comando) {
+    struct Caso {
+        const char* sql;
+        Tipo_Escrita tipo;
+        const char* tabela;
+    };
+    const Caso casos[] = {
+        {"SELECT * FROM SCA_TIPO", Tipo_Escrita::Nenhuma, ""},
+        {"SAVEPOINT UNIDADE_REGISTRO", Tipo_Escrita::Nenhuma, ""},
+        {"INSERT INTO SCA_TIPO (TIP_PK_TIPO, TIP_DESCRICAO) VALUES (?, ?)", Tipo_Escrita::Inclusao_Uma_Linha,
+         "SCA_TIPO"},
+        {"insert into sca_tipo default values", Tipo_Escrita::Inclusao_Uma_Linha, "SCA_TIPO"},
+        {"INSERT INTO SCA_TIPO (TIP_PK_TIPO) SELECT REG_PK_REGIAO FROM SCA_REGIAO", Tipo_Escrita::Inclusao,
+         "SCA_TIPO"},
+        {"  -- nota\n/* (a) */ UPDATE \"Tabela Citada\" SET A = 1", Tipo_Escrita::Alteracao, "Tabela Citada"},
+        {"update sca_item set ite_descricao = ?", Tipo_Escrita::Alteracao, "SCA_ITEM"},
+        {"UPDATE OR INSERT INTO SCA_TIPO (TIP_PK_TIPO) VALUES (1)", Tipo_Escrita::Nenhuma, ""},
+        {"DELETE FROM SCA_TIPO", Tipo_Escrita::Nenhuma, ""},
+        {"INSERT SCA_TIPO VALUES (1)", Tipo_Escrita::Nenhuma, ""},
+        {"", Tipo_Escrita::Nenhuma, ""},
+    };
+    for (const Caso& c : casos) {
+        const Escrita_Sql escrita = Escrita_Do_Comando(QString::fromUtf8(c.sql));
+        EXPECT_EQ(escrita.tipo, c.tipo) << c.sql;
+        if (c.tipo != Tipo_Escrita::Nenhuma) {
+            EXPECT_EQ(escrita.tabela, QString::fromUtf8(c.tabela)) << c.sql;
+        }
+        EXPECT_FALSE(E_Ddl(QString::fromUtf8(c.sql))) << c.sql;
+    }
+    for (const char* ddl : {"  create table T_X (A INTEGER)", "/* x */ RECREATE TABLE T_X (A INTEGER)",
+                            "-- x\nDROP TABLE SCA_TIPO", "SET GENERATOR GEN_X TO 1", "alter table T add B integer"})
+        EXPECT_TRUE(E_Ddl(ddl)) << ddl;
+}
+
+// A database error is raised as the kind its codes make it. A failure of the environment is at
+// once a database error whose codes can still be read and an error that ends the run; any other
+// is a database error only. Each is caught as the one Erro it is.
+TEST(Erro_Banco, falha_de_ambiente_e_lancada_como_erro_que_encerra_a_execucao) {
+    const std::pair<std::intptr_t, bool> casos[] = {
+        {isc_network_error, true}, {isc_io_error, true}, {isc_bad_trans_handle, true}, {isc_db_corrupt, true},
+        {isc_lock_conflict, false}, {isc_unique_key_violation, false}, {isc_not_valid, false},
+    };
+    for (const auto& [codigo, encerra] : casos) {
+        const Erro_Banco erro("mensagem do motor", {isc_dsql_error, codigo});
+        bool encerrou = false;
+        try {
+            Lanca_Erro_Banco(erro);
+        } catch (const Encerra_Execucao& e) {
+            encerrou = true;
+            const auto* banco = dynamic_cast<const Erro_Banco*>(&e);
+            ASSERT_NE(banco, nullptr) << codigo;
+            EXPECT_TRUE(banco->contem(codigo)) << codigo;
+        } catch (const Erro_Banco& e) {
+            EXPECT_TRUE(e.contem(codigo)) << codigo;
+        }
+        EXPECT_EQ(encerrou, encerra) << codigo;
+        EXPECT_EQ(teste::Erro_De([&] { Lanca_Erro_Banco(erro); }), "mensagem do motor") << codigo;
+    }
 }
 
 // The holder of a handle, on a stand-in interface that counts what is done to it.

@@ -1,8 +1,8 @@
 #include "bancos_teste.h"
 
 #include "db/conjuntos.h"
-#include "people/colunas.h"
-#include "products/colunas.h"
+#include "tabelas/pessoas.h"
+#include "tabelas/produtos.h"
 #include "util/erro.h"
 #include "util/win1252.h"
 
@@ -18,7 +18,7 @@ class Conjuntos : public teste::BancosTeste {
 protected:
     ConjuntoInclusao& clientes() {
         if (!CDS_CLIENTE)
-            CDS_CLIENTE = std::make_unique<ConjuntoInclusao>("CDS_CLIENTE", *destino_, pessoas::SCA_CLIENTE,
+            CDS_CLIENTE = std::make_unique<ConjuntoInclusao>("CDS_CLIENTE", *destino_, tabelas::SCA_CLIENTE,
                                                              "SELECT * FROM SCA_CLIENTE WHERE CLI_CODIGO = 0");
         CDS_CLIENTE->abre();
         return *CDS_CLIENTE;
@@ -105,7 +105,7 @@ TEST_F(Conjuntos, localiza_pelo_indice_com_as_regras_de_comparacao) {
             "INSERT INTO SCA_TIPO VALUES (2, 'FOR', 'atacado');"
             "INSERT INTO SCA_TIPO VALUES (3, 'CLI', 'Água ');"
             "INSERT INTO SCA_TIPO VALUES (4, 'CLI', 'straße')");
-    TabelaPesquisa tbl("TBL_TIPO", *destino_, pessoas::SCA_TIPO);
+    TabelaPesquisa tbl("TBL_TIPO", *destino_, tabelas::SCA_TIPO);
     tbl.abre();
     struct Caso {
         const char* colunas;
@@ -147,7 +147,7 @@ TEST_F(Conjuntos, localiza_null_igual_a_null_mas_nao_a_texto_vazio) {
             "FUN_OPERADOR_ECF, FUN_EMAIL) VALUES (1, 'ANA', 'ANA', 'X', 'S', 'N', 'ana@x.com');"
             "INSERT INTO SCA_FUNCIONARIO (FUN_CODIGO, FUN_NOME, FUN_APELIDO, FUN_SENHA, FUN_VENDEDOR, "
             "FUN_OPERADOR_ECF) VALUES (2, 'BIA', 'BIA', 'X', 'S', 'N')");
-    TabelaPesquisa tbl("TBL_FUNCIONARIO", *destino_, pessoas::SCA_FUNCIONARIO);
+    TabelaPesquisa tbl("TBL_FUNCIONARIO", *destino_, tabelas::SCA_FUNCIONARIO);
     tbl.abre();
     EXPECT_TRUE(tbl.localiza("FUN_EMAIL", {Valor()}));
     EXPECT_EQ(tbl.campo("FUN_CODIGO").inteiro(), 2);
@@ -157,7 +157,7 @@ TEST_F(Conjuntos, localiza_null_igual_a_null_mas_nao_a_texto_vazio) {
 }
 
 TEST_F(Conjuntos, tabela_grava_texto_vazio_como_null_e_recusa_sem_perder_a_proxima) {
-    TabelaPesquisa tbl("TBL_FUNCIONARIO", *destino_, pessoas::SCA_FUNCIONARIO);
+    TabelaPesquisa tbl("TBL_FUNCIONARIO", *destino_, tabelas::SCA_FUNCIONARIO);
     auto novo = [&](int codigo, const QString& apelido) {
         tbl.insere();
         tbl.define("FUN_CODIGO", codigo);
@@ -183,7 +183,7 @@ TEST_F(Conjuntos, restricao_vale_ate_ser_trocada) {
             "INSERT INTO SCA_TIPO VALUES (1, 'CLI', 'ATACADO');"
             "INSERT INTO SCA_TIPO VALUES (2, 'FOR', 'ATACADO');"
             "INSERT INTO SCA_TIPO VALUES (3, 'FOR', 'SERVICOS')");
-    TabelaPesquisa tbl("TBL_TIPO", *destino_, pessoas::SCA_TIPO);
+    TabelaPesquisa tbl("TBL_TIPO", *destino_, tabelas::SCA_TIPO);
     tbl.restringe("TIP_TIPO = 'FOR'");
     EXPECT_EQ(tbl.quantidade(), 2);
     EXPECT_TRUE(tbl.localiza("TIP_DESCRICAO", {"ATACADO"}));
@@ -204,7 +204,7 @@ TEST_F(Conjuntos, restricao_vale_ate_ser_trocada) {
 
 TEST_F(Conjuntos, commit_retaining_mantem_tudo_aberto_e_commit_fecha_consultas_e_tabelas) {
     Consulta qr("QR_DEST", *destino_);
-    TabelaPesquisa tbl("TBL_TIPO", *destino_, pessoas::SCA_TIPO);
+    TabelaPesquisa tbl("TBL_TIPO", *destino_, tabelas::SCA_TIPO);
     Cursor cursor("CDS_DESTINO1", *destino_);
     auto& cds = clientes();
     qr.seleciona("SELECT 7 AS SETE FROM RDB$DATABASE");
@@ -302,25 +302,25 @@ TEST_F(Conjuntos, todo_o_code_page_win1252_vai_e_volta_pelo_banco) {
 TEST_F(Conjuntos, coluna_declarada_que_a_tabela_nao_tem_impede_a_abertura) {
     executa(*destino_, "ALTER TABLE SCA_TIPO DROP TIP_DESCRICAO; ALTER TABLE SCA_CLIENTE DROP CLI_RETEM_ISS");
     destino_->commit();
-    TabelaPesquisa tbl("TBL_TIPO", *destino_, pessoas::SCA_TIPO);
+    TabelaPesquisa tbl("TBL_TIPO", *destino_, tabelas::SCA_TIPO);
     EXPECT_THAT(teste::Erro_De([&] { tbl.abre(); }).toStdString(), HasSubstr("TIP_DESCRICAO"));
     EXPECT_THAT(teste::Erro_De([&] { clientes(); }).toStdString(), HasSubstr("CLI_RETEM_ISS"));
 }
 
 TEST_F(Conjuntos, todas_as_listas_de_colunas_abrem_no_esquema_de_referencia) {
     const TabelaFixa* tabelas[] = {
-        &pessoas::SCA_FUNCIONARIO, &pessoas::SCA_CATEGORIACLIENTE, &pessoas::SCA_TIPO,
-        &pessoas::SCA_TIPOTRIBUTARIO, &pessoas::SCA_REGIAO, &pessoas::SCA_UNIDADEFEDERATIVA,
-        &pessoas::SCA_CIDADE, &pessoas::SCA_BAIRRO, &pessoas::SCA_ENDERECOCORREIO, &pessoas::SCA_TIPOCONTATO,
-        &pessoas::SCA_CLIENTE, &pessoas::SCA_ENDERECOCLIENTE, &pessoas::SCA_CONTATOCLIENTE,
-        &pessoas::SCA_FORNECEDOR, &pessoas::SCA_ENDERECOFORNECEDOR, &pessoas::SCA_CONTATOFORNECEDOR,
-        &produtos::SCA_ITEM, &produtos::SCA_ITEMEMPRESA, &produtos::SCA_ITEMLOCALEMPRESA,
-        &produtos::SCA_CODIGOBARRAS, &produtos::SCA_TABELAPRECOITEMEMPRESA, &produtos::SCA_HISTORICOCUSTOLIQUIDO,
-        &produtos::SCA_TRIBUTACAOFEDERAL, &produtos::SCA_ITEMTRIBITEMEMPRESA, &produtos::SCA_SALDOITEMEMPRESA,
-        &produtos::SCA_ITEMFORNECEDOR, &produtos::SCA_GRUPOPRODUTOS, &produtos::SCA_SUBGRUPO, &produtos::SCA_MARCA,
-        &produtos::SCA_CLFISCAL, &produtos::SCA_GRADEPRECO, &produtos::SCA_UNIDADE, &produtos::SCA_CENTROCUSTO,
-        &produtos::SCA_CONVENIOITEM, &produtos::SCA_LOCALARMAZENAMENTO, &produtos::SCA_TIPOPRECO,
-        &produtos::SCA_NATUREZAOPERACAO, &produtos::SCA_OBSERVACAO,
+        &tabelas::SCA_FUNCIONARIO, &tabelas::SCA_CATEGORIACLIENTE, &tabelas::SCA_TIPO,
+        &tabelas::SCA_TIPOTRIBUTARIO, &tabelas::SCA_REGIAO, &tabelas::SCA_UNIDADEFEDERATIVA,
+        &tabelas::SCA_CIDADE, &tabelas::SCA_BAIRRO, &tabelas::SCA_ENDERECOCORREIO, &tabelas::SCA_TIPOCONTATO,
+        &tabelas::SCA_CLIENTE, &tabelas::SCA_ENDERECOCLIENTE, &tabelas::SCA_CONTATOCLIENTE,
+        &tabelas::SCA_FORNECEDOR, &tabelas::SCA_ENDERECOFORNECEDOR, &tabelas::SCA_CONTATOFORNECEDOR,
+        &tabelas::SCA_ITEM, &tabelas::SCA_ITEMEMPRESA, &tabelas::SCA_ITEMLOCALEMPRESA,
+        &tabelas::SCA_CODIGOBARRAS, &tabelas::SCA_TABELAPRECOITEMEMPRESA, &tabelas::SCA_HISTORICOCUSTOLIQUIDO,
+        &tabelas::SCA_TRIBUTACAOFEDERAL, &tabelas::SCA_ITEMTRIBITEMEMPRESA, &tabelas::SCA_SALDOITEMEMPRESA,
+        &tabelas::SCA_ITEMFORNECEDOR, &tabelas::SCA_GRUPOPRODUTOS, &tabelas::SCA_SUBGRUPO, &tabelas::SCA_MARCA,
+        &tabelas::SCA_CLFISCAL, &tabelas::SCA_GRADEPRECO, &tabelas::SCA_UNIDADE, &tabelas::SCA_CENTROCUSTO,
+        &tabelas::SCA_CONVENIOITEM, &tabelas::SCA_LOCALARMAZENAMENTO, &tabelas::SCA_TIPOPRECO,
+        &tabelas::SCA_NATUREZAOPERACAO, &tabelas::SCA_OBSERVACAO,
     };
     for (const TabelaFixa* t : tabelas) {
         TabelaPesquisa tbl("TBL", *destino_, *t);

@@ -6,7 +6,7 @@
 
 #include "db/chaves.h"
 #include "db/conjuntos.h"
-#include "people/colunas.h"
+#include "tabelas/pessoas.h"
 #include "util/erro.h"
 
 #include <gmock/gmock.h>
@@ -54,7 +54,7 @@ TEST_F(Simulacao, percorre_commits_e_registros_sem_gravar_e_desfaz_tudo_ao_desco
     const teste::Conteudo antes = teste::Conteudo_Banco(*destino_);
     conexao_.define_simulacao(true);
     conexao_.abre();
-    TabelaPesquisa tbl("TBL_TIPO", conexao_, pessoas::SCA_TIPO);
+    TabelaPesquisa tbl("TBL_TIPO", conexao_, tabelas::SCA_TIPO);
     Consulta QR_PROXIMO("QR_PROXIMO", conexao_);
 
     insere_tipo(tbl, 2, "B");
@@ -117,7 +117,7 @@ TEST_F(Simulacao, ddl_e_recusado_com_o_comando_no_erro) {
 
 TEST_F(Simulacao, linhas_por_tabela_contam_o_que_o_banco_aceitou_e_os_registros_concluidos) {
     conexao_.abre();
-    ConjuntoInclusao clientes("CDS_CLIENTE", conexao_, pessoas::SCA_CLIENTE,
+    ConjuntoInclusao clientes("CDS_CLIENTE", conexao_, tabelas::SCA_CLIENTE,
                               "SELECT * FROM SCA_CLIENTE WHERE CLI_CODIGO = 0");
     clientes.abre();
     for (int codigo : {1, 2}) {
@@ -129,7 +129,7 @@ TEST_F(Simulacao, linhas_por_tabela_contam_o_que_o_banco_aceitou_e_os_registros_
     clientes.grava();
     EXPECT_NE(teste::Erro_De([&] { clientes.aplica(); }), "(nenhum erro)");
 
-    TabelaPesquisa tbl("TBL_TIPO", conexao_, pessoas::SCA_TIPO);
+    TabelaPesquisa tbl("TBL_TIPO", conexao_, tabelas::SCA_TIPO);
     insere_tipo(tbl, 2, "B");
     CursorDestino cursor("CDS_DESTINO1", conexao_);
     cursor.abre("SELECT * FROM SCA_TIPO WHERE TIP_PK_TIPO = 1");

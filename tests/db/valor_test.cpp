@@ -4,7 +4,7 @@
 #include "bancos_teste.h"
 
 #include "db/conjuntos.h"
-#include "people/colunas.h"
+#include "tabelas/pessoas.h"
 #include "util/erro.h"
 
 #include <gmock/gmock.h>
@@ -105,7 +105,7 @@ TEST_F(Valor_No_Banco, data_e_hora_copiadas_sem_mudanca_chegam_com_todos_os_digi
             "'15.10.2017 00:00:00', '30.12.1899 10:00:00.1234', 0, '1')");
     Cursor origem("CDS_ORIGEM1", *origem_);
     origem.abre("SELECT * FROM SCA_CLIENTE");
-    ConjuntoInclusao cds("CDS_CLIENTE", *destino_, pessoas::SCA_CLIENTE,
+    ConjuntoInclusao cds("CDS_CLIENTE", *destino_, tabelas::SCA_CLIENTE,
                          "SELECT * FROM SCA_CLIENTE WHERE CLI_CODIGO = 0");
     teste::Poe_Cliente(cds, 1, "ANA");
     for (const char* coluna : {"CLI_DT_INCLUSAO", "CLI_HR_INCLUSAO"}) cds.define(coluna, origem.campo(coluna));

@@ -3,7 +3,7 @@
 
 #include "db/conjuntos.h"
 #include "people/clientes.h"
-#include "people/colunas.h"
+#include "tabelas/pessoas.h"
 #include "run/unificacao.h"
 #include "util/erro.h"
 
@@ -162,7 +162,7 @@ TEST_F(Clientes, cada_coluna_copiada_deixada_vazia_ou_traduzida) {
     ASSERT_EQ(copiadas.size(), 98u);
     Colunas linha;
     int i = 0;
-    for (const auto& c : pessoas::SCA_CLIENTE.colunas) {
+    for (const auto& c : tabelas::SCA_CLIENTE.colunas) {
         const QString nome = QString::fromLatin1(c.nome.data(), c.nome.size());
         if (!regra.count(nome)) linha.emplace_back(nome, Valor_De_Teste(c, ++i));
     }
@@ -177,7 +177,7 @@ TEST_F(Clientes, cada_coluna_copiada_deixada_vazia_ou_traduzida) {
     lida_destino.abre("SELECT * FROM SCA_CLIENTE");
     ASSERT_EQ(lida_destino.quantidade(), 1);
     int nulas = 0;
-    for (const auto& c : pessoas::SCA_CLIENTE.colunas) {
+    for (const auto& c : tabelas::SCA_CLIENTE.colunas) {
         const QString nome = QString::fromLatin1(c.nome.data(), c.nome.size());
         if (regra.count(nome)) continue;
         if (copiadas.count(nome)) {

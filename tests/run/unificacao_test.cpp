@@ -1,4 +1,5 @@
 #include "bancos_teste.h"
+#include "produtos_dados.h"
 
 #include "run/unificacao.h"
 
@@ -219,6 +220,55 @@ TEST_F(Execucao, coluna_mais_estreita_no_destino_avisa_no_inicio_e_o_valor_que_n
                           "Aumente a coluna no destino ou encurte o texto na origem."})
         << operador_.erros.join('\n').toStdString();
     EXPECT_EQ(texto(*destino_, "SELECT LIST(FUN_NOME) FROM SCA_FUNCIONARIO"), "ANA");
+}
+
+// A fault of the program met inside a record (a column name no record set read, asked for while a
+// product is being written) ends the run as an error of the program: the operator reads that it is
+// one and what it was, the product is undone but neither counted nor listed as failed, and no later
+// product is tried. An error of the same product's data, for contrast, fails that product only.
+TEST_F(Execucao, erro_interno_num_registro_encerra_a_execucao_sem_culpar_o_registro) {
+    namespace dp = teste::dados_produto;
+    dp::Insere_Marca(*origem_, dp::kMarca, "ACME");
+    dp::Insere_Classificacao(*origem_, dp::kClassificacao, "22021000");
+    dp::Insere_Unidade(*origem_, dp::kUnidade, "UN", "UNIDADE");
+    dp::Insere_Centro_Custo(*origem_, dp::kCentroCusto, "001001", "MERCADORIAS");
+    for (int i = 1; i <= 3; ++i) dp::Insere_Produto(*origem_, i, QString::number(i), QString(QChar(u'A' + i - 1)));
+    // when product B has its master row written and its row per establishment is being counted
+    std::function<void()> falha;
+    operador_.ao_contar = [&](Contador contador) {
+        if (contador == Contador::Produtos_Estab && operador_.status.last() == "Produto: B" && falha)
+            std::exchange(falha, nullptr)();
+    };
+    auto produtos = [&] { return texto(*destino_, "SELECT LIST(ITE_DESCRICAO, ',') FROM SCA_ITEM"); };
+
+    falha = [&] { base_.CDS_ITEM.campo("ITE_COLUNA_QUE_NAO_EXISTE"); };
+    EXPECT_EQ(Executa_Unificacao_Com_Resultado(base_, operador_), Resultado_Unificacao::Falhou);
+    ASSERT_EQ(operador_.erros.size(), 1);
+    const QStringList linhas = operador_.erros[0].split(u'\n');
+    ASSERT_EQ(linhas.size(), 3) << operador_.erros[0].toStdString();
+    EXPECT_EQ(linhas[0].toStdString(), "Erro interno do programa: uma falha do próprio programa, não dos dados nem "
+                                       "dos bancos de dados. Informe esta mensagem ao suporte técnico.");
+    EXPECT_EQ(linhas[1].toStdString(),
+              "A coluna ITE_COLUNA_QUE_NAO_EXISTE não está entre as que o conjunto CDS_ITEM leu do banco");
+    EXPECT_EQ(linhas[2].toStdString(), "Ocorreu no registro \"Produto: B\"; nada dele foi gravado.");
+    EXPECT_EQ(base_.contexto.Falhas, 0);
+    EXPECT_TRUE(base_.Falhas().empty());
+    EXPECT_THAT(operador_.log.join('\n').toStdString(), ::testing::Not(::testing::HasSubstr("Falha ao incluir")));
+    EXPECT_FALSE(operador_.status.contains("Produto: C"));
+    EXPECT_EQ(operador_.contadores[Contador::Produtos], "000001");
+    EXPECT_EQ(produtos(), "A");
+
+    // the next run goes on from there; a failure of B's own data fails B alone
+    falha = [] { throw Erro("valor recusado"); };
+    operador_.erros.clear();
+    EXPECT_EQ(Executa_Unificacao_Com_Resultado(base_, operador_), Resultado_Unificacao::Concluida_Com_Falhas);
+    EXPECT_TRUE(operador_.erros.isEmpty()) << operador_.erros.join('\n').toStdString();
+    EXPECT_EQ(base_.contexto.Falhas, 1);
+    ASSERT_EQ(base_.Falhas().size(), 1u);
+    EXPECT_EQ(base_.Falhas()[0].mensagem, "valor recusado");
+    EXPECT_TRUE(operador_.log.contains("Falha ao incluir produto 2-B\r\nvalor recusado"))
+        << operador_.log.join('\n').toStdString();
+    EXPECT_EQ(produtos(), "A,C");
 }
 
 TEST(Mensagem, ponto_final_da_caixa_de_erro) {

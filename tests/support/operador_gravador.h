@@ -31,6 +31,8 @@ public:
     int execucoes = 0;
     // Called at every message processing point, to act in the middle of a run.
     std::function<void()> ao_processar;
+    // Called at every counter shown, to act in the middle of the record being counted.
+    std::function<void(Contador)> ao_contar;
     bool fechamento_pedido = false;
 
     // All phase options off.
@@ -72,7 +74,10 @@ public:
     void Processa_Mensagens() override {
         if (ao_processar) ao_processar();
     }
-    void Mostra_Contador(Contador c, const QString& texto) override { contadores[c] = texto; }
+    void Mostra_Contador(Contador c, const QString& texto) override {
+        contadores[c] = texto;
+        if (ao_contar) ao_contar(c);
+    }
     void Registra_Log(const QString& linha) override { log << linha; }
     void Mostra_Resumo(const QString& texto) override { resumo = texto; }
     void Mostra_Mensagem(const QString& texto) override { mensagens << texto; }

@@ -1,6 +1,6 @@
-#include "products/colunas.h"
+#include "tabelas/produtos.h"
 
-namespace unificacao::produtos {
+namespace unificacao::tabelas {
 
 // Product master record. ITE_CODIGO_ANTERIOR is copied like the other origin columns when both
 // databases have it (a database never renumbered may lack it); the catalogue renumbering keeps
@@ -685,4 +685,4 @@ const db::TabelaFixa SCA_ALIQUOTAICMS{
     },
 };
 
-}  // namespace unificacao::produtos
+}  // namespace unificacao::tabelas

@@ -5,7 +5,7 @@
 
 #include "db/colunas.h"
 
-namespace unificacao::pessoas {
+namespace unificacao::tabelas {
 
 // Lookup tables of the employee merge and of the classification lookups.
 extern const db::TabelaFixa SCA_FUNCIONARIO;        // TBL_FUNCIONARIO
@@ -31,4 +31,4 @@ extern const db::TabelaFixa SCA_FORNECEDOR;          // CDS_FORNECEDOR
 extern const db::TabelaFixa SCA_ENDERECOFORNECEDOR;  // CDS_ENDERECOFORNECEDOR
 extern const db::TabelaFixa SCA_CONTATOFORNECEDOR;   // CDS_CONTATOFORNECEDOR
 
-}  // namespace unificacao::pessoas
+}  // namespace unificacao::tabelas

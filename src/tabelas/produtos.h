@@ -5,7 +5,7 @@
 
 #include "db/colunas.h"
 
-namespace unificacao::produtos {
+namespace unificacao::tabelas {
 
 extern const db::TabelaFixa SCA_ITEM;                    // CDS_ITEM
 extern const db::TabelaFixa SCA_ITEMEMPRESA;             // CDS_ITEMEMPRESA
@@ -33,4 +33,4 @@ extern const db::TabelaFixa SCA_CFOPANALITICO;           // TBL_CFOP
 extern const db::TabelaFixa SCA_SITUACAOTRIBUTARIA;      // TBL_SITUACAOTRIBUTARIA
 extern const db::TabelaFixa SCA_ALIQUOTAICMS;            // TBL_ALIQUOTAICMS
 
-}  // namespace unificacao::produtos
+}  // namespace unificacao::tabelas

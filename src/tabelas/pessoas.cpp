@@ -1,6 +1,6 @@
-#include "people/colunas.h"
+#include "tabelas/pessoas.h"
 
-namespace unificacao::pessoas {
+namespace unificacao::tabelas {
 
 using db::TipoColuna;
 
@@ -437,4 +437,4 @@ const db::TabelaFixa SCA_CONTATOFORNECEDOR{
     },
 };
 
-}  // namespace unificacao::pessoas
+}  // namespace unificacao::tabelas

@@ -1,0 +1,51 @@
+#pragma once
+// The origin rows of the product steps, read beside the product loop: one query per table for
+// the whole origin establishment, in the loop's order, instead of one query per product.
+
+#include "base/base_unificacao.h"
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace unificacao {
+
+// How a product step reads its origin rows: `por_produto` with the product's own parameters,
+// or, while the product loop runs, `da_loja`: the same columns for the whole origin
+// establishment (its one parameter), ordered like the loop (description, item key and, for
+// rows of a per-establishment row, its key) and then as `por_produto` orders them. `coluna` is
+// the column of `da_loja` that holds the origin item, or with `por_item_empresa` the origin
+// per-establishment row.
+struct Consulta_Origem {
+    QString por_produto;
+    QString da_loja;
+    QString coluna;
+    bool por_item_empresa = false;
+};
+
+// Loads `origem` with the rows of `consulta` for the origin item (or per-establishment row)
+// `chave`: from the reading beside the loop when one runs and has not passed it, else by
+// `por_produto` with `parametros`.
+void Abre_Origem(Base_Unificacao& base, db::Cursor& origem, const Consulta_Origem& consulta, std::int64_t chave,
+                 const std::vector<db::Valor>& parametros);
+
+// The product loop's selection, in its order: per-establishment row and item of each product.
+struct Produto_Selecionado {
+    std::int32_t item_empresa = 0;
+    std::int32_t item = 0;
+};
+
+// Registers the readings beside the loop for `base` while it lives; they open as the steps
+// first ask for them, so a step the operator leaves unchecked reads nothing.
+class Leituras_Do_Laco {
+public:
+    Leituras_Do_Laco(Base_Unificacao& base, const std::vector<Produto_Selecionado>& selecao);
+    ~Leituras_Do_Laco();
+    Leituras_Do_Laco(const Leituras_Do_Laco&) = delete;
+    Leituras_Do_Laco& operator=(const Leituras_Do_Laco&) = delete;
+
+private:
+    Base_Unificacao* base_;
+};
+
+}  // namespace unificacao

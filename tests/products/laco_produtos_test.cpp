@@ -1,0 +1,88 @@
+// The product loop reads the origin beside itself and answers the duplicate tests of the rows it
+// has just created from memory: what it writes must be exactly what one query per product and
+// one duplicate test per row wrote.
+#include "bancos_teste.h"
+#include "precos_dados.h"
+#include "produtos_dados.h"
+
+#include "products/produtos.h"
+
+#include <gtest/gtest.h>
+
+using namespace unificacao;
+using namespace unificacao::teste;
+namespace dp = unificacao::teste::dados_produto;
+namespace pr = unificacao::teste::precos;
+
+namespace {
+
+class LacoProdutos : public FaseTeste {
+protected:
+    void SetUp() override {
+        FaseTeste::SetUp();
+        dp::Insere_Catalogo(*origem_);
+        pr::Insere_Local(*origem_, 1, 1, "01");
+        pr::Insere_Tipo_Preco(*origem_, 1, "01");
+    }
+    std::vector<std::string> linhas(const QString& sql) {
+        base_.DB_DESTINO.commit_retaining();
+        std::vector<std::string> linhas;
+        destino_->executa(sql, {}, [&](std::vector<db::Valor>& linha) {
+            QStringList colunas;
+            for (const db::Valor& v : linha) colunas << (v.e_nulo() ? QStringLiteral("NULL") : v.texto());
+            linhas.push_back(colunas.join(u'|').toStdString());
+        });
+        return linhas;
+    }
+};
+
+TEST_F(LacoProdutos, produto_criado_e_outro_casado_com_ele_na_mesma_execucao_nada_em_dobro) {
+    // AGUA is new in the destination; BEBIDA (read twice: two rows in the establishment) has
+    // its barcode and so merges into the product AGUA has just become.
+    dp::Insere_Produto(*origem_, 1, "1", "AGUA");
+    dp::Insere_Item(*origem_, 2, "2", "BEBIDA");
+    dp::Insere_Item_Empresa(*origem_, 2, 2);
+    dp::Insere_Item_Empresa(*origem_, 3, 2);
+    dp::Insere_Codigo_Barras(*origem_, 1, "789");
+    dp::Insere_Codigo_Barras(*origem_, 2, "789");
+    pr::Insere_Item_Local(*origem_, 1, 1, 1, 1);
+    pr::Insere_Item_Local(*origem_, 2, 2, 1, 2);
+    // the same price twice (type, day of validity, second of inclusion) in AGUA: the first by key
+    // stays; BEBIDA brings that price once more, and one of another day
+    pr::Insere_Preco(*origem_, 1, 1, {{"TPI_CODIGO_ITEM", 1}, {"TPI_CODIGO_ITEMEMPRESA", 1}});
+    pr::Insere_Preco(*origem_, 2, 1,
+                     {{"TPI_CODIGO_ITEM", 1}, {"TPI_CODIGO_ITEMEMPRESA", 1}, {"TPI_PRECO", pr::Numero(2, 0)}});
+    pr::Insere_Preco(*origem_, 3, 1,
+                     {{"TPI_CODIGO_ITEM", 2}, {"TPI_CODIGO_ITEMEMPRESA", 2}, {"TPI_PRECO", pr::Numero(3, 0)}});
+    pr::Insere_Preco(*origem_, 4, 1,
+                     {{"TPI_CODIGO_ITEM", 2}, {"TPI_CODIGO_ITEMEMPRESA", 2}, {"TPI_PRECO", pr::Numero(4, 0)},
+                      {"TPI_DT_VALIDADE", Data(2024, 3, 11)}});
+    // the balances of the same day are added into one destination row
+    pr::Insere_Saldo(*origem_, 1, 1, 1);
+    pr::Insere_Saldo(*origem_, 2, 2, 2, {{"SIE_SALDO_ATUAL", pr::Numero(1000, 3)}});
+
+    Inclui_Produtos(base_);
+    const std::vector<std::string> itens{"1|AGUA"};
+    EXPECT_EQ(linhas("SELECT ITE_CODIGO_ALTERNATIVO, ITE_DESCRICAO FROM SCA_ITEM"), itens);
+    EXPECT_EQ(linhas("SELECT COUNT(*) FROM SCA_ITEMEMPRESA"), std::vector<std::string>{"1"});
+    EXPECT_EQ(linhas("SELECT COUNT(*) FROM SCA_ITEMLOCALEMPRESA"), std::vector<std::string>{"1"});
+    EXPECT_EQ(linhas("SELECT CBA_CODIGO FROM SCA_CODIGOBARRAS"), std::vector<std::string>{"789"});
+    const std::vector<std::string> precos{"10/03/2024|19.99", "11/03/2024|4"};
+    EXPECT_EQ(linhas("SELECT CAST(TPI_DT_VALIDADE AS DATE), TPI_PRECO FROM SCA_TABELAPRECOITEMEMPRESA "
+                     "ORDER BY TPI_DT_VALIDADE"),
+              precos);
+    EXPECT_EQ(linhas("SELECT SIE_SALDO_ATUAL FROM SCA_SALDOITEMEMPRESA"), std::vector<std::string>{"3.25"});
+
+    // a second run finds everything and adds nothing
+    base_.DB_DESTINO.commit_retaining();
+    const auto antes = linhas("SELECT (SELECT COUNT(*) FROM SCA_ITEM), (SELECT COUNT(*) FROM SCA_ITEMEMPRESA), "
+                              "(SELECT COUNT(*) FROM SCA_TABELAPRECOITEMEMPRESA), (SELECT LIST(SIE_SALDO_ATUAL) FROM "
+                              "SCA_SALDOITEMEMPRESA) FROM RDB$DATABASE");
+    Inclui_Produtos(base_);
+    EXPECT_EQ(linhas("SELECT (SELECT COUNT(*) FROM SCA_ITEM), (SELECT COUNT(*) FROM SCA_ITEMEMPRESA), "
+                     "(SELECT COUNT(*) FROM SCA_TABELAPRECOITEMEMPRESA), (SELECT LIST(SIE_SALDO_ATUAL) FROM "
+                     "SCA_SALDOITEMEMPRESA) FROM RDB$DATABASE"),
+              antes);
+}
+
+}  // namespace
