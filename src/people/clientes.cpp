@@ -225,10 +225,13 @@ void Inclui_Clientes(Base_Unificacao& base) {
     do {
         const QString nome = origem.valor(c.nome).texto();
         base.Mensagem_Status(QStringLiteral("Cliente: ") + nome);
-        if (util::Apara(nome).isEmpty()) continue;
+        const std::int32_t codigo_origem = origem.valor(c.codigo).inteiro();
+        if (util::Apara(nome).isEmpty()) {
+            fase.filhos.pula(codigo_origem);
+            continue;
+        }
         base.Processa_Mensagens();
 
-        const std::int32_t codigo_origem = origem.valor(c.codigo).inteiro();
         const QString cnpj = origem.valor(c.cnpj).texto();
         const Presenca presenca = Procura_No_Destino(base, kPresenca, cnpj, nome);
         if (presenca != Presenca::Ausente) {
@@ -239,6 +242,7 @@ void Inclui_Clientes(Base_Unificacao& base) {
                                        QStringLiteral("  -  ") +
                                        (presenca == Presenca::Pelo_Cnpj ? QStringLiteral("Ignorado pelo CNPJ")
                                                                         : QStringLiteral("Ignorado pelo NOME")));
+            fase.filhos.pula(codigo_origem);
             continue;
         }
 

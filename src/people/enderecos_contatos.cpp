@@ -378,10 +378,15 @@ std::optional<Linhas_Origem> Filhos_Caminhados::de(std::int32_t dono) {
     Linhas_Origem linhas;
     while (le_grupo(outro, linhas)) {
         if (outro == dono) return linhas;
+        if (descartados_.erase(outro)) continue;
         auto& espera = esperando_[outro];
         espera.insert(espera.end(), std::make_move_iterator(linhas.begin()), std::make_move_iterator(linhas.end()));
     }
     return std::nullopt;
+}
+
+void Filhos_Caminhados::descarta(std::int32_t dono) {
+    if (!esperando_.erase(dono)) descartados_.insert(dono);
 }
 
 bool Filhos_Caminhados::le_grupo(std::int32_t& dono, Linhas_Origem& linhas) {
@@ -405,6 +410,11 @@ Filhos_Da_Origem::Filhos_Da_Origem(Base_Unificacao& base, const Familia_Endereco
       familia_contatos_(contatos),
       enderecos_(QStringLiteral("CDS_ORIGEM2"), base.DB_ORIGEM, enderecos.consulta_caminhada),
       contatos_(QStringLiteral("CDS_ORIGEM3"), base.DB_ORIGEM, contatos.consulta_caminhada) {}
+
+void Filhos_Da_Origem::pula(std::int32_t codigo_origem) {
+    enderecos_.descarta(codigo_origem);
+    contatos_.descarta(codigo_origem);
+}
 
 void Filhos_Da_Origem::copia(Base_Unificacao& base, std::int32_t codigo_origem, std::int32_t codigo_destino,
                              const Carimbo_Inclusao& carimbo, std::vector<std::pair<QString, int>> outras,

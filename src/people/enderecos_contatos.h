@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace unificacao {
@@ -148,6 +149,9 @@ public:
     std::optional<Linhas_Origem> de(std::int32_t dono);
     // Where a column is in the rows (the query open); -1 when absent.
     int indice_coluna(const QString& nome) const { return leitor_.indice_coluna(nome); }
+    // An owner the loop passes over (a record already in the destination): its rows are dropped
+    // when read, rather than kept waiting for a turn that never comes.
+    void descarta(std::int32_t dono);
 
 private:
     bool le_grupo(std::int32_t& dono, Linhas_Origem& linhas);
@@ -158,6 +162,7 @@ private:
     int coluna_dono_ = 0, coluna_filho_ = 0;
     bool pendente_ = false;  // the leitor's current row starts the next owner's run
     std::unordered_map<std::int32_t, Linhas_Origem> esperando_;
+    std::unordered_set<std::int32_t> descartados_;  // not read yet
 };
 
 // The addresses and contacts of a phase's owners, each family walked beside the phase's loop.
@@ -172,6 +177,8 @@ public:
     void copia(Base_Unificacao& base, std::int32_t codigo_origem, std::int32_t codigo_destino,
                const Carimbo_Inclusao& carimbo, std::vector<std::pair<QString, int>> outras,
                db::Chaves_Reservadas& chaves);
+    // An origin owner the loop passes over.
+    void pula(std::int32_t codigo_origem);
 
 private:
     const Familia_Endereco& familia_enderecos_;

@@ -59,15 +59,19 @@ void Inclui_Fornecedores(Base_Unificacao& base) {
     do {
         const QString nome = origem.valor(coluna_nome).texto();
         base.Mensagem_Status(QStringLiteral("Fornecedor: ") + nome);
-        if (util::Apara(nome).isEmpty()) continue;
+        const std::int32_t codigo_origem = origem.valor(coluna_codigo).inteiro();
+        if (util::Apara(nome).isEmpty()) {
+            filhos.pula(codigo_origem);
+            continue;
+        }
         base.Processa_Mensagens();
 
-        const std::int32_t codigo_origem = origem.valor(coluna_codigo).inteiro();
         const QString cnpj = origem.valor(coluna_cnpj).texto();
         const Presenca presenca = Procura_No_Destino(base, kPresenca, cnpj, nome);
         if (presenca != Presenca::Ausente) {
             Registra_Presente(base, presenca, QStringLiteral("Fornecedor"), codigo_origem, nome, cnpj,
                               QStringLiteral("FOR_CODIGO"));
+            filhos.pula(codigo_origem);
             continue;
         }
 

@@ -119,6 +119,7 @@ TEST_F(Enderecos_Contatos, filhos_lidos_de_uma_vez_esperam_a_vez_do_seu_dono) {
     Insere_Contato_Cliente(*origem_, 1, 40, 1, "A1");
     Insere_Contato_Cliente(*origem_, 2, 41, 1, "B1");
     Insere_Contato_Cliente(*origem_, 3, 40, 2, "A2");
+    Insere_Contato_Cliente(*origem_, 4, 44, 1, "D1");
     // owners in another order than they are asked for; owner 43 without children
     Filhos_Caminhados filhos("CDS_ORIGEM3", *origem_,
                              "SELECT CCI_CODIGO_CLIENTE AS DONO, CCI_PK_CONTATOCLIENTE AS FILHO, CCI_NOME "
@@ -132,11 +133,12 @@ TEST_F(Enderecos_Contatos, filhos_lidos_de_uma_vez_esperam_a_vez_do_seu_dono) {
         for (const auto& linha : *linhas) r << linha[static_cast<size_t>(filhos.indice_coluna("CCI_NOME"))].texto();
         return r.join(u',');
     };
+    filhos.descarta(41);  // passed over before it is read: dropped when it is
     EXPECT_EQ(nomes(40), "A1,A2");
+    filhos.descarta(44);  // passed over once read: dropped from the rows waiting
     EXPECT_EQ(nomes(43), "");
-    EXPECT_EQ(nomes(41), "B1");
-    EXPECT_EQ(nomes(42), "(não lido)");  // its owner's own query reads it
-    EXPECT_EQ(nomes(40), "(não lido)");  // each owner is handed out once
+    for (const std::int32_t dono : {41, 44, 42, 40})
+        EXPECT_EQ(nomes(dono), "(não lido)") << dono;  // their owners' own queries read them
 }
 
 }  // namespace
