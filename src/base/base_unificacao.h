@@ -3,6 +3,7 @@
 // duplicates report, the run-wide state and the operator. The window owns one for the
 // program's lifetime, so its grids can show the staging sets between runs.
 
+#include "db/chaves.h"
 #include "db/conjuntos.h"
 #include "base/contexto.h"
 #include "base/operador.h"
@@ -156,6 +157,8 @@ public:
     db::Consulta QR_ORIG{QStringLiteral("QR_ORIG"), DB_ORIGEM};
     db::Consulta QR_DEST{QStringLiteral("QR_DEST"), DB_DESTINO};
     db::Consulta QR_PROXIMO{QStringLiteral("QR_PROXIMO"), DB_DESTINO};
+    // Keys of the rows a product takes one per origin row (see db::Chaves_Em_Bloco).
+    db::Chaves_Em_Bloco Chaves_Produto{QR_PROXIMO};
 
     db::Cursor CDS_ORIGEM1{QStringLiteral("CDS_ORIGEM1"), DB_ORIGEM};
     db::Cursor CDS_ORIGEM2{QStringLiteral("CDS_ORIGEM2"), DB_ORIGEM};

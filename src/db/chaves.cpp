@@ -3,6 +3,7 @@
 #include "util/erro.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <limits>
 
 namespace unificacao::db {
@@ -79,6 +80,27 @@ std::int32_t Chaves_Reservadas::proxima(const QString& gerador) {
     if (faixa == faixas_.end() || faixa->second.restantes == 0) return Proximo_Valor_Gerador(qr_, gerador);
     --faixa->second.restantes;
     return static_cast<std::int32_t>(faixa->second.proxima++);
+}
+
+Chaves_Em_Bloco::Chaves_Em_Bloco(Consulta& QR_PROXIMO) : qr_(QR_PROXIMO) { qr_.conexao().registra(this); }
+
+Chaves_Em_Bloco::~Chaves_Em_Bloco() { qr_.conexao().remove(this); }
+
+std::int32_t Chaves_Em_Bloco::proxima(const QString& gerador) {
+    Conexao& conexao = qr_.conexao();
+    if (conexao.simulacao()) return Proximo_Valor_Gerador(qr_, gerador);
+    Bloco& bloco = blocos_[gerador];
+    if (bloco.proxima > bloco.ultima) {
+        constexpr int kMaiorBloco = 128;
+        Confere_Gerador(gerador);
+        const int tamanho = std::min(kMaiorBloco, std::max(1, bloco.tamanho * 2));
+        qr_.fecha();
+        std::int64_t ultima = 0;
+        conexao.executa(QStringLiteral("SELECT GEN_ID(") + gerador + QStringLiteral(", CAST(? AS INTEGER)) FROM RDB$DATABASE"),
+                        {Valor(tamanho)}, [&](std::vector<Valor>& linha) { ultima = linha[0].inteiro64(); });
+        bloco = {ultima - tamanho + 1, ultima, tamanho};
+    }
+    return Chave_De_32_Bits(gerador, bloco.proxima++);
 }
 
 std::int32_t Proximo_Codigo(Consulta& consulta, const QString& sql) {

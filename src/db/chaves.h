@@ -36,6 +36,33 @@ private:
     std::unordered_map<QString, Faixa> faixas_;
 };
 
+// Keys of the generators that take one value per row of a loop (a product's prices, costs,
+// taxation, balances...), drawn from the destination in blocks that grow while the run keeps
+// asking (1, 2, 4 ... up to 128 values per statement) and handed out in order. A generator acts
+// outside the transactions, so a block is never given back: the keys a record undone took, and
+// those still in a block when the connection commits in full, rolls back or closes, are skipped,
+// as the keys of an undone record always were. A dry run draws one key at a time, as
+// Proximo_Valor_Gerador does.
+class Chaves_Em_Bloco : public Fechavel {
+public:
+    explicit Chaves_Em_Bloco(Consulta& QR_PROXIMO);
+    ~Chaves_Em_Bloco() override;
+    Chaves_Em_Bloco(const Chaves_Em_Bloco&) = delete;
+    Chaves_Em_Bloco& operator=(const Chaves_Em_Bloco&) = delete;
+
+    std::int32_t proxima(const QString& gerador);
+    void fecha() override { blocos_.clear(); }
+
+private:
+    struct Bloco {
+        std::int64_t proxima = 0;
+        std::int64_t ultima = -1;  // proxima > ultima: empty
+        int tamanho = 0;           // of the last block drawn
+    };
+    Consulta& qr_;
+    std::unordered_map<QString, Bloco> blocos_;
+};
+
 // Runs a numbering query whose single column is ULTIMO and returns ULTIMO + 1
 // (an empty table gives 1).
 std::int32_t Proximo_Codigo(Consulta& consulta, const QString& sql);

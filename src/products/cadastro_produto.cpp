@@ -115,7 +115,7 @@ void Inclui_Cadastro_Produto(Base_Unificacao& base) {
 
     auto& cds = base.CDS_ITEM;
     cds.insere();
-    const std::int32_t chave = db::Proximo_Valor_Gerador(base.QR_PROXIMO, QStringLiteral("GEN_ITE_PK_ITEM"));
+    const std::int32_t chave = base.Chaves_Produto.proxima(QStringLiteral("GEN_ITE_PK_ITEM"));
     if (subgrupo) Confere_16_Bits(cds, QStringLiteral("SCA_ITEM"), QStringLiteral("ITE_CODIGO_SUBGRUPO"), *subgrupo);
     if (marca) Confere_16_Bits(cds, QStringLiteral("SCA_ITEM"), QStringLiteral("ITE_CODIGO_MARCA"), *marca);
     cds.define(QStringLiteral("ITE_PK_ITEM"), chave);
@@ -217,11 +217,10 @@ std::int32_t Localiza_Marca(Base_Unificacao& base, const QString& descricao) {
 }
 
 std::int32_t Localiza_Classificacao_Fiscal(Base_Unificacao& base, const QString& classificacao) {
-    base.QR_DEST.seleciona(kClassificacaoDestino, {classificacao});
-    const bool existe = !base.QR_DEST.vazio();
-    const std::int32_t existente = existe ? base.QR_DEST.campo(QStringLiteral("CLF_PK_CLFISCAL")).inteiro() : 0;
-    base.QR_DEST.fecha();
-    if (existe) return existente;
+    // the lowest key found holds for the rest of the run
+    const db::Valor existente =
+        base.Respostas.primeiro(base.QR_DEST, kClassificacaoDestino, {classificacao}, QStringLiteral("CLF_PK_CLFISCAL"));
+    if (!existente.e_nulo()) return existente.inteiro();
 
     auto& tbl = base.TBL_CLFISCAL;
     const std::int32_t chave = db::Proximo_Valor_Gerador(base.QR_PROXIMO, QStringLiteral("GEN_CLF_PK_CLFISCAL"));

@@ -23,6 +23,9 @@ const QString kModeloMenorChave =
 const QString kModeloPelaChave = QStringLiteral("SELECT * FROM SCA_ITEMEMPRESA WHERE IEM_PK_ITEMEMPRESA = ?");
 const QString kItemEmpresaDestino =
     QStringLiteral("SELECT * FROM SCA_ITEMEMPRESA WHERE IEM_CODIGO_ITEM = ? AND IEM_CODIGO_EMPRESA = ?");
+const QString kUnidadePeloCodigo = QStringLiteral("SELECT UNI_PK_UNIDADE FROM SCA_UNIDADE WHERE UNI_CODIGO = ?");
+const QString kUnidadePelaDescricao =
+    QStringLiteral("SELECT UNI_PK_UNIDADE FROM SCA_UNIDADE WHERE UNI_DESCRICAO = ?");
 const QString kUltimoConvenio = QStringLiteral("SELECT MAX(CIT_CODIGO) AS ULTIMO FROM SCA_CONVENIOITEM");
 const QString kEventoOrigem =
     QStringLiteral("SELECT EAN_CODIGO FROM SCA_EVENTOANALITICO WHERE EAN_PK_EVENTOANALITICO = ?");
@@ -193,19 +196,16 @@ std::int32_t Localiza_Unidade(Base_Unificacao& base, const QString& codigo, cons
     if (procurado.isEmpty()) procurado = QStringLiteral("UN");
     const QString descricao_aparada = util::Apara(descricao);
 
-    // The database's own equality decides (no case folding). A restriction already in force on an
-    // open table holds the same rows it would read again: nothing else writes units during a run.
-    auto restringe = [&](const QString& condicao) {
-        if (tbl.ativo() && tbl.restricao() == condicao) {
-            tbl.primeiro();
-            return;
-        }
-        tbl.restringe(condicao);
-    };
-    restringe(QStringLiteral("UNI_CODIGO = ") + util::Literal_SQL(procurado));
-    if (tbl.vazio()) restringe(QStringLiteral("UNI_DESCRICAO = ") + util::Literal_SQL(descricao_aparada));
-    if (!tbl.vazio()) return tbl.campo(QStringLiteral("UNI_PK_UNIDADE")).inteiro();
+    // The database's own equality decides (no case folding); a unit found holds for the rest of
+    // the run (nothing else writes units meanwhile).
+    for (const auto& [sql, valor] : {std::pair<const QString*, const QString*>{&kUnidadePeloCodigo, &procurado},
+                                     {&kUnidadePelaDescricao, &descricao_aparada}}) {
+        const db::Valor achada =
+            base.Respostas.primeiro(base.QR_DEST, *sql, {db::Valor(*valor)}, QStringLiteral("UNI_PK_UNIDADE"));
+        if (!achada.e_nulo()) return achada.inteiro();
+    }
 
+    tbl.restringe(QStringLiteral("UNI_CODIGO = ") + util::Literal_SQL(procurado));
     const Carimbo_Produto carimbo = Carimbo_Do_Produto(base);
     const std::int32_t chave = db::Proximo_Valor_Gerador(base.QR_PROXIMO, QStringLiteral("GEN_UNI_PK_UNIDADE"));
     tbl.insere();
@@ -293,7 +293,7 @@ void Inclui_Produto_Empresa(Base_Unificacao& base) {
 
     base.Atualiza_Contador(Contador::Produtos_Estab);
     const Carimbo_Produto carimbo = Carimbo_Do_Produto(base);
-    const std::int32_t chave = db::Proximo_Valor_Gerador(base.QR_PROXIMO, QStringLiteral("GEN_IEM_PK_ITEMEMPRESA"));
+    const std::int32_t chave = base.Chaves_Produto.proxima(QStringLiteral("GEN_IEM_PK_ITEMEMPRESA"));
     cds.insere();
     cds.define(QStringLiteral("IEM_PK_ITEMEMPRESA"), chave);
     cds.define(QStringLiteral("IEM_CODIGO_EMPRESA_MASTER"), base.contexto.Codigo_Empresa_Destino);

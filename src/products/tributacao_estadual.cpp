@@ -105,7 +105,7 @@ void Inclui_Tributacao_Estadual_Produto(Base_Unificacao& base) {
 
         cds.insere();
         cds.define(C("ITI_PK_ITEMTRIBITEMEMPRESA"),
-                   db::Proximo_Valor_Gerador(base.QR_PROXIMO, C("GEN_ITI_PK_ITEMTRIBITEMEMP")));
+                   base.Chaves_Produto.proxima(C("GEN_ITI_PK_ITEMTRIBITEMEMP")));
         cds.define(C("ITI_CODIGO_EMPRESA"), base.contexto.Codigo_Estab_Destino);
         cds.define(C("ITI_CODIGO_ITEM"), base.Produto.Item_Destino);
         cds.define(C("ITI_CODIGO_ITEMEMPRESA"), base.Produto.Item_Empresa_Destino);

@@ -66,7 +66,7 @@ void Inclui_Tributacao_Federal_Produto(Base_Unificacao& base) {
 
         cds.insere();
         cds.define(C("TFE_PK_TRIBUTACAOFEDERAL"),
-                   db::Proximo_Valor_Gerador(base.QR_PROXIMO, C("GEN_SCA_TRIBUTACAOFEDERAL_ID")));
+                   base.Chaves_Produto.proxima(C("GEN_SCA_TRIBUTACAOFEDERAL_ID")));
         cds.define(C("TFE_CODIGO_EMPRESAMASTER"), base.contexto.Codigo_Empresa_Destino);
         cds.define(C("TFE_CODIGO_EMPRESA"), base.contexto.Codigo_Estab_Destino);
         cds.define(C("TFE_CODIGO_ITEM"), base.Produto.Item_Destino);

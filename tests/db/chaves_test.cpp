@@ -76,4 +76,54 @@ TEST_F(Chaves, chaves_reservadas_sao_as_que_os_pedidos_um_a_um_dariam_tambem_na_
     }
 }
 
+// Keys drawn in growing blocks come in order without repeats, across commits and a close (a block
+// left over is skipped, never handed out twice), near the 32-bit limit the keys below it are still
+// handed out, and a dry run draws one at a time and leaves the generator as it was.
+TEST_F(Chaves, chaves_em_bloco_vem_em_ordem_sem_repetir_e_a_simulacao_nao_move_o_gerador) {
+    executa(*destino_, "SET GENERATOR GEN_HCL_PK_HISTORICOCUSTO TO 100");
+    std::vector<int> dadas;
+    {
+        Consulta QR_PROXIMO("QR_PROXIMO", *destino_);
+        Chaves_Em_Bloco chaves(QR_PROXIMO);
+        for (int i = 0; i < 10; ++i) dadas.push_back(chaves.proxima("GEN_HCL_PK_HISTORICOCUSTO"));
+        EXPECT_EQ(dadas, (std::vector<int>{101, 102, 103, 104, 105, 106, 107, 108, 109, 110}));
+        // blocks of 1, 2, 4 and 8 were drawn: 5 keys of the last one are still in it
+        EXPECT_EQ(numero(*destino_, "SELECT GEN_ID(GEN_HCL_PK_HISTORICOCUSTO, 0) FROM RDB$DATABASE"), 115);
+        destino_->commit_retaining();
+        EXPECT_EQ(chaves.proxima("GEN_HCL_PK_HISTORICOCUSTO"), 111);
+        // another statement taking from the generator meanwhile gets a key beyond the block
+        EXPECT_EQ(Proximo_Valor_Gerador(QR_PROXIMO, "GEN_HCL_PK_HISTORICOCUSTO"), 116);
+        EXPECT_EQ(chaves.proxima("GEN_HCL_PK_HISTORICOCUSTO"), 112);
+        destino_->commit();  // a full commit forgets the block
+        EXPECT_GT(chaves.proxima("GEN_HCL_PK_HISTORICOCUSTO"), 116);
+        EXPECT_THROW(chaves.proxima("GEN_X,1) FROM RDB$DATABASE; --"), Erro);
+    }
+
+    executa(*destino_, "SET GENERATOR GEN_HCL_PK_HISTORICOCUSTO TO 2147483645");
+    {
+        Consulta QR_PROXIMO("QR_PROXIMO", *destino_);
+        Chaves_Em_Bloco chaves(QR_PROXIMO);
+        std::vector<int> perto_do_limite;
+        for (int i = 0; i < 2; ++i) perto_do_limite.push_back(chaves.proxima("GEN_HCL_PK_HISTORICOCUSTO"));
+        EXPECT_EQ(perto_do_limite, (std::vector<int>{2147483646, 2147483647}));
+        EXPECT_THROW(chaves.proxima("GEN_HCL_PK_HISTORICOCUSTO"), Erro);
+    }
+
+    executa(*destino_, "SET GENERATOR GEN_HCL_PK_HISTORICOCUSTO TO 100");
+    destino_->fecha();
+    destino_->define_simulacao(true);
+    destino_->abre();
+    {
+        Consulta QR_PROXIMO("QR_PROXIMO", *destino_);
+        Chaves_Em_Bloco chaves(QR_PROXIMO);
+        std::vector<int> simuladas;
+        for (int i = 0; i < 4; ++i) simuladas.push_back(chaves.proxima("GEN_HCL_PK_HISTORICOCUSTO"));
+        EXPECT_EQ(simuladas, (std::vector<int>{101, 102, 103, 104}));
+    }
+    destino_->fecha();
+    destino_->define_simulacao(false);
+    destino_->abre();
+    EXPECT_EQ(numero(*destino_, "SELECT GEN_ID(GEN_HCL_PK_HISTORICOCUSTO, 0) FROM RDB$DATABASE"), 100);
+}
+
 }  // namespace
