@@ -46,10 +46,29 @@ const QString kColunasProduto =
                    "SCA_GRADEPRECO.GPR_ALTERA_PRECO_NFENTRADA, SCA_GRUPOPRODUTOS.GPR_PK_GRUPOPRODUTO, "
                    "SGR_PK_SUBGRUPO, MAR_PK_MARCA, CLF_PK_CLFISCAL") +
     kJuncoesOrigem;
-const Consulta_Origem kProdutoOrigem{
-    kColunasProduto + QStringLiteral("WHERE IEM_PK_ITEMEMPRESA = ?"),
-    kColunasProduto + QStringLiteral("WHERE IEM_CODIGO_EMPRESA = ?") + kOrdemDoLaco,
-    QStringLiteral("IEM_PK_ITEMEMPRESA"), true};
+const QString kProdutoPelaChave = kColunasProduto + QStringLiteral("WHERE IEM_PK_ITEMEMPRESA = ?");
+
+// The product rows of the whole establishment, for the reading beside the loop: the same columns,
+// those of the origin's SCA_ITEM declared longer than kTextoLongo characters read by the item's
+// key after the sort. The engine's sort keeps every text at its declared length, and SCA_ITEM
+// declares long specifications (two of 15 000 characters): sorted whole, a catalogue of 100 000
+// products would sort and write several gigabytes in the engine's temporary folder.
+constexpr int kTextoLongo = 255;
+
+QString Produtos_Da_Loja(db::Conexao& origem) {
+    QStringList colunas;
+    for (const db::ColunaBanco& c : origem.colunas_da_tabela(QStringLiteral("SCA_ITEM"))) {
+        const QString nome = util::Identificador_SQL(c.nome);
+        if (c.tipo == db::TipoColuna::Texto && c.tamanho > kTextoLongo)
+            colunas << QStringLiteral("(SELECT LONGO.%1 FROM SCA_ITEM LONGO WHERE LONGO.ITE_PK_ITEM = SCA_ITEM.ITE_PK_ITEM) AS %1")
+                           .arg(nome);
+        else
+            colunas << QStringLiteral("SCA_ITEM.") + nome;
+    }
+    QString sql = kColunasProduto;
+    sql.replace(QStringLiteral("SELECT SCA_ITEM.*"), QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")));
+    return sql + QStringLiteral("WHERE IEM_CODIGO_EMPRESA = ?") + kOrdemDoLaco;
+}
 // The product's per-establishment rows, the lowest key first: the one the steps read.
 const QString kColunasItemEmpresa = QStringLiteral(
     "SELECT SCA_ITEMEMPRESA.*, UNI_PK_UNIDADE, UNI_CODIGO, UNI_DESCRICAO, CCU_PK_CENTROCUSTO, CCU_CENTROCUSTO, "
@@ -212,6 +231,8 @@ void Inclui_Produtos(Base_Unificacao& base) {
         selecao.push_back({linha[0].inteiro(), linha[1].inteiro()});
     });
     if (selecao.empty()) return;
+    const Consulta_Origem produto_origem{kProdutoPelaChave, Produtos_Da_Loja(base.DB_ORIGEM),
+                                         QStringLiteral("IEM_PK_ITEMEMPRESA"), true};
     const Leituras_Do_Laco leituras(base, selecao);
     Abre_Conjuntos(base);
     Reinicia_Numeracao_Produto(base, numeracao_maxima);
@@ -225,7 +246,7 @@ void Inclui_Produtos(Base_Unificacao& base) {
     std::unordered_map<std::int32_t, std::int32_t> itens;
     std::vector<Referencias_Item> referencias;
     for (const Produto_Selecionado& selecionado : selecao) {
-        Abre_Origem(base, origem, kProdutoOrigem, selecionado.item_empresa, {selecionado.item_empresa});
+        Abre_Origem(base, origem, produto_origem, selecionado.item_empresa, {selecionado.item_empresa});
         if (origem.vazio()) continue;
         const QString descricao = origem.campo(QStringLiteral("ITE_DESCRICAO")).texto();
         base.Mensagem_Status(QStringLiteral("Produto: ") + descricao);
