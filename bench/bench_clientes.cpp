@@ -50,30 +50,10 @@ using bench::Segundos;
 // Runs the client phase with every other option off and reports nothing.
 class Operador_Silencioso : public Operador {
 public:
-    QString Caminho_Origem() override { return {}; }
-    QString Caminho_Destino() override { return {}; }
-    QString Codigo_Estab_Origem() override { return QStringLiteral("1"); }
-    QString Codigo_Estab_Destino() override { return QStringLiteral("1"); }
-    QString Codigo_Empresa_Destino() override { return QStringLiteral("1"); }
-    bool Funcionarios() override { return false; }
-    QString Codigo_Inicial_Funcionario() override { return {}; }
+    Operador_Silencioso() { opcoes_.funcionarios = opcoes_.fornecedores = opcoes_.produtos = false; }
+    Opcoes_Unificacao Opcoes() override { return opcoes_; }
     void Define_Codigo_Inicial_Funcionario(const QString&) override {}
-    bool Clientes() override { return true; }
-    bool Clientes_Duplicados() override { return false; }
-    bool Fornecedores() override { return false; }
-    bool Produtos() override { return false; }
-    QString Numeracao_Maxima() override { return QStringLiteral("0"); }
     void Define_Numeracao_Maxima(const QString&) override {}
-    bool Produtos_Somente_Ativos() override { return true; }
-    bool Verifica_Pela_Descricao_Referencia() override { return true; }
-    bool Verifica_Existe_Pela_Descricao() override { return false; }
-    bool Segue_Sequencia_Destino() override { return false; }
-    bool Produtos_Preco_Venda() override { return false; }
-    bool Produtos_Historico_Custo() override { return false; }
-    bool Produtos_Tributacao_Federal() override { return false; }
-    bool Produtos_Tributacao_Estadual() override { return false; }
-    bool Produtos_Saldo_Estoque() override { return false; }
-    bool Renumerar_Cadastro() override { return false; }
     QString Arquivo_Duplicados() override { return {}; }
     void Inicio_Execucao() override {}
     void Fim_Execucao() override {}
@@ -83,6 +63,9 @@ public:
     void Registra_Log(const QString&) override {}
     void Mostra_Mensagem(const QString&) override {}
     void Mostra_Erro(const QString&) override {}
+
+private:
+    Opcoes_Unificacao opcoes_;
 };
 
 constexpr qint64 kLinhasPorCommitDaCarga = 5000;

@@ -353,10 +353,10 @@ Execucao Executa(const QString& origem, const QString& destino, int confirmar_a_
     Base_Unificacao base;
     teste::Operador_Gravador operador;
     operador.sem_fases();
-    operador.produtos = true;
-    operador.caminho_origem = origem;
-    operador.caminho_destino = destino;
-    operador.estab_destino = "2";
+    operador.opcoes.produtos = true;
+    operador.opcoes.caminho_origem = origem;
+    operador.opcoes.caminho_destino = destino;
+    operador.opcoes.estab_destino = "2";
     base.Confirmar_A_Cada = confirmar_a_cada;
     Execucao r;
     r.ok = Executa_Unificacao(base, operador);

@@ -208,59 +208,64 @@ void Tfrm_Unificacao_Base::cria_controles() {
         colunas_[i]->atualiza(true);
     }
 
+    // every edit and check box of an option starts as the options' defaults
+    const Opcoes_Unificacao padrao;
     Rotulo(this, "Label3", QStringLiteral("Caminho do Banco de ORIGEM"), 976, 7);
-    edt_Caminho_Origem = Edicao(this, "edt_Caminho_Origem", QStringLiteral("C:\\UNIFICACAO\\ORIGEM.FDB"),
-                                {976, 23, 302, 21});
+    edt_Caminho_Origem = Edicao(this, "edt_Caminho_Origem", padrao.caminho_origem, {976, 23, 302, 21});
     Rotulo(this, "Label4", QStringLiteral("Caminho do Banco de DESTINO"), 976, 48);
-    edt_Caminho_Destino = Edicao(this, "edt_Caminho_Destino", QStringLiteral("C:\\UNIFICACAO\\DESTINO.FDB"),
-                                 {976, 64, 302, 21});
+    edt_Caminho_Destino = Edicao(this, "edt_Caminho_Destino", padrao.caminho_destino, {976, 64, 302, 21});
 
     QGroupBox* g = gbx_Opcoes = Grupo(this, "gbx_Opcoes", QStringLiteral(" Opções "), {976, 90, 303, 232});
-    cb_Clientes = Caixa(g, "cb_Clientes", QStringLiteral("Clientes"), {16, 20, 97, 17}, true);
-    cb_ClientesDuplicados =
-        Caixa(g, "cb_ClientesDuplicados", QStringLiteral("Identificar Duplicados"), {32, 36, 129, 17}, false);
-    cb_Fornecedores = Caixa(g, "cb_Fornecedores", QStringLiteral("Fornecedores"), {16, 55, 97, 17}, true);
-    cb_Funcionarios = Caixa(g, "cb_Funcionarios", QStringLiteral("Funcionários"), {16, 75, 81, 17}, true);
+    cb_Clientes = Caixa(g, "cb_Clientes", QStringLiteral("Clientes"), {16, 20, 97, 17}, padrao.clientes);
+    cb_ClientesDuplicados = Caixa(g, "cb_ClientesDuplicados", QStringLiteral("Identificar Duplicados"),
+                                  {32, 36, 129, 17}, padrao.clientes_duplicados);
+    cb_Fornecedores =
+        Caixa(g, "cb_Fornecedores", QStringLiteral("Fornecedores"), {16, 55, 97, 17}, padrao.fornecedores);
+    cb_Funcionarios =
+        Caixa(g, "cb_Funcionarios", QStringLiteral("Funcionários"), {16, 75, 81, 17}, padrao.funcionarios);
     Rotulo(g, "Label7", QStringLiteral("código inicial:"), 33, 90);
-    edtCodigoInicialFuncionario = Edicao_Digitos(g, "edtCodigoInicialFuncionario", {}, {101, 82, 40, 21}, 10);
+    edtCodigoInicialFuncionario = Edicao_Digitos(g, "edtCodigoInicialFuncionario", padrao.codigo_inicial_funcionario,
+                                                 {101, 82, 40, 21}, 10);
     edtCodigoInicialFuncionario->setToolTip(H1);
-    cb_Produtos = Caixa(g, "cb_Produtos", QStringLiteral("Produtos"), {160, 12, 97, 17}, true);
+    cb_Produtos = Caixa(g, "cb_Produtos", QStringLiteral("Produtos"), {160, 12, 97, 17}, padrao.produtos);
     cb_Produtos_PrecoVenda =
-        Caixa(g, "cb_Produtos_PrecoVenda", QStringLiteral("Preço de Venda"), {176, 28, 97, 17}, true);
-    cb_Produtos_HistoricoCusto =
-        Caixa(g, "cb_Produtos_HistoricoCusto", QStringLiteral("Histórico do Custo"), {176, 44, 105, 17}, true);
-    cb_Produtos_TributacaoEstadual =
-        Caixa(g, "cb_Produtos_TributacaoEstadual", QStringLiteral("Tributação Estadual"), {176, 60, 115, 17}, true);
-    cb_Produtos_TributacaoFederal =
-        Caixa(g, "cb_Produtos_TributacaoFederal", QStringLiteral("Tributação Federal"), {176, 76, 115, 17}, true);
-    cb_Produtos_SaldoEstoque =
-        Caixa(g, "cb_Produtos_SaldoEstoque", QStringLiteral("Saldo em Estoque"), {176, 92, 115, 17}, true);
+        Caixa(g, "cb_Produtos_PrecoVenda", QStringLiteral("Preço de Venda"), {176, 28, 97, 17}, padrao.preco_venda);
+    cb_Produtos_HistoricoCusto = Caixa(g, "cb_Produtos_HistoricoCusto", QStringLiteral("Histórico do Custo"),
+                                       {176, 44, 105, 17}, padrao.historico_custo);
+    cb_Produtos_TributacaoEstadual = Caixa(g, "cb_Produtos_TributacaoEstadual", QStringLiteral("Tributação Estadual"),
+                                           {176, 60, 115, 17}, padrao.tributacao_estadual);
+    cb_Produtos_TributacaoFederal = Caixa(g, "cb_Produtos_TributacaoFederal", QStringLiteral("Tributação Federal"),
+                                          {176, 76, 115, 17}, padrao.tributacao_federal);
+    cb_Produtos_SaldoEstoque = Caixa(g, "cb_Produtos_SaldoEstoque", QStringLiteral("Saldo em Estoque"),
+                                     {176, 92, 115, 17}, padrao.saldo_estoque);
     Regua(g, "bvl1", {2, 114, 300, 2});
     cb_Produtos_SomenteAtivos = Caixa(g, "cb_Produtos_SomenteAtivos", QStringLiteral("Importar Somente Produtos Ativos"),
-                                      {16, 119, 193, 17}, true);
+                                      {16, 119, 193, 17}, padrao.somente_ativos);
     cb_Renumerar_Cadastro = Caixa(g, "cb_Renumerar_Cadastro", QStringLiteral("Renumerar todo o Cadastro Produtos"),
-                                  {16, 135, 193, 17}, false, H2);
+                                  {16, 135, 193, 17}, padrao.renumerar, H2);
     cb_Verifica_Pela_DescricaoReferencia =
         Caixa(g, "cb_Verifica_Pela_DescricaoReferencia",
-              QStringLiteral("Verificar se Produto Existe pela Descrição/Referência"), {16, 151, 273, 17}, true, H3);
+              QStringLiteral("Verificar se Produto Existe pela Descrição/Referência"), {16, 151, 273, 17},
+              padrao.pela_descricao_referencia, H3);
     cb_Verifica_Existe_Pela_Descricao =
         Caixa(g, "cb_Verifica_Existe_Pela_Descricao", QStringLiteral("Verificar se Produto Existe pela Descrição"),
-              {16, 167, 273, 17}, false, H4);
+              {16, 167, 273, 17}, padrao.pela_descricao, H4);
     cb_Segue_Sequencia_Destino =
         Caixa(g, "cb_Segue_Sequencia_Destino", QStringLiteral("Seguir sequência numérica dos produtos de destino"),
-              {16, 183, 273, 17}, false, H5);
+              {16, 183, 273, 17}, padrao.segue_sequencia, H5);
     Rotulo(g, "Label6", QStringLiteral("Gerar um novo número se código for maior que "), 8, 208);
-    edt_Numeracao_Maxima = Edicao_Digitos(g, "edt_Numeracao_Maxima", QStringLiteral("0"), {234, 203, 62, 21}, 10);
+    edt_Numeracao_Maxima = Edicao_Digitos(g, "edt_Numeracao_Maxima", padrao.numeracao_maxima, {234, 203, 62, 21}, 10);
     edt_Numeracao_Maxima->setToolTip(H6);
 
     Rotulo(this, "Label2", QStringLiteral("Código do Estabelecimento na Origem:"), 992, 349);
-    edt_Codigo_Estab_Origem = Edicao_Digitos(this, "edt_Codigo_Estab_Origem", QStringLiteral("1"), {1200, 345, 75, 21});
+    edt_Codigo_Estab_Origem =
+        Edicao_Digitos(this, "edt_Codigo_Estab_Origem", padrao.estab_origem, {1200, 345, 75, 21});
     Rotulo(this, "Label5", QStringLiteral("Código da Empresa no Destino:"), 992, 389);
     edt_Codigo_Empresa_Destino =
-        Edicao_Digitos(this, "edt_Codigo_Empresa_Destino", QStringLiteral("1"), {1200, 385, 75, 21});
+        Edicao_Digitos(this, "edt_Codigo_Empresa_Destino", padrao.empresa_destino, {1200, 385, 75, 21});
     Rotulo(this, "Label1", QStringLiteral("Código do Estabelecimento no Destino:"), 992, 413);
     edt_Codigo_Estab_Destino =
-        Edicao_Digitos(this, "edt_Codigo_Estab_Destino", QStringLiteral("1"), {1200, 409, 75, 21});
+        Edicao_Digitos(this, "edt_Codigo_Estab_Destino", padrao.estab_destino, {1200, 409, 75, 21});
     Regua(this, "Bevel3", {985, 338, 290, 3});
     Regua(this, "Bevel2", {986, 372, 290, 3});
     Regua(this, "Bevel1", {986, 440, 290, 3});
@@ -450,34 +455,38 @@ void Tfrm_Unificacao_Base::btn_UnificarClick() {
 
 // ---- options
 
-QString Tfrm_Unificacao_Base::Caminho_Origem() { return edt_Caminho_Origem->text(); }
-QString Tfrm_Unificacao_Base::Caminho_Destino() { return edt_Caminho_Destino->text(); }
-QString Tfrm_Unificacao_Base::Codigo_Estab_Origem() { return edt_Codigo_Estab_Origem->text(); }
-QString Tfrm_Unificacao_Base::Codigo_Estab_Destino() { return edt_Codigo_Estab_Destino->text(); }
-QString Tfrm_Unificacao_Base::Codigo_Empresa_Destino() { return edt_Codigo_Empresa_Destino->text(); }
-bool Tfrm_Unificacao_Base::Funcionarios() { return cb_Funcionarios->isChecked(); }
-QString Tfrm_Unificacao_Base::Codigo_Inicial_Funcionario() { return edtCodigoInicialFuncionario->text(); }
+Opcoes_Unificacao Tfrm_Unificacao_Base::Opcoes() {
+    Opcoes_Unificacao o;
+    o.caminho_origem = edt_Caminho_Origem->text();
+    o.caminho_destino = edt_Caminho_Destino->text();
+    o.estab_origem = edt_Codigo_Estab_Origem->text();
+    o.estab_destino = edt_Codigo_Estab_Destino->text();
+    o.empresa_destino = edt_Codigo_Empresa_Destino->text();
+    o.funcionarios = cb_Funcionarios->isChecked();
+    o.codigo_inicial_funcionario = edtCodigoInicialFuncionario->text();
+    o.clientes = cb_Clientes->isChecked();
+    o.clientes_duplicados = cb_ClientesDuplicados->isChecked();
+    o.fornecedores = cb_Fornecedores->isChecked();
+    o.produtos = cb_Produtos->isChecked();
+    o.preco_venda = cb_Produtos_PrecoVenda->isChecked();
+    o.historico_custo = cb_Produtos_HistoricoCusto->isChecked();
+    o.tributacao_estadual = cb_Produtos_TributacaoEstadual->isChecked();
+    o.tributacao_federal = cb_Produtos_TributacaoFederal->isChecked();
+    o.saldo_estoque = cb_Produtos_SaldoEstoque->isChecked();
+    o.somente_ativos = cb_Produtos_SomenteAtivos->isChecked();
+    o.renumerar = cb_Renumerar_Cadastro->isChecked();
+    o.pela_descricao_referencia = cb_Verifica_Pela_DescricaoReferencia->isChecked();
+    o.pela_descricao = cb_Verifica_Existe_Pela_Descricao->isChecked();
+    o.segue_sequencia = cb_Segue_Sequencia_Destino->isChecked();
+    o.numeracao_maxima = edt_Numeracao_Maxima->text();
+    return o;
+}
+
 void Tfrm_Unificacao_Base::Define_Codigo_Inicial_Funcionario(const QString& texto) {
     edtCodigoInicialFuncionario->setText(texto);
 }
-bool Tfrm_Unificacao_Base::Clientes() { return cb_Clientes->isChecked(); }
-bool Tfrm_Unificacao_Base::Clientes_Duplicados() { return cb_ClientesDuplicados->isChecked(); }
-bool Tfrm_Unificacao_Base::Fornecedores() { return cb_Fornecedores->isChecked(); }
-bool Tfrm_Unificacao_Base::Produtos() { return cb_Produtos->isChecked(); }
-QString Tfrm_Unificacao_Base::Numeracao_Maxima() { return edt_Numeracao_Maxima->text(); }
+
 void Tfrm_Unificacao_Base::Define_Numeracao_Maxima(const QString& texto) { edt_Numeracao_Maxima->setText(texto); }
-bool Tfrm_Unificacao_Base::Produtos_Somente_Ativos() { return cb_Produtos_SomenteAtivos->isChecked(); }
-bool Tfrm_Unificacao_Base::Verifica_Pela_Descricao_Referencia() {
-    return cb_Verifica_Pela_DescricaoReferencia->isChecked();
-}
-bool Tfrm_Unificacao_Base::Verifica_Existe_Pela_Descricao() { return cb_Verifica_Existe_Pela_Descricao->isChecked(); }
-bool Tfrm_Unificacao_Base::Segue_Sequencia_Destino() { return cb_Segue_Sequencia_Destino->isChecked(); }
-bool Tfrm_Unificacao_Base::Produtos_Preco_Venda() { return cb_Produtos_PrecoVenda->isChecked(); }
-bool Tfrm_Unificacao_Base::Produtos_Historico_Custo() { return cb_Produtos_HistoricoCusto->isChecked(); }
-bool Tfrm_Unificacao_Base::Produtos_Tributacao_Federal() { return cb_Produtos_TributacaoFederal->isChecked(); }
-bool Tfrm_Unificacao_Base::Produtos_Tributacao_Estadual() { return cb_Produtos_TributacaoEstadual->isChecked(); }
-bool Tfrm_Unificacao_Base::Produtos_Saldo_Estoque() { return cb_Produtos_SaldoEstoque->isChecked(); }
-bool Tfrm_Unificacao_Base::Renumerar_Cadastro() { return cb_Renumerar_Cadastro->isChecked(); }
 
 QString Tfrm_Unificacao_Base::Pasta_Programa() const { return QCoreApplication::applicationDirPath(); }
 

@@ -45,31 +45,10 @@ public:
     QString Texto_Status() const;
     bool Em_Execucao() const { return em_execucao_; }
 
-    // Operador: options read from the controls at the moment the run asks.
-    QString Caminho_Origem() override;
-    QString Caminho_Destino() override;
-    QString Codigo_Estab_Origem() override;
-    QString Codigo_Estab_Destino() override;
-    QString Codigo_Empresa_Destino() override;
-    bool Funcionarios() override;
-    QString Codigo_Inicial_Funcionario() override;
+    // Operador: the options as the controls hold them at the moment the run asks.
+    Opcoes_Unificacao Opcoes() override;
     void Define_Codigo_Inicial_Funcionario(const QString& texto) override;
-    bool Clientes() override;
-    bool Clientes_Duplicados() override;
-    bool Fornecedores() override;
-    bool Produtos() override;
-    QString Numeracao_Maxima() override;
     void Define_Numeracao_Maxima(const QString& texto) override;
-    bool Produtos_Somente_Ativos() override;
-    bool Verifica_Pela_Descricao_Referencia() override;
-    bool Verifica_Existe_Pela_Descricao() override;
-    bool Segue_Sequencia_Destino() override;
-    bool Produtos_Preco_Venda() override;
-    bool Produtos_Historico_Custo() override;
-    bool Produtos_Tributacao_Federal() override;
-    bool Produtos_Tributacao_Estadual() override;
-    bool Produtos_Saldo_Estoque() override;
-    bool Renumerar_Cadastro() override;
     QString Arquivo_Duplicados() override;
     // The log of every run, appended to: "Unificacao.log" beside the duplicates report.
     virtual QString Arquivo_Log();

@@ -2,6 +2,7 @@
 #include "db/valor.h"
 
 #include <QDateTime>
+#include <QString>
 
 namespace unificacao {
 
@@ -12,5 +13,22 @@ struct Carimbo_Inclusao {
     QDateTime hora;
 };
 Carimbo_Inclusao Carimbo_Agora();
+
+// The three inclusion columns of the row `conjunto` is writing, named after the table's column
+// prefix: "GPR" sets GPR_CODIGO_USUARIO_INC, GPR_DT_INCLUSAO and GPR_HR_INCLUSAO.
+template <class Conjunto>
+void Define_Inclusao(Conjunto& conjunto, const char* sigla, const db::Valor& usuario, const db::Valor& data,
+                     const db::Valor& hora) {
+    const QString prefixo = QString::fromLatin1(sigla) + u'_';
+    conjunto.define(prefixo + QStringLiteral("CODIGO_USUARIO_INC"), usuario);
+    conjunto.define(prefixo + QStringLiteral("DT_INCLUSAO"), data);
+    conjunto.define(prefixo + QStringLiteral("HR_INCLUSAO"), hora);
+}
+
+// A record the tool creates itself is included by user 0.
+template <class Conjunto>
+void Define_Inclusao(Conjunto& conjunto, const char* sigla, const Carimbo_Inclusao& carimbo) {
+    Define_Inclusao(conjunto, sigla, 0, carimbo.data, carimbo.hora);
+}
 
 }  // namespace unificacao

@@ -2,6 +2,8 @@
 // Whoever drives a run: the window, the command line or a test. The run reads each option at
 // the moment its step is reached and reports progress only through this interface.
 
+#include "base/opcoes_unificacao.h"
+
 #include <QString>
 
 namespace unificacao {
@@ -12,32 +14,14 @@ class Operador {
 public:
     virtual ~Operador() = default;
 
-    // Options, read live.
-    virtual QString Caminho_Origem() = 0;
-    virtual QString Caminho_Destino() = 0;
-    virtual QString Codigo_Estab_Origem() = 0;
-    virtual QString Codigo_Estab_Destino() = 0;
-    virtual QString Codigo_Empresa_Destino() = 0;
-    virtual bool Funcionarios() = 0;
-    virtual QString Codigo_Inicial_Funcionario() = 0;
-    virtual void Define_Codigo_Inicial_Funcionario(const QString& texto) = 0;  // the cleaned text, shown back
-    virtual bool Clientes() = 0;
-    virtual bool Clientes_Duplicados() = 0;
-    virtual bool Fornecedores() = 0;
-    virtual bool Produtos() = 0;
-    virtual QString Numeracao_Maxima() = 0;
+    // The run's options as they stand now. The run asks again at each step that reads one, so an
+    // option changed while it goes (a check box of the window) counts from the next step on.
+    virtual Opcoes_Unificacao Opcoes() = 0;
+    // The cleaned texts of the two limits, shown back where the operator typed them.
+    virtual void Define_Codigo_Inicial_Funcionario(const QString& texto) = 0;
     virtual void Define_Numeracao_Maxima(const QString& texto) = 0;
-    virtual bool Produtos_Somente_Ativos() = 0;
-    virtual bool Verifica_Pela_Descricao_Referencia() = 0;
-    virtual bool Verifica_Existe_Pela_Descricao() = 0;
-    virtual bool Segue_Sequencia_Destino() = 0;
-    virtual bool Produtos_Preco_Venda() = 0;
-    virtual bool Produtos_Historico_Custo() = 0;
-    virtual bool Produtos_Tributacao_Federal() = 0;
-    virtual bool Produtos_Tributacao_Estadual() = 0;
-    virtual bool Produtos_Saldo_Estoque() = 0;
-    virtual bool Renumerar_Cadastro() = 0;
-    // Where the duplicates report of the client phase is written.
+    // Where the duplicates report of the client phase is written. A place rather than an option:
+    // the window finds it by trying, when asked, whether the program's folder can be written.
     virtual QString Arquivo_Duplicados() = 0;
 
     // Progress.

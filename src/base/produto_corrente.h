@@ -4,6 +4,7 @@
 // the origin item-per-establishment row the current row of CDS_ORIGEM2, the product staging row
 // the current row of CDS_ITEM.
 
+#include "base/carimbo.h"
 #include "db/valor.h"
 
 #include <QString>

@@ -172,6 +172,8 @@ Linha_Comando Analisa_Argumentos(const QStringList& argumentos) {
         return Erro_De_Uso(QStringLiteral("As opções --simular e --confirmar-a-cada não podem ser usadas juntas: a "
                                           "simulação não confirma nada no banco de dados"));
     Linha_Comando resultado;
+    // the paths start as the window's, which name no database here: both must be given
+    QStringList informadas;
     for (qsizetype i = 0; i < argumentos.size(); ++i) {
         const QString& argumento = argumentos[i];
         if (argumento == u"--help" || argumento == u"-h") {
@@ -208,10 +210,11 @@ Linha_Comando Analisa_Argumentos(const QStringList& argumentos) {
         }
         if (const QString erro = opcao->define(resultado.opcoes, nome, valor); !erro.isEmpty())
             return Erro_De_Uso(erro);
+        informadas << nome;
     }
-    if (resultado.opcoes.caminho_origem.isEmpty())
+    if (!informadas.contains(u"--origem"))
         return Erro_De_Uso(QStringLiteral("Falta a opção obrigatória --origem (caminho do banco de ORIGEM)"));
-    if (resultado.opcoes.caminho_destino.isEmpty())
+    if (!informadas.contains(u"--destino"))
         return Erro_De_Uso(QStringLiteral("Falta a opção obrigatória --destino (caminho do banco de DESTINO)"));
     return resultado;
 }

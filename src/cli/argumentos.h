@@ -1,6 +1,8 @@
 #pragma once
 // The command line of unificacao-cli: the window's options as flags, with the window's defaults.
 
+#include "base/opcoes_unificacao.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -17,24 +19,8 @@ enum Codigo_Saida : int {
     kInterrompida = 130
 };
 
-// The options of one run, as the window starts them.
-struct Opcoes_Cli {
-    QString caminho_origem, caminho_destino;
-    QString estab_origem = QStringLiteral("1");
-    QString estab_destino = QStringLiteral("1");
-    QString empresa_destino = QStringLiteral("1");
-    bool funcionarios = true;
-    QString codigo_inicial_funcionario;
-    bool clientes = true, clientes_duplicados = false;
-    bool fornecedores = true;
-    bool produtos = true;
-    bool preco_venda = true, historico_custo = true, tributacao_estadual = true, tributacao_federal = true,
-         saldo_estoque = true;
-    bool somente_ativos = true;
-    bool renumerar = false;
-    bool pela_descricao_referencia = true, pela_descricao = false;
-    bool segue_sequencia = false;
-    QString numeracao_maxima = QStringLiteral("0");
+// The options of one run as the window's, and what only the command line chooses.
+struct Opcoes_Cli : Opcoes_Unificacao {
     QString arquivo_duplicados;      // empty: "Duplicados.txt" beside the executable
     bool simular = false;            // a dry run: nothing committed, both transactions rolled back
     QString arquivo_log;             // the run's log, appended to; empty: none

@@ -29,30 +29,9 @@ public:
     Operador_Terminal(Opcoes_Cli opcoes, QTextStream& saida, QTextStream& erros, Progresso progresso,
                       int largura = 80);
 
-    QString Caminho_Origem() override { return opcoes_.caminho_origem; }
-    QString Caminho_Destino() override { return opcoes_.caminho_destino; }
-    QString Codigo_Estab_Origem() override { return opcoes_.estab_origem; }
-    QString Codigo_Estab_Destino() override { return opcoes_.estab_destino; }
-    QString Codigo_Empresa_Destino() override { return opcoes_.empresa_destino; }
-    bool Funcionarios() override { return opcoes_.funcionarios; }
-    QString Codigo_Inicial_Funcionario() override { return opcoes_.codigo_inicial_funcionario; }
+    Opcoes_Unificacao Opcoes() override { return static_cast<const Opcoes_Unificacao&>(opcoes_); }
     void Define_Codigo_Inicial_Funcionario(const QString& texto) override { opcoes_.codigo_inicial_funcionario = texto; }
-    bool Clientes() override { return opcoes_.clientes; }
-    bool Clientes_Duplicados() override { return opcoes_.clientes_duplicados; }
-    bool Fornecedores() override { return opcoes_.fornecedores; }
-    bool Produtos() override { return opcoes_.produtos; }
-    QString Numeracao_Maxima() override { return opcoes_.numeracao_maxima; }
     void Define_Numeracao_Maxima(const QString& texto) override { opcoes_.numeracao_maxima = texto; }
-    bool Produtos_Somente_Ativos() override { return opcoes_.somente_ativos; }
-    bool Verifica_Pela_Descricao_Referencia() override { return opcoes_.pela_descricao_referencia; }
-    bool Verifica_Existe_Pela_Descricao() override { return opcoes_.pela_descricao; }
-    bool Segue_Sequencia_Destino() override { return opcoes_.segue_sequencia; }
-    bool Produtos_Preco_Venda() override { return opcoes_.preco_venda; }
-    bool Produtos_Historico_Custo() override { return opcoes_.historico_custo; }
-    bool Produtos_Tributacao_Federal() override { return opcoes_.tributacao_federal; }
-    bool Produtos_Tributacao_Estadual() override { return opcoes_.tributacao_estadual; }
-    bool Produtos_Saldo_Estoque() override { return opcoes_.saldo_estoque; }
-    bool Renumerar_Cadastro() override { return opcoes_.renumerar; }
     // Beside the program, or in the user's data folder when the program's folder cannot be written.
     QString Arquivo_Duplicados() override;
     QString Aviso_Inicio() override;

@@ -28,9 +28,7 @@ std::int32_t Localiza_Categoria_Cliente(Base_Unificacao& base, const QString& de
     tbl.insere();
     tbl.define(QStringLiteral("CCL_PK_CATEGORIACLIENTE"), chave);
     tbl.define(QStringLiteral("CCL_DESCRICAO"), descricao);
-    tbl.define(QStringLiteral("CCL_CODIGO_USUARIO_INC"), 0);
-    tbl.define(QStringLiteral("CCL_DT_INCLUSAO"), carimbo.data);
-    tbl.define(QStringLiteral("CCL_HR_INCLUSAO"), carimbo.hora);
+    Define_Inclusao(tbl, "CCL", carimbo);
     tbl.define(QStringLiteral("CCL_ISENTO_PISCOFINS"), QStringLiteral("N"));
     tbl.define(QStringLiteral("CCL_QTDE_PERMITIDO"), 0);
     tbl.grava();
@@ -96,9 +94,7 @@ std::int32_t Localiza_Regiao(Base_Unificacao& base, const QString& descricao) {
     tbl.insere();
     tbl.define(QStringLiteral("REG_PK_REGIAO"), chave);
     tbl.define(QStringLiteral("REG_DESCRICAO"), aparada);
-    tbl.define(QStringLiteral("REG_CODIGO_USUARIO_INC"), 0);
-    tbl.define(QStringLiteral("REG_DT_INCLUSAO"), carimbo.data);
-    tbl.define(QStringLiteral("REG_HR_INCLUSAO"), carimbo.hora);
+    Define_Inclusao(tbl, "REG", carimbo);
     tbl.grava();
     return chave;
 }

@@ -203,7 +203,7 @@ QString Caminho_Relatorio_Duplicados(Operador& operador) {
 void Inclui_Clientes(Base_Unificacao& base) {
     Operador& operador = base.operador();
     // the option as it is now governs the whole phase
-    const bool relatorio = operador.Clientes_Duplicados();
+    const bool relatorio = operador.Opcoes().clientes_duplicados;
     Fecha_Relatorio fecha_relatorio{base.Txt};
     if (relatorio) base.Txt.abre(Caminho_Relatorio_Duplicados(operador));
 

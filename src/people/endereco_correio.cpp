@@ -116,9 +116,7 @@ std::int32_t Registra_Endereco_Correio(Base_Unificacao& base, const QString& end
                               db::Proximo_Valor_Gerador(base.QR_PROXIMO, QStringLiteral("GEN_BAI_PK_BAIRRO")));
             TBL_BAIRRO.define(QStringLiteral("BAI_NOME"), t.bairro);
             TBL_BAIRRO.define(QStringLiteral("BAI_CODIGO_TIPO_BAIRRO"), 1);
-            TBL_BAIRRO.define(QStringLiteral("BAI_CODIGO_USUARIO_INC"), 0);
-            TBL_BAIRRO.define(QStringLiteral("BAI_DT_INCLUSAO"), carimbo.data);
-            TBL_BAIRRO.define(QStringLiteral("BAI_HR_INCLUSAO"), carimbo.hora);
+            Define_Inclusao(TBL_BAIRRO, "BAI", carimbo);
         });
     }
     const db::Valor chave_bairro = TBL_BAIRRO.campo(QStringLiteral("BAI_PK_BAIRRO"));
@@ -129,9 +127,7 @@ std::int32_t Registra_Endereco_Correio(Base_Unificacao& base, const QString& end
             TBL_CIDADE.define(QStringLiteral("CID_PK_CIDADE"),
                               db::Proximo_Valor_Gerador(base.QR_PROXIMO, QStringLiteral("GEN_CID_PK_CIDADE")));
             TBL_CIDADE.define(QStringLiteral("CID_NOME"), t.cidade);
-            TBL_CIDADE.define(QStringLiteral("CID_CODIGO_USUARIO_INC"), 0);
-            TBL_CIDADE.define(QStringLiteral("CID_DT_INCLUSAO"), carimbo.data);
-            TBL_CIDADE.define(QStringLiteral("CID_HR_INCLUSAO"), carimbo.hora);
+            Define_Inclusao(TBL_CIDADE, "CID", carimbo);
         });
     }
     const db::Valor chave_cidade = TBL_CIDADE.campo(QStringLiteral("CID_PK_CIDADE"));
@@ -142,9 +138,7 @@ std::int32_t Registra_Endereco_Correio(Base_Unificacao& base, const QString& end
             TBL_UF.define(QStringLiteral("UFE_CODIGO"), t.uf);
             TBL_UF.define(QStringLiteral("UFE_DESCRICAO"), t.uf);
             TBL_UF.define(QStringLiteral("UFE_CODIGO_ALIQUOTAICMS_INTERNA"), 3);
-            TBL_UF.define(QStringLiteral("UFE_CODIGO_USUARIO_INC"), 0);
-            TBL_UF.define(QStringLiteral("UFE_DT_INCLUSAO"), carimbo.data);
-            TBL_UF.define(QStringLiteral("UFE_HR_INCLUSAO"), carimbo.hora);
+            Define_Inclusao(TBL_UF, "UFE", carimbo);
         });
     }
     // as the destination spells it
@@ -164,9 +158,7 @@ std::int32_t Registra_Endereco_Correio(Base_Unificacao& base, const QString& end
         TBL_ENDERECOCORREIO.define(QStringLiteral("ECO_CODIGO_PAIS"), 1);
         TBL_ENDERECOCORREIO.define(QStringLiteral("ECO_CODIGO_TIPO_ENDERECO"), 1);
         TBL_ENDERECOCORREIO.define(QStringLiteral("ECO_CEP"), t.cep);
-        TBL_ENDERECOCORREIO.define(QStringLiteral("ECO_CODIGO_USUARIO_INC"), 0);
-        TBL_ENDERECOCORREIO.define(QStringLiteral("ECO_DT_INCLUSAO"), carimbo.data);
-        TBL_ENDERECOCORREIO.define(QStringLiteral("ECO_HR_INCLUSAO"), carimbo.hora);
+        Define_Inclusao(TBL_ENDERECOCORREIO, "ECO", carimbo);
         TBL_ENDERECOCORREIO.grava();
         base.DB_DESTINO.commit_retaining();
         return chave;

@@ -72,7 +72,7 @@ void Copia_Colunas(const db::Cursor& origem, db::TabelaPesquisa& destino, const 
 
 void Inclui_Funcionarios(Base_Unificacao& base) {
     Operador& op = base.operador();
-    const QString codigo_inicial = util::Somente_Numeros(op.Codigo_Inicial_Funcionario());
+    const QString codigo_inicial = util::Somente_Numeros(op.Opcoes().codigo_inicial_funcionario);
     op.Define_Codigo_Inicial_Funcionario(codigo_inicial);
 
     auto& origem = base.CDS_ORIGEM1;
@@ -122,7 +122,7 @@ void Inclui_Funcionarios(Base_Unificacao& base) {
             Copia_Colunas(origem, tbl, kAntesDaEmpresa);
             tbl.define(QStringLiteral("FUN_CODIGO_EMPRESA_MASTER"), base.contexto.Codigo_Empresa_Destino);
             Copia_Colunas(origem, tbl, kDepoisDaEmpresa);
-            tbl.define(QStringLiteral("FUN_CODIGO_EMPRESA"), util::Texto_Para_Inteiro(op.Codigo_Estab_Destino()));
+            tbl.define(QStringLiteral("FUN_CODIGO_EMPRESA"), util::Texto_Para_Inteiro(op.Opcoes().estab_destino));
             tbl.define(QStringLiteral("FUN_PROFISSIONAL_AGENDA"), QStringLiteral("N"));
             Copia_Colunas(origem, tbl, kInalteradas);
             tbl.grava();

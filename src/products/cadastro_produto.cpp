@@ -165,9 +165,7 @@ std::int32_t Localiza_Grupo(Base_Unificacao& base, const QString& descricao) {
     tbl.define(QStringLiteral("GPR_TIPO"), QStringLiteral("RE"));
     tbl.define(QStringLiteral("GPR_CLASSIFICACAO"), QStringLiteral("O"));
     tbl.define(QStringLiteral("GPR_TIPO_ITEM_GRUPO"), 0);
-    tbl.define(QStringLiteral("GPR_CODIGO_USUARIO_INC"), 0);
-    tbl.define(QStringLiteral("GPR_DT_INCLUSAO"), carimbo.data);
-    tbl.define(QStringLiteral("GPR_HR_INCLUSAO"), carimbo.hora);
+    Define_Inclusao(tbl, "GPR", carimbo);
     tbl.define(QStringLiteral("GPR_EXIBE_SINTEGRA_INVENTARIO"), QStringLiteral("S"));
     tbl.define(QStringLiteral("GPR_LOCACAO"), QStringLiteral("N"));
     tbl.grava();
@@ -189,9 +187,7 @@ std::int32_t Localiza_SubGrupo(Base_Unificacao& base, const QString& descricao) 
     tbl.define(QStringLiteral("SGR_PK_SUBGRUPO"), chave);
     tbl.define(QStringLiteral("SGR_CODIGO"), codigo);
     tbl.define(QStringLiteral("SGR_DESCRICAO"), descricao);
-    tbl.define(QStringLiteral("SGR_CODIGO_USUARIO_INC"), 0);
-    tbl.define(QStringLiteral("SGR_DT_INCLUSAO"), carimbo.data);
-    tbl.define(QStringLiteral("SGR_HR_INCLUSAO"), carimbo.hora);
+    Define_Inclusao(tbl, "SGR", carimbo);
     tbl.grava();
     base.DB_DESTINO.commit_retaining();
     return chave;
@@ -208,9 +204,7 @@ std::int32_t Localiza_Marca(Base_Unificacao& base, const QString& descricao) {
     tbl.insere();
     tbl.define(QStringLiteral("MAR_PK_MARCA"), chave);
     tbl.define(QStringLiteral("MAR_DESCRICAO"), descricao);
-    tbl.define(QStringLiteral("MAR_CODIGO_USUARIO_INC"), 0);
-    tbl.define(QStringLiteral("MAR_DT_INCLUSAO"), carimbo.data);
-    tbl.define(QStringLiteral("MAR_HR_INCLUSAO"), carimbo.hora);
+    Define_Inclusao(tbl, "MAR", carimbo);
     tbl.grava();
     base.DB_DESTINO.commit_retaining();
     return chave;
@@ -228,9 +222,7 @@ std::int32_t Localiza_Classificacao_Fiscal(Base_Unificacao& base, const QString&
     tbl.insere();
     tbl.define(QStringLiteral("CLF_PK_CLFISCAL"), chave);
     tbl.define(QStringLiteral("CLF_CLASSIFICACAO"), classificacao);
-    tbl.define(QStringLiteral("CLF_CODIGO_USUARIO_INC"), 0);
-    tbl.define(QStringLiteral("CLF_DT_INCLUSAO"), carimbo.data);
-    tbl.define(QStringLiteral("CLF_HR_INCLUSAO"), carimbo.hora);
+    Define_Inclusao(tbl, "CLF", carimbo);
     tbl.define(QStringLiteral("CLF_DESCRICAO"), classificacao + QStringLiteral(" - ") + QString::number(chave));
     tbl.define(QStringLiteral("CLF_ATIVO"), QStringLiteral("S"));
     tbl.define(QStringLiteral("CLF_VERSAO"), 1);

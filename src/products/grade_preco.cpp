@@ -14,9 +14,7 @@ std::int32_t Localiza_Grade_Preco(Base_Unificacao& base, const QString& descrica
     tbl.insere();
     tbl.define(QStringLiteral("GPR_PK_GRADEPRECO"), chave);
     tbl.define(QStringLiteral("GPR_DESCRICAO"), descricao);
-    tbl.define(QStringLiteral("GPR_CODIGO_USUARIO_INC"), 0);
-    tbl.define(QStringLiteral("GPR_DT_INCLUSAO"), carimbo.data);
-    tbl.define(QStringLiteral("GPR_HR_INCLUSAO"), carimbo.hora);
+    Define_Inclusao(tbl, "GPR", 0, carimbo.data, carimbo.hora);
     tbl.define(QStringLiteral("GPR_ALTERA_PRECO_NFENTRADA"), altera_preco);
     tbl.grava();
     return chave;

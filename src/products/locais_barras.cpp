@@ -57,9 +57,7 @@ std::int32_t Localiza_Local_Armazenamento(Base_Unificacao& base, std::int32_t es
         const QString nome = QString::fromLatin1(coluna);
         tbl.define(nome, origem.campo(nome));
     }
-    tbl.define(QStringLiteral("LAR_CODIGO_USUARIO_INC"), carimbo.usuario);
-    tbl.define(QStringLiteral("LAR_DT_INCLUSAO"), carimbo.data);
-    tbl.define(QStringLiteral("LAR_HR_INCLUSAO"), carimbo.hora);
+    Define_Inclusao(tbl, "LAR", carimbo.usuario, carimbo.data, carimbo.hora);
     tbl.grava();
     return chave;
 }

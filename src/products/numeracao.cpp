@@ -34,7 +34,7 @@ std::optional<std::int64_t> Numero_Do_Codigo(const QString& codigo) {
 }
 
 bool Usa_Codigo_Origem(Base_Unificacao& base, const Estado_Numeracao& estado, const QString& origem) {
-    if (base.operador().Segue_Sequencia_Destino()) return false;
+    if (base.operador().Opcoes().segue_sequencia) return false;
     base.QR_DEST.seleciona(kCodigoTomado, {base.contexto.Codigo_Empresa_Destino, origem});
     const bool tomado = !base.QR_DEST.vazio();
     base.QR_DEST.fecha();

@@ -90,9 +90,7 @@ std::int32_t Localiza_Tipo_Preco(Base_Unificacao& base, const db::ConjuntoMemori
     tbl.define(QStringLiteral("TPR_PK_TIPOPRECO"), chave);
     for (const char* coluna : {"TPR_CODIGO", "TPR_DESCRICAO", "TPR_ATIVO", "TPR_PERMITE_ATUALIZACAO_NFENTRA"})
         tbl.define(QString::fromLatin1(coluna), origem.campo(QString::fromLatin1(coluna)));
-    tbl.define(QStringLiteral("TPR_CODIGO_USUARIO_INC"), carimbo.usuario.inteiro());
-    tbl.define(QStringLiteral("TPR_DT_INCLUSAO"), carimbo.data);
-    tbl.define(QStringLiteral("TPR_HR_INCLUSAO"), carimbo.hora);
+    Define_Inclusao(tbl, "TPR", carimbo.usuario.inteiro(), carimbo.data, carimbo.hora);
     tbl.define(QStringLiteral("TPR_PERC_CALC_PRECOMINIMO_VENDA"),
                copia::Numero(origem, QStringLiteral("TPR_PERC_CALC_PRECOMINIMO_VENDA")));
     // the grid pass reads only the columns above from the origin

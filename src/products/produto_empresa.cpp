@@ -148,9 +148,7 @@ std::int32_t Cria_Centro_Custo(Base_Unificacao& base, const QString& codigo, con
     tbl.define(QStringLiteral("CCU_CODIGO"), codigo);
     tbl.define(QStringLiteral("CCU_CENTROCUSTO"), centro);
     tbl.define(QStringLiteral("CCU_DESCRICAO"), descricao);
-    tbl.define(QStringLiteral("CCU_CODIGO_USUARIO_INC"), carimbo.usuario);
-    tbl.define(QStringLiteral("CCU_DT_INCLUSAO"), carimbo.data);
-    tbl.define(QStringLiteral("CCU_HR_INCLUSAO"), carimbo.hora);
+    Define_Inclusao(tbl, "CCU", carimbo.usuario, carimbo.data, carimbo.hora);
     tbl.define(QStringLiteral("CCU_CODIGO_PAI"), pai.value_or(chave));  // a root is its own parent
     tbl.define(QStringLiteral("CCU_PERMITE_LANCAMENTO"), permite_lancamento ? QStringLiteral("S") : QStringLiteral("N"));
     tbl.define(QStringLiteral("CCU_ATIVO"), QStringLiteral("S"));
@@ -182,9 +180,7 @@ std::int32_t Localiza_Convenio(Base_Unificacao& base, const QString& descricao) 
     tbl.define(QStringLiteral("CIT_PK_CONVENIOITEM"), chave);
     tbl.define(QStringLiteral("CIT_CODIGO"), util::Zeros_Esquerda(codigo, 2));
     tbl.define(QStringLiteral("CIT_DESCRICAO"), aparada);
-    tbl.define(QStringLiteral("CIT_CODIGO_USUARIO_INC"), 0);
-    tbl.define(QStringLiteral("CIT_DT_INCLUSAO"), carimbo.data);
-    tbl.define(QStringLiteral("CIT_HR_INCLUSAO"), carimbo.hora);
+    Define_Inclusao(tbl, "CIT", 0, carimbo.data, carimbo.hora);
     tbl.grava();
     base.DB_DESTINO.commit_retaining();
     return chave;
@@ -213,9 +209,7 @@ std::int32_t Localiza_Unidade(Base_Unificacao& base, const QString& codigo, cons
     tbl.define(QStringLiteral("UNI_CODIGO"), procurado);
     tbl.define(QStringLiteral("UNI_DESCRICAO"), descricao_aparada);
     tbl.define(QStringLiteral("UNI_FRACIONARIA"), QStringLiteral("N"));
-    tbl.define(QStringLiteral("UNI_CODIGO_USUARIO_INC"), 0);
-    tbl.define(QStringLiteral("UNI_DT_INCLUSAO"), carimbo.data);
-    tbl.define(QStringLiteral("UNI_HR_INCLUSAO"), carimbo.hora);
+    Define_Inclusao(tbl, "UNI", 0, carimbo.data, carimbo.hora);
     tbl.grava();
     base.DB_DESTINO.commit_retaining();
     return chave;

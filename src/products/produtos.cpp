@@ -206,11 +206,11 @@ void Inclui_Produto(Base_Unificacao& base) {
     Inclui_Produto_Empresa(base);
     Inclui_Locais_Produto(base);
     Inclui_Codigo_Barras_Produto(base);
-    if (operador.Produtos_Preco_Venda()) Inclui_Precos_Venda_Produto(base);
-    if (operador.Produtos_Historico_Custo()) Inclui_Historico_Custo_Produto(base);
-    if (operador.Produtos_Tributacao_Federal()) Inclui_Tributacao_Federal_Produto(base);
-    if (operador.Produtos_Tributacao_Estadual()) Inclui_Tributacao_Estadual_Produto(base);
-    if (operador.Produtos_Saldo_Estoque()) Inclui_Saldo_Estoque_Produto(base);
+    if (operador.Opcoes().preco_venda) Inclui_Precos_Venda_Produto(base);
+    if (operador.Opcoes().historico_custo) Inclui_Historico_Custo_Produto(base);
+    if (operador.Opcoes().tributacao_federal) Inclui_Tributacao_Federal_Produto(base);
+    if (operador.Opcoes().tributacao_estadual) Inclui_Tributacao_Estadual_Produto(base);
+    if (operador.Opcoes().saldo_estoque) Inclui_Saldo_Estoque_Produto(base);
     Reinicia_Conjuntos_Produto(base);
 }
 
@@ -220,7 +220,7 @@ QString Identificacao_Produto_Origem(const Base_Unificacao& base) { return Ident
 
 void Inclui_Produtos(Base_Unificacao& base) {
     Operador& operador = base.operador();
-    const QString digitos = util::Somente_Numeros(operador.Numeracao_Maxima());
+    const QString digitos = util::Somente_Numeros(operador.Opcoes().numeracao_maxima);
     operador.Define_Numeracao_Maxima(digitos);
     const std::int32_t numeracao_maxima = util::Apara(digitos).isEmpty() ? 0 : util::Texto_Para_Inteiro(digitos);
 
@@ -256,7 +256,7 @@ void Inclui_Produtos(Base_Unificacao& base) {
         // the product's first per-establishment row: whether it is active, and what the steps read
         auto& item_empresa = base.CDS_ORIGEM2;
         Abre_Origem(base, item_empresa, kItemEmpresaOrigem, item_origem, {item_origem, estab_origem});
-        if (operador.Produtos_Somente_Ativos() && item_empresa.campo(QStringLiteral("IEM_ATIVO")).texto() == u"N")
+        if (operador.Opcoes().somente_ativos && item_empresa.campo(QStringLiteral("IEM_ATIVO")).texto() == u"N")
             continue;
 
         base.Produto = Produto_Corrente{};
@@ -279,7 +279,7 @@ void Inclui_Produtos(Base_Unificacao& base) {
             continue;
         }
 
-        if (!diario_saldos_preparado && operador.Produtos_Saldo_Estoque()) {
+        if (!diario_saldos_preparado && operador.Opcoes().saldo_estoque) {
             Prepara_Diario_Saldos(base);
             diario_saldos_preparado = true;
         }
@@ -307,10 +307,10 @@ void Inclui_Produtos(Base_Unificacao& base) {
     if (!referencias.empty()) base.Em_Registro([&] { Traduz_Referencias_Itens(base, itens, referencias); });
 
     // Each grid pass is written whole or not at all; a failure there ends the run.
-    if (operador.Produtos_Preco_Venda()) base.Em_Registro([&] { Inclui_Precos_Venda_Grade(base); });
-    if (operador.Produtos_Historico_Custo()) base.Em_Registro([&] { Inclui_Historico_Custo_Grade(base); });
+    if (operador.Opcoes().preco_venda) base.Em_Registro([&] { Inclui_Precos_Venda_Grade(base); });
+    if (operador.Opcoes().historico_custo) base.Em_Registro([&] { Inclui_Historico_Custo_Grade(base); });
     Atualiza_SubGrupo_x_Grupo(base);
-    if (operador.Renumerar_Cadastro()) Renumera_Cadastro_Produtos(base);
+    if (operador.Opcoes().renumerar) Renumera_Cadastro_Produtos(base);
 }
 
 Resultado_Localizacao Localiza_Produto_Destino(Base_Unificacao& base) {
@@ -353,7 +353,7 @@ Resultado_Localizacao Localiza_Produto_Destino(Base_Unificacao& base) {
         }
     }
 
-    if (operador.Verifica_Pela_Descricao_Referencia()) {
+    if (operador.Opcoes().pela_descricao_referencia) {
         const QString referencia = origem.campo(QStringLiteral("ITE_REFERENCIA")).texto();
         const db::Valor item =
             util::Apara(referencia).isEmpty()
@@ -366,7 +366,7 @@ Resultado_Localizacao Localiza_Produto_Destino(Base_Unificacao& base) {
                                   QStringLiteral("pela descrição e referência (produto %1 do destino)").arg(item.inteiro()));
         return {.item_destino = item.inteiro()};
     }
-    if (operador.Verifica_Existe_Pela_Descricao()) {
+    if (operador.Opcoes().pela_descricao) {
         const db::Valor item = Primeiro(base.QR_DEST, kDescricao, {empresa, descricao}, ITE_PK_ITEM);
         if (!item.e_nulo()) {
             base.Registra_Reconhecido(QStringLiteral("Produto"), Identificacao(origem),

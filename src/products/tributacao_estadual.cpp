@@ -58,11 +58,9 @@ std::int32_t Localiza_Observacao(Base_Unificacao& base, const QString& descricao
     tbl.insere();
     tbl.define(C("OBS_PK_OBSERVACAO"), chave);
     tbl.define(C("OBS_DESCRICAO"), descricao);
-    tbl.define(C("OBS_CODIGO_USUARIO_INC"), 0);
+    Define_Inclusao(tbl, "OBS", 0, carimbo.data, carimbo.hora);
     tbl.define(C("OBS_CODIGO_USUARIO_ALT"), db::Valor());
-    tbl.define(C("OBS_DT_INCLUSAO"), carimbo.data);
     tbl.define(C("OBS_DT_ALTERACAO"), db::Valor());
-    tbl.define(C("OBS_HR_INCLUSAO"), carimbo.hora);
     tbl.define(C("OBS_HR_ALTERACAO"), db::Valor());
     tbl.grava();
     base.DB_DESTINO.commit_retaining();

@@ -30,33 +30,33 @@ QDateTime Agora_Local() {
     return agora.toOffsetFromUtc(agora.offsetFromUtc());
 }
 
-std::vector<Parametro_Execucao> Codigos_Execucao(Operador& o) {
-    return {{QStringLiteral("Código do Estabelecimento na Origem"), Ou_Vazio(o.Codigo_Estab_Origem())},
-            {QStringLiteral("Código do Estabelecimento no Destino"), Ou_Vazio(o.Codigo_Estab_Destino())},
-            {QStringLiteral("Código da Empresa no Destino"), Ou_Vazio(o.Codigo_Empresa_Destino())}};
+std::vector<Parametro_Execucao> Codigos_Execucao(const Opcoes_Unificacao& o) {
+    return {{QStringLiteral("Código do Estabelecimento na Origem"), Ou_Vazio(o.estab_origem)},
+            {QStringLiteral("Código do Estabelecimento no Destino"), Ou_Vazio(o.estab_destino)},
+            {QStringLiteral("Código da Empresa no Destino"), Ou_Vazio(o.empresa_destino)}};
 }
 
-std::vector<Parametro_Execucao> Opcoes_Execucao(Operador& o) {
+std::vector<Parametro_Execucao> Opcoes_Execucao(const Opcoes_Unificacao& o) {
     // the window's captions, in the order of its option box
     return {
-        {QStringLiteral("Clientes"), Sim_Nao(o.Clientes())},
-        {QStringLiteral("Identificar Duplicados"), Sim_Nao(o.Clientes_Duplicados())},
-        {QStringLiteral("Fornecedores"), Sim_Nao(o.Fornecedores())},
-        {QStringLiteral("Funcionários"), Sim_Nao(o.Funcionarios())},
-        {QStringLiteral("código inicial"), Ou_Vazio(o.Codigo_Inicial_Funcionario())},
-        {QStringLiteral("Produtos"), Sim_Nao(o.Produtos())},
-        {QStringLiteral("Preço de Venda"), Sim_Nao(o.Produtos_Preco_Venda())},
-        {QStringLiteral("Histórico do Custo"), Sim_Nao(o.Produtos_Historico_Custo())},
-        {QStringLiteral("Tributação Estadual"), Sim_Nao(o.Produtos_Tributacao_Estadual())},
-        {QStringLiteral("Tributação Federal"), Sim_Nao(o.Produtos_Tributacao_Federal())},
-        {QStringLiteral("Saldo em Estoque"), Sim_Nao(o.Produtos_Saldo_Estoque())},
-        {QStringLiteral("Importar Somente Produtos Ativos"), Sim_Nao(o.Produtos_Somente_Ativos())},
-        {QStringLiteral("Renumerar todo o Cadastro Produtos"), Sim_Nao(o.Renumerar_Cadastro())},
+        {QStringLiteral("Clientes"), Sim_Nao(o.clientes)},
+        {QStringLiteral("Identificar Duplicados"), Sim_Nao(o.clientes_duplicados)},
+        {QStringLiteral("Fornecedores"), Sim_Nao(o.fornecedores)},
+        {QStringLiteral("Funcionários"), Sim_Nao(o.funcionarios)},
+        {QStringLiteral("código inicial"), Ou_Vazio(o.codigo_inicial_funcionario)},
+        {QStringLiteral("Produtos"), Sim_Nao(o.produtos)},
+        {QStringLiteral("Preço de Venda"), Sim_Nao(o.preco_venda)},
+        {QStringLiteral("Histórico do Custo"), Sim_Nao(o.historico_custo)},
+        {QStringLiteral("Tributação Estadual"), Sim_Nao(o.tributacao_estadual)},
+        {QStringLiteral("Tributação Federal"), Sim_Nao(o.tributacao_federal)},
+        {QStringLiteral("Saldo em Estoque"), Sim_Nao(o.saldo_estoque)},
+        {QStringLiteral("Importar Somente Produtos Ativos"), Sim_Nao(o.somente_ativos)},
+        {QStringLiteral("Renumerar todo o Cadastro Produtos"), Sim_Nao(o.renumerar)},
         {QStringLiteral("Verificar se Produto Existe pela Descrição/Referência"),
-         Sim_Nao(o.Verifica_Pela_Descricao_Referencia())},
-        {QStringLiteral("Verificar se Produto Existe pela Descrição"), Sim_Nao(o.Verifica_Existe_Pela_Descricao())},
-        {QStringLiteral("Seguir sequência numérica dos produtos de destino"), Sim_Nao(o.Segue_Sequencia_Destino())},
-        {QStringLiteral("Gerar um novo número se código for maior que"), Ou_Vazio(o.Numeracao_Maxima())},
+         Sim_Nao(o.pela_descricao_referencia)},
+        {QStringLiteral("Verificar se Produto Existe pela Descrição"), Sim_Nao(o.pela_descricao)},
+        {QStringLiteral("Seguir sequência numérica dos produtos de destino"), Sim_Nao(o.segue_sequencia)},
+        {QStringLiteral("Gerar um novo número se código for maior que"), Ou_Vazio(o.numeracao_maxima)},
     };
 }
 
@@ -99,11 +99,12 @@ void Registro_Execucao::escreve(const QString& texto) {
 void Registro_Execucao::Inicio(Operador& o, bool simulacao) {
     escreve(simulacao ? QStringLiteral("==== Início da unificação (simulação: nada será gravado nos bancos de dados)")
                       : QStringLiteral("==== Início da unificação"));
-    escreve(QStringLiteral("Banco de origem: ") + o.Caminho_Origem());
-    escreve(QStringLiteral("Banco de destino: ") + o.Caminho_Destino());
-    for (const auto& [nome, valor] : Codigos_Execucao(o)) escreve(nome + QStringLiteral(": ") + valor);
-    for (const auto& [nome, valor] : Opcoes_Execucao(o)) escreve(QStringLiteral("Opção %1: %2").arg(nome, valor));
-    if (o.Clientes_Duplicados()) escreve(QStringLiteral("Relatório de duplicados: ") + o.Arquivo_Duplicados());
+    const Opcoes_Unificacao opcoes = o.Opcoes();
+    escreve(QStringLiteral("Banco de origem: ") + opcoes.caminho_origem);
+    escreve(QStringLiteral("Banco de destino: ") + opcoes.caminho_destino);
+    for (const auto& [nome, valor] : Codigos_Execucao(opcoes)) escreve(nome + QStringLiteral(": ") + valor);
+    for (const auto& [nome, valor] : Opcoes_Execucao(opcoes)) escreve(QStringLiteral("Opção %1: %2").arg(nome, valor));
+    if (opcoes.clientes_duplicados) escreve(QStringLiteral("Relatório de duplicados: ") + o.Arquivo_Duplicados());
 }
 
 void Registro_Execucao::Linha_Log(const QString& entrada) {

@@ -21,10 +21,9 @@ struct Parametro_Execucao {
     QString nome;
     QString valor;
 };
-// The three codes, then every option in the order of the window's option box, as the operator
-// holds them now.
-std::vector<Parametro_Execucao> Codigos_Execucao(Operador& operador);
-std::vector<Parametro_Execucao> Opcoes_Execucao(Operador& operador);
+// The three codes, then every option in the order of the window's option box.
+std::vector<Parametro_Execucao> Codigos_Execucao(const Opcoes_Unificacao& opcoes);
+std::vector<Parametro_Execucao> Opcoes_Execucao(const Opcoes_Unificacao& opcoes);
 
 // The five counters of imported records with the window's captions, in its order.
 struct Contador_Execucao {

@@ -224,10 +224,11 @@ void Relatorio_Execucao::Inicio(Operador& operador, bool simulacao_) {
     *this = Relatorio_Execucao{};
     simulacao = simulacao_;
     inicio = Agora_Local();
-    origem = operador.Caminho_Origem();
-    destino = operador.Caminho_Destino();
-    codigos = Codigos_Execucao(operador);
-    opcoes = Opcoes_Execucao(operador);
+    const Opcoes_Unificacao lidas = operador.Opcoes();
+    origem = lidas.caminho_origem;
+    destino = lidas.caminho_destino;
+    codigos = Codigos_Execucao(lidas);
+    opcoes = Opcoes_Execucao(lidas);
 }
 
 void Relatorio_Execucao::Fim(const Base_Unificacao& base, Desfecho_Execucao desfecho_, const QString& mensagem_) {

@@ -39,12 +39,12 @@ void Marca_Origem(Base_Unificacao& base) {
 
 void Executa_Passos(Base_Unificacao& base, Operador& operador) {
     base.Mensagem_Status(QStringLiteral("Conectando ao Banco de Origem"));
-    Conecta(base.DB_ORIGEM, operador.Caminho_Origem(), QStringLiteral("origem"));
+    Conecta(base.DB_ORIGEM, operador.Opcoes().caminho_origem, QStringLiteral("origem"));
     base.Mensagem_Status(QStringLiteral("Conectando ao Banco de Destino"));
-    Conecta(base.DB_DESTINO, operador.Caminho_Destino(), QStringLiteral("destino"));
+    Conecta(base.DB_DESTINO, operador.Opcoes().caminho_destino, QStringLiteral("destino"));
 
     // nothing is written to either database until the whole run is known to be possible
-    Verifica_Bancos_Distintos(base, operador.Caminho_Origem(), operador.Caminho_Destino());
+    Verifica_Bancos_Distintos(base, operador.Opcoes().caminho_origem, operador.Opcoes().caminho_destino);
     Verifica_Versao_Esquema(base);
     Le_Codigos(base, operador);
     Verifica_Antes_De_Gravar(base, operador);
@@ -60,13 +60,13 @@ void Executa_Passos(Base_Unificacao& base, Operador& operador) {
     Registra_Estabelecimento(base);
 
     // each phase commits what it completed before the next begins
-    if (operador.Funcionarios()) Inclui_Funcionarios(base);
+    if (operador.Opcoes().funcionarios) Inclui_Funcionarios(base);
     base.Confirma_Registros();
-    if (operador.Clientes()) Inclui_Clientes(base);
+    if (operador.Opcoes().clientes) Inclui_Clientes(base);
     base.Confirma_Registros();
-    if (operador.Fornecedores()) Inclui_Fornecedores(base);
+    if (operador.Opcoes().fornecedores) Inclui_Fornecedores(base);
     base.Confirma_Registros();
-    if (operador.Produtos()) Inclui_Produtos(base);
+    if (operador.Opcoes().produtos) Inclui_Produtos(base);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ struct Tabela_Usada {
     bool lida_na_origem;
 };
 
-std::vector<Tabela_Usada> Tabelas_Das_Fases(Operador& operador) {
+std::vector<Tabela_Usada> Tabelas_Das_Fases(const Opcoes_Unificacao& opcoes) {
     std::vector<Tabela_Usada> tabelas;
     auto usa = [&](std::initializer_list<Tabela_Usada> lista) {
         for (const Tabela_Usada& t : lista) {
@@ -45,29 +45,29 @@ std::vector<Tabela_Usada> Tabelas_Das_Fases(Operador& operador) {
         }
     };
     using namespace tabelas;
-    if (operador.Funcionarios()) usa({{&SCA_FUNCIONARIO, true}});
-    if (operador.Clientes() || operador.Fornecedores())
+    if (opcoes.funcionarios) usa({{&SCA_FUNCIONARIO, true}});
+    if (opcoes.clientes || opcoes.fornecedores)
         usa({{&SCA_TIPO, true}, {&SCA_TIPOTRIBUTARIO, true}, {&SCA_TIPOCONTATO, true}, {&SCA_UNIDADEFEDERATIVA, false},
              {&SCA_CIDADE, true}, {&SCA_BAIRRO, true}, {&SCA_ENDERECOCORREIO, true}});
-    if (operador.Clientes())
+    if (opcoes.clientes)
         usa({{&SCA_CLIENTE, true}, {&SCA_ENDERECOCLIENTE, true}, {&SCA_CONTATOCLIENTE, true},
              {&SCA_CATEGORIACLIENTE, true}, {&SCA_REGIAO, true}, {&SCA_FUNCIONARIO, true}});
-    if (operador.Fornecedores())
+    if (opcoes.fornecedores)
         usa({{&SCA_FORNECEDOR, true}, {&SCA_ENDERECOFORNECEDOR, true}, {&SCA_CONTATOFORNECEDOR, true}});
-    if (operador.Produtos()) {
+    if (opcoes.produtos) {
         usa({{&SCA_ITEM, true}, {&SCA_ITEMEMPRESA, true}, {&SCA_ITEMLOCALEMPRESA, true}, {&SCA_CODIGOBARRAS, true},
              {&SCA_GRUPOPRODUTOS, true}, {&SCA_SUBGRUPO, true}, {&SCA_MARCA, true}, {&SCA_CLFISCAL, true},
              {&SCA_GRADEPRECO, true}, {&SCA_UNIDADE, true}, {&SCA_CENTROCUSTO, true}, {&SCA_CONVENIOITEM, true},
              {&SCA_LOCALARMAZENAMENTO, true}, {&SCA_OBSERVACAO, false}});
-        if (operador.Produtos_Preco_Venda()) usa({{&SCA_TABELAPRECOITEMEMPRESA, true}, {&SCA_TIPOPRECO, true}});
-        if (operador.Produtos_Historico_Custo()) usa({{&SCA_HISTORICOCUSTOLIQUIDO, true}});
-        if (operador.Produtos_Tributacao_Federal() || operador.Produtos_Tributacao_Estadual())
+        if (opcoes.preco_venda) usa({{&SCA_TABELAPRECOITEMEMPRESA, true}, {&SCA_TIPOPRECO, true}});
+        if (opcoes.historico_custo) usa({{&SCA_HISTORICOCUSTOLIQUIDO, true}});
+        if (opcoes.tributacao_federal || opcoes.tributacao_estadual)
             usa({{&SCA_NATUREZAOPERACAO, false}, {&SCA_CFOPANALITICO, false}, {&SCA_SITUACAOTRIBUTARIA, false},
                  {&SCA_TIPOTRIBUTARIO, false}});
-        if (operador.Produtos_Tributacao_Federal()) usa({{&SCA_TRIBUTACAOFEDERAL, true}});
-        if (operador.Produtos_Tributacao_Estadual())
+        if (opcoes.tributacao_federal) usa({{&SCA_TRIBUTACAOFEDERAL, true}});
+        if (opcoes.tributacao_estadual)
             usa({{&SCA_ITEMTRIBITEMEMPRESA, true}, {&SCA_ALIQUOTAICMS, false}});
-        if (operador.Produtos_Saldo_Estoque()) usa({{&SCA_SALDOITEMEMPRESA, true}});
+        if (opcoes.saldo_estoque) usa({{&SCA_SALDOITEMEMPRESA, true}});
     }
     return tabelas;
 }
@@ -116,13 +116,14 @@ void Verifica_Bancos_Distintos(Base_Unificacao& base, const QString& caminho_ori
 
 void Le_Codigos(Base_Unificacao& base, Operador& operador) {
     constexpr std::int64_t maior = std::numeric_limits<std::int32_t>::max();
+    const Opcoes_Unificacao opcoes = operador.Opcoes();
     auto& ctx = base.contexto;
     ctx.Codigo_Estab_Origem = static_cast<std::int32_t>(
-        Codigo(operador.Codigo_Estab_Origem(), QStringLiteral("Código do Estabelecimento na Origem"), 1, maior));
+        Codigo(opcoes.estab_origem, QStringLiteral("Código do Estabelecimento na Origem"), 1, maior));
     ctx.Codigo_Estab_Destino = static_cast<std::int32_t>(Codigo(
-        operador.Codigo_Estab_Destino(), QStringLiteral("Código do Estabelecimento no Destino"), 1, kMaiorEstabDestino));
+        opcoes.estab_destino, QStringLiteral("Código do Estabelecimento no Destino"), 1, kMaiorEstabDestino));
     ctx.Codigo_Empresa_Destino = static_cast<std::int32_t>(
-        Codigo(operador.Codigo_Empresa_Destino(), QStringLiteral("Código da Empresa no Destino"), 1, maior));
+        Codigo(opcoes.empresa_destino, QStringLiteral("Código da Empresa no Destino"), 1, maior));
 }
 
 void Verifica_Antes_De_Gravar(Base_Unificacao& base, Operador& operador) {
@@ -137,7 +138,7 @@ void Verifica_Antes_De_Gravar(Base_Unificacao& base, Operador& operador) {
                        .arg(ctx.Codigo_Estab_Origem));
 
     QStringList faltando, avisos;
-    for (const Tabela_Usada& usada : Tabelas_Das_Fases(operador)) {
+    for (const Tabela_Usada& usada : Tabelas_Das_Fases(operador.Opcoes())) {
         const QString tabela = Nome(usada.tabela->tabela);
         const auto destino = Colunas(base.DB_DESTINO, tabela);
         const auto origem = usada.lida_na_origem ? Colunas(base.DB_ORIGEM, tabela) : std::nullopt;
@@ -165,7 +166,7 @@ void Verifica_Antes_De_Gravar(Base_Unificacao& base, Operador& operador) {
                    faltando.join(u'\n'));
     for (const QString& aviso : avisos) base.Registra_Log(aviso);
 
-    if (operador.Clientes() && operador.Clientes_Duplicados())
+    if (const Opcoes_Unificacao opcoes = operador.Opcoes(); opcoes.clientes && opcoes.clientes_duplicados)
         Verifica_Relatorio_Duplicados(operador, Caminho_Relatorio_Duplicados(operador));
 }
 

@@ -120,7 +120,7 @@ TEST(Opcoes_Lembradas, arquivo_editado_a_mao_deixa_a_janela_num_estado_que_seus_
     EXPECT_NE(Controle<QCheckBox>(janela, "cb_Verifica_Pela_DescricaoReferencia")->isChecked(),
               Controle<QCheckBox>(janela, "cb_Verifica_Existe_Pela_Descricao")->isChecked());
     // any text, as a paste would bring: the run checks the codes
-    EXPECT_EQ(janela.Codigo_Estab_Origem(), "12345678901234567890");
+    EXPECT_EQ(janela.Opcoes().estab_origem, "12345678901234567890");
     configuracao.clear();
 }
 

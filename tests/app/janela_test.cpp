@@ -349,21 +349,21 @@ TEST_F(Janela, edicoes_numericas_recusam_letras_digitadas_mas_aceitam_texto_cola
 
 TEST_F(Janela, a_execucao_le_cada_opcao_do_seu_controle_no_momento_em_que_pergunta) {
     const std::vector<std::pair<const char*, std::function<bool()>>> caixas = {
-        {"cb_Funcionarios", [&] { return janela.Funcionarios(); }},
-        {"cb_Clientes", [&] { return janela.Clientes(); }},
-        {"cb_ClientesDuplicados", [&] { return janela.Clientes_Duplicados(); }},
-        {"cb_Fornecedores", [&] { return janela.Fornecedores(); }},
-        {"cb_Produtos", [&] { return janela.Produtos(); }},
-        {"cb_Produtos_SomenteAtivos", [&] { return janela.Produtos_Somente_Ativos(); }},
-        {"cb_Verifica_Pela_DescricaoReferencia", [&] { return janela.Verifica_Pela_Descricao_Referencia(); }},
-        {"cb_Verifica_Existe_Pela_Descricao", [&] { return janela.Verifica_Existe_Pela_Descricao(); }},
-        {"cb_Segue_Sequencia_Destino", [&] { return janela.Segue_Sequencia_Destino(); }},
-        {"cb_Produtos_PrecoVenda", [&] { return janela.Produtos_Preco_Venda(); }},
-        {"cb_Produtos_HistoricoCusto", [&] { return janela.Produtos_Historico_Custo(); }},
-        {"cb_Produtos_TributacaoFederal", [&] { return janela.Produtos_Tributacao_Federal(); }},
-        {"cb_Produtos_TributacaoEstadual", [&] { return janela.Produtos_Tributacao_Estadual(); }},
-        {"cb_Produtos_SaldoEstoque", [&] { return janela.Produtos_Saldo_Estoque(); }},
-        {"cb_Renumerar_Cadastro", [&] { return janela.Renumerar_Cadastro(); }},
+        {"cb_Funcionarios", [&] { return janela.Opcoes().funcionarios; }},
+        {"cb_Clientes", [&] { return janela.Opcoes().clientes; }},
+        {"cb_ClientesDuplicados", [&] { return janela.Opcoes().clientes_duplicados; }},
+        {"cb_Fornecedores", [&] { return janela.Opcoes().fornecedores; }},
+        {"cb_Produtos", [&] { return janela.Opcoes().produtos; }},
+        {"cb_Produtos_SomenteAtivos", [&] { return janela.Opcoes().somente_ativos; }},
+        {"cb_Verifica_Pela_DescricaoReferencia", [&] { return janela.Opcoes().pela_descricao_referencia; }},
+        {"cb_Verifica_Existe_Pela_Descricao", [&] { return janela.Opcoes().pela_descricao; }},
+        {"cb_Segue_Sequencia_Destino", [&] { return janela.Opcoes().segue_sequencia; }},
+        {"cb_Produtos_PrecoVenda", [&] { return janela.Opcoes().preco_venda; }},
+        {"cb_Produtos_HistoricoCusto", [&] { return janela.Opcoes().historico_custo; }},
+        {"cb_Produtos_TributacaoFederal", [&] { return janela.Opcoes().tributacao_federal; }},
+        {"cb_Produtos_TributacaoEstadual", [&] { return janela.Opcoes().tributacao_estadual; }},
+        {"cb_Produtos_SaldoEstoque", [&] { return janela.Opcoes().saldo_estoque; }},
+        {"cb_Renumerar_Cadastro", [&] { return janela.Opcoes().renumerar; }},
     };
     for (const auto& [nome, opcao] : caixas) {
         SCOPED_TRACE(nome);
@@ -373,13 +373,13 @@ TEST_F(Janela, a_execucao_le_cada_opcao_do_seu_controle_no_momento_em_que_pergun
         }
     }
     const std::vector<std::pair<const char*, std::function<QString()>>> edicoes = {
-        {"edt_Caminho_Origem", [&] { return janela.Caminho_Origem(); }},
-        {"edt_Caminho_Destino", [&] { return janela.Caminho_Destino(); }},
-        {"edt_Codigo_Estab_Origem", [&] { return janela.Codigo_Estab_Origem(); }},
-        {"edt_Codigo_Estab_Destino", [&] { return janela.Codigo_Estab_Destino(); }},
-        {"edt_Codigo_Empresa_Destino", [&] { return janela.Codigo_Empresa_Destino(); }},
-        {"edtCodigoInicialFuncionario", [&] { return janela.Codigo_Inicial_Funcionario(); }},
-        {"edt_Numeracao_Maxima", [&] { return janela.Numeracao_Maxima(); }},
+        {"edt_Caminho_Origem", [&] { return janela.Opcoes().caminho_origem; }},
+        {"edt_Caminho_Destino", [&] { return janela.Opcoes().caminho_destino; }},
+        {"edt_Codigo_Estab_Origem", [&] { return janela.Opcoes().estab_origem; }},
+        {"edt_Codigo_Estab_Destino", [&] { return janela.Opcoes().estab_destino; }},
+        {"edt_Codigo_Empresa_Destino", [&] { return janela.Opcoes().empresa_destino; }},
+        {"edtCodigoInicialFuncionario", [&] { return janela.Opcoes().codigo_inicial_funcionario; }},
+        {"edt_Numeracao_Maxima", [&] { return janela.Opcoes().numeracao_maxima; }},
     };
     int n = 0;
     for (const auto& [nome, opcao] : edicoes) {

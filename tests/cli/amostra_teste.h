@@ -33,9 +33,9 @@ struct Amostra_Teste {
 
     // The sample's origin establishment merged as establishment 2 of the destination.
     void Opcoes(Operador_Gravador& op) const {
-        op.caminho_origem = origem;
-        op.caminho_destino = destino;
-        op.estab_destino = "2";
+        op.opcoes.caminho_origem = origem;
+        op.opcoes.caminho_destino = destino;
+        op.opcoes.estab_destino = "2";
         op.arquivo_duplicados = pasta.filePath("Duplicados.txt");
     }
 };

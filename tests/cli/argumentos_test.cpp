@@ -16,31 +16,32 @@ using ::testing::HasSubstr;
 namespace {
 
 // What the run reads from an operator, option by option.
-std::map<std::string, std::string> Opcoes_Lidas(Operador& o) {
+std::map<std::string, std::string> Opcoes_Lidas(Operador& operador) {
     auto s = [](bool v) { return std::string(v ? "sim" : "não"); };
+    const Opcoes_Unificacao o = operador.Opcoes();
     return {
-        {"Caminho_Origem", o.Caminho_Origem().toStdString()},
-        {"Caminho_Destino", o.Caminho_Destino().toStdString()},
-        {"Codigo_Estab_Origem", o.Codigo_Estab_Origem().toStdString()},
-        {"Codigo_Estab_Destino", o.Codigo_Estab_Destino().toStdString()},
-        {"Codigo_Empresa_Destino", o.Codigo_Empresa_Destino().toStdString()},
-        {"Funcionarios", s(o.Funcionarios())},
-        {"Codigo_Inicial_Funcionario", o.Codigo_Inicial_Funcionario().toStdString()},
-        {"Clientes", s(o.Clientes())},
-        {"Clientes_Duplicados", s(o.Clientes_Duplicados())},
-        {"Fornecedores", s(o.Fornecedores())},
-        {"Produtos", s(o.Produtos())},
-        {"Numeracao_Maxima", o.Numeracao_Maxima().toStdString()},
-        {"Produtos_Somente_Ativos", s(o.Produtos_Somente_Ativos())},
-        {"Verifica_Pela_Descricao_Referencia", s(o.Verifica_Pela_Descricao_Referencia())},
-        {"Verifica_Existe_Pela_Descricao", s(o.Verifica_Existe_Pela_Descricao())},
-        {"Segue_Sequencia_Destino", s(o.Segue_Sequencia_Destino())},
-        {"Produtos_Preco_Venda", s(o.Produtos_Preco_Venda())},
-        {"Produtos_Historico_Custo", s(o.Produtos_Historico_Custo())},
-        {"Produtos_Tributacao_Federal", s(o.Produtos_Tributacao_Federal())},
-        {"Produtos_Tributacao_Estadual", s(o.Produtos_Tributacao_Estadual())},
-        {"Produtos_Saldo_Estoque", s(o.Produtos_Saldo_Estoque())},
-        {"Renumerar_Cadastro", s(o.Renumerar_Cadastro())},
+        {"Caminho_Origem", o.caminho_origem.toStdString()},
+        {"Caminho_Destino", o.caminho_destino.toStdString()},
+        {"Codigo_Estab_Origem", o.estab_origem.toStdString()},
+        {"Codigo_Estab_Destino", o.estab_destino.toStdString()},
+        {"Codigo_Empresa_Destino", o.empresa_destino.toStdString()},
+        {"Funcionarios", s(o.funcionarios)},
+        {"Codigo_Inicial_Funcionario", o.codigo_inicial_funcionario.toStdString()},
+        {"Clientes", s(o.clientes)},
+        {"Clientes_Duplicados", s(o.clientes_duplicados)},
+        {"Fornecedores", s(o.fornecedores)},
+        {"Produtos", s(o.produtos)},
+        {"Numeracao_Maxima", o.numeracao_maxima.toStdString()},
+        {"Produtos_Somente_Ativos", s(o.somente_ativos)},
+        {"Verifica_Pela_Descricao_Referencia", s(o.pela_descricao_referencia)},
+        {"Verifica_Existe_Pela_Descricao", s(o.pela_descricao)},
+        {"Segue_Sequencia_Destino", s(o.segue_sequencia)},
+        {"Produtos_Preco_Venda", s(o.preco_venda)},
+        {"Produtos_Historico_Custo", s(o.historico_custo)},
+        {"Produtos_Tributacao_Federal", s(o.tributacao_federal)},
+        {"Produtos_Tributacao_Estadual", s(o.tributacao_estadual)},
+        {"Produtos_Saldo_Estoque", s(o.saldo_estoque)},
+        {"Renumerar_Cadastro", s(o.renumerar)},
     };
 }
 
@@ -57,8 +58,8 @@ std::map<std::string, std::string> Opcoes_Da_Linha(const QStringList& extras, Li
 
 std::map<std::string, std::string> Padroes_Da_Janela() {
     teste::Operador_Gravador janela;  // holds the window's defaults
-    janela.caminho_origem = "o.fdb";
-    janela.caminho_destino = "d.fdb";
+    janela.opcoes.caminho_origem = "o.fdb";
+    janela.opcoes.caminho_destino = "d.fdb";
     return Opcoes_Lidas(janela);
 }
 

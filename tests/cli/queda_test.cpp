@@ -296,17 +296,17 @@ TEST_F(Commit_Recusado, termina_a_execucao_e_a_seguinte_na_mesma_janela_abre_e_c
 
     Base_Unificacao base;
     teste::Operador_Gravador janela;
-    janela.caminho_origem = caminho_origem_;
-    janela.caminho_destino = caminho_destino_;
+    janela.opcoes.caminho_origem = caminho_origem_;
+    janela.opcoes.caminho_destino = caminho_destino_;
     janela.sem_fases();
-    janela.estab_destino = "2";
+    janela.opcoes.estab_destino = "2";
     EXPECT_FALSE(Executa_Unificacao(base, janela));
     ASSERT_EQ(janela.erros.size(), 1);
     EXPECT_THAT(janela.erros[0].toStdString(), HasSubstr("confirmação recusada pelo teste"));
     EXPECT_FALSE(base.DB_DESTINO.aberta());
     EXPECT_FALSE(base.DB_ORIGEM.aberta());
 
-    janela.estab_destino = "3";
+    janela.opcoes.estab_destino = "3";
     EXPECT_TRUE(Executa_Unificacao(base, janela)) << janela.erros.join('\n').toStdString();
     EXPECT_EQ(janela.erros.size(), 1);
     EXPECT_EQ(texto(*destino_, "SELECT LIST(EMP_CODIGO) FROM SCA_EMPRESA"), "3");

@@ -117,11 +117,11 @@ protected:
     }
 
     void opcoes(Operador_Gravador& operador, const QString& relatorio) {
-        operador.caminho_origem = caminho_origem_;
-        operador.caminho_destino = caminho_destino_;
-        operador.estab_destino = "2";
-        operador.produtos = false;
-        operador.clientes_duplicados = true;
+        operador.opcoes.caminho_origem = caminho_origem_;
+        operador.opcoes.caminho_destino = caminho_destino_;
+        operador.opcoes.estab_destino = "2";
+        operador.opcoes.produtos = false;
+        operador.opcoes.clientes_duplicados = true;
         operador.arquivo_duplicados = pasta_->filePath(relatorio);
     }
     QByteArray arquivo(const QString& nome) {

@@ -49,7 +49,7 @@ TEST_F(Clientes, presente_pelo_cnpj_ou_sem_ele_pelo_nome_aparado) {
     Insere_Cliente(*origem_, 5, "DIANA", {{"CLI_CNPJ_CIC", "333"}});
     Insere_Cliente(*origem_, 6, "DANI", {{"CLI_CNPJ_CIC", "333"}});           // read first, so DIANA finds it
     Insere_Cliente(*origem_, 99000, "ZECA");                                  // outside the merge
-    operador_.clientes_duplicados = true;
+    operador_.opcoes.clientes_duplicados = true;
 
     Inclui_Clientes(base_);
     EXPECT_EQ(clientes_no_destino(), "10:ANA 11:BETO 12:ANA 13:DANI");
@@ -79,7 +79,7 @@ TEST_F(Clientes, relatorio_vazio_quando_nada_e_ignorado_e_intocado_sem_a_opcao) 
     EXPECT_EQ(relatorio(), QByteArray("relatorio anterior\r\n"));
 
     executa(*origem_, "DELETE FROM SCA_CLIENTE");
-    operador_.clientes_duplicados = true;
+    operador_.opcoes.clientes_duplicados = true;
     Inclui_Clientes(base_);  // no origin client at all
     EXPECT_EQ(relatorio(), QByteArray());
 }
@@ -246,8 +246,8 @@ TEST_F(Clientes, cliente_sem_categoria_encerra_a_execucao_no_post_com_os_anterio
     Insere_Cliente(*origem_, 3, "BRUNO", {{"CLI_CODIGO_CATEGORIA", 0}});
     Insere_Cliente(*origem_, 4, "CAIO");
     operador_.sem_fases();
-    operador_.clientes = true;
-    operador_.clientes_duplicados = true;
+    operador_.opcoes.clientes = true;
+    operador_.opcoes.clientes_duplicados = true;
 
     EXPECT_FALSE(Executa_Unificacao(base_, operador_));
     // the record is named before the message, and not counted as imported

@@ -54,7 +54,7 @@ TEST_F(Fornecedores, presenca_pelo_cnpj_ou_pelo_nome_aparado_sem_relatorio) {
     Insere_Fornecedor(*origem_, 14, "NOVO SEM CNPJ");
     Insere_Fornecedor(*origem_, 15, "REPETIDO A", {{"FOR_CNPJ_CIC", "44444444000144"}});
     Insere_Fornecedor(*origem_, 16, "REPETIDO B", {{"FOR_CNPJ_CIC", "44444444000144"}});
-    operador_.clientes_duplicados = true;
+    operador_.opcoes.clientes_duplicados = true;
     operador_.arquivo_duplicados = pasta_->filePath("Duplicados.txt");
 
     Inclui_Fornecedores(base_);

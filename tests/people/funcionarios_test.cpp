@@ -40,7 +40,7 @@ TEST_F(Funcionarios, codigo_mantido_quando_livre_e_proximo_quando_ocupado_e_nome
     funcionario(*origem_, 3, "ANA", "ANA");                                   // code free: kept
     funcionario(*origem_, 7, "MARIA APARECIDA DA SILVA SOUZA", "CIDA");  // code and name taken
     base_.contexto.Codigo_Empresa_Destino = 4;
-    operador_.estab_destino = "9";
+    operador_.opcoes.estab_destino = "9";
     Inclui_Funcionarios(base_);
 
     EXPECT_EQ(destino("FUN_NOME || '|' || FUN_CODIGO_EMPRESA || '|' || FUN_CODIGO_EMPRESA_MASTER", 3), "ANA|9|4");
@@ -61,9 +61,9 @@ TEST_F(Funcionarios, codigo_mantido_quando_livre_e_proximo_quando_ocupado_e_nome
 TEST_F(Funcionarios, codigo_inicial_limpo_e_devolvido_a_tela) {
     funcionario(*origem_, 10, "ANTES", "ANTES");
     funcionario(*origem_, 50, "DEPOIS", "DEPOIS");
-    operador_.codigo_inicial_funcionario = "5a0";
+    operador_.opcoes.codigo_inicial_funcionario = "5a0";
     Inclui_Funcionarios(base_);
-    EXPECT_EQ(operador_.codigo_inicial_funcionario, "50");
+    EXPECT_EQ(operador_.opcoes.codigo_inicial_funcionario, "50");
     EXPECT_EQ(texto(*destino_, "SELECT LIST(FUN_APELIDO) FROM SCA_FUNCIONARIO"), "DEPOIS");
 }
 

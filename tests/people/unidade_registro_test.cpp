@@ -39,7 +39,7 @@ protected:
         Insere_Endereco_Cliente(*origem_, 3, 2, 1, "ENT", "99");
         Insere_Contato_Cliente(*origem_, 1, 2, 1, "3333-0000");
         operador_.sem_fases();
-        operador_.clientes = true;
+        operador_.opcoes.clientes = true;
 
         destino_->executa("CREATE EXCEPTION ENDERECO_RECUSADO 'endereço recusado'", {});
         destino_->commit_retaining();

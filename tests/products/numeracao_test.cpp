@@ -54,7 +54,7 @@ TEST_F(Numeracao, codigo_da_origem_ou_o_proximo_numero_do_destino) {
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
         destino_com(caso.destino);
-        operador_.segue_sequencia = caso.segue;
+        operador_.opcoes.segue_sequencia = caso.segue;
         Reinicia_Numeracao_Produto(base_, caso.maxima);
         QStringList obtidos;
         for (const QString& origem : caso.origens) obtidos << codigo_para(origem);
@@ -64,7 +64,7 @@ TEST_F(Numeracao, codigo_da_origem_ou_o_proximo_numero_do_destino) {
 
 TEST_F(Numeracao, le_o_destino_uma_vez_por_fase_e_devolve_o_codigo_de_um_produto_desfeito) {
     destino_com({"0000000041"});
-    operador_.segue_sequencia = true;
+    operador_.opcoes.segue_sequencia = true;
     Reinicia_Numeracao_Produto(base_);
     EXPECT_EQ(codigo_para("1"), "0000000042");
 
@@ -90,7 +90,7 @@ TEST_F(Numeracao, le_o_destino_uma_vez_por_fase_e_devolve_o_codigo_de_um_produto
 
 TEST_F(Numeracao, sem_numero_livre_em_32_bits_o_produto_falha_com_mensagem) {
     destino_com({"2147483647"});
-    operador_.segue_sequencia = true;
+    operador_.opcoes.segue_sequencia = true;
     Reinicia_Numeracao_Produto(base_);
     EXPECT_EQ(Erro_De([&] { codigo_para("1"); }),
               "A numeração dos produtos da empresa 1 chegou a 2147483647: não há código novo para o produto");

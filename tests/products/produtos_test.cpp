@@ -83,8 +83,8 @@ TEST_F(Produtos, casamento_pelo_patrimonio_codigo_de_barras_e_descricao) {
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
-        operador_.pela_descricao_referencia = caso.referencia;
-        operador_.pela_descricao = caso.descricao;
+        operador_.opcoes.pela_descricao_referencia = caso.referencia;
+        operador_.opcoes.pela_descricao = caso.descricao;
         operador_.log.clear();
         base_.CDS_ORIGEM1.abre("SELECT * FROM SCA_ITEM WHERE ITE_PK_ITEM = ?", {caso.item});
         base_.Produto = Produto_Corrente{};
@@ -121,7 +121,7 @@ TEST_F(Produtos, filtros_descricao_vazia_inativos_e_casados_sem_unidade_na_orige
                                              "Produto: INATIVO", "Produto: NOVO SEM UNIDADE"}));
 
     // with every product taken, the inactive one comes in too
-    operador_.somente_ativos = false;
+    operador_.opcoes.somente_ativos = false;
     Inclui_Produtos(base_);
     EXPECT_EQ(produtos_no_destino(), "D1:CASADO SEM UNIDADE P3:ATIVO VAZIO P2:INATIVO");
 }
@@ -192,11 +192,11 @@ TEST_F(Produtos, produto_casado_relido_no_conjunto_sem_mudar_o_cadastro) {
 TEST_F(Produtos, sem_produtos_no_estabelecimento_nada_e_aberto_nem_gravado) {
     dp::Insere_Item(*origem_, 1, "P1", "SO EM OUTRO");
     dp::Insere_Item_Empresa(*origem_, 1, 1, 2);
-    operador_.numeracao_maxima = "1.000";
+    operador_.opcoes.numeracao_maxima = "1.000";
 
     Inclui_Produtos(base_);
 
-    EXPECT_EQ(operador_.numeracao_maxima, "1000");  // cleaned and shown back before anything else
+    EXPECT_EQ(operador_.opcoes.numeracao_maxima, "1000");  // cleaned and shown back before anything else
     EXPECT_FALSE(base_.CDS_ITEM.ativo());
     EXPECT_FALSE(base_.TBL_GRUPO.ativo());
     EXPECT_TRUE(operador_.status.isEmpty());
@@ -205,7 +205,7 @@ TEST_F(Produtos, sem_produtos_no_estabelecimento_nada_e_aberto_nem_gravado) {
 
 TEST_F(Produtos, numeracao_maxima_alem_de_32_bits_termina_a_fase_antes_de_ler_produtos) {
     dp::Insere_Produto(*origem_, 1, "P1", "A");
-    operador_.numeracao_maxima = "99999999999";
+    operador_.opcoes.numeracao_maxima = "99999999999";
     EXPECT_EQ(Erro_De([&] { Inclui_Produtos(base_); }), "''99999999999'' is not a valid integer value");
     EXPECT_TRUE(operador_.status.isEmpty());
 }
@@ -334,9 +334,9 @@ TEST_P(SaldoMarcado, nenhum_produto_falha) {
         precos::Insere_Item_Local(*origem_, item, item, item, item);
         precos::Insere_Saldo(*origem_, item, item, item);
     }
-    operador_.saldo_estoque = false;
+    operador_.opcoes.saldo_estoque = false;
     operador_.ao_processar = [&] {
-        if (operador_.status.last() == QString::fromUtf8(GetParam().marcado_em)) operador_.saldo_estoque = true;
+        if (operador_.status.last() == QString::fromUtf8(GetParam().marcado_em)) operador_.opcoes.saldo_estoque = true;
     };
 
     Inclui_Produtos(base_);
@@ -361,10 +361,10 @@ protected:
         BancosTeste::SetUp();
         Insere(*origem_, "SCA_EMPRESA", {{"EMP_CODIGO", 1}, {"EMP_NOME", "LOJA CENTRO"}});
         dp::Insere_Catalogo(*origem_);
-        operador_.caminho_origem = caminho_origem_;
-        operador_.caminho_destino = caminho_destino_;
-        operador_.estab_destino = "2";
-        operador_.funcionarios = operador_.clientes = operador_.fornecedores = false;
+        operador_.opcoes.caminho_origem = caminho_origem_;
+        operador_.opcoes.caminho_destino = caminho_destino_;
+        operador_.opcoes.estab_destino = "2";
+        operador_.opcoes.funcionarios = operador_.opcoes.clientes = operador_.opcoes.fornecedores = false;
         dp::Insere_Grupo(*destino_, 1, "BEBIDAS");
         executa(*destino_, "SET GENERATOR GEN_GPR_PK_GRUPOPRODUTOS TO 1;SET GENERATOR GEN_ITE_PK_ITEM TO 10");
     }
@@ -402,7 +402,7 @@ TEST_F(ExecucaoComProdutos, produtos_unificados_pela_execucao_e_reconhecidos_na_
 
 TEST_F(ExecucaoComProdutos, produtos_desmarcados_nao_entram) {
     dp::Insere_Produto(*origem_, 1, "P1", "REFRIGERANTE COLA");
-    operador_.produtos = false;
+    operador_.opcoes.produtos = false;
     ASSERT_TRUE(Executa_Unificacao(base_, operador_));
     EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM SCA_ITEM"), 0);
     EXPECT_FALSE(operador_.status.contains("Produto: REFRIGERANTE COLA"));
@@ -424,7 +424,7 @@ TEST_P(CodigoAnterior, produto_novo_unificado_sem_a_coluna_de_um_dos_lados) {
     dp::Insere_Produto(*origem_, 1, "P1", "REFRIGERANTE COLA", {{"ITE_CODIGO_ANTERIOR", "VELHO-1"}});
     if (caso.destino_sem_coluna) executa(*destino_, "ALTER TABLE SCA_ITEM DROP ITE_CODIGO_ANTERIOR");
     if (caso.origem_sem_coluna) executa(*origem_, "ALTER TABLE SCA_ITEM DROP ITE_CODIGO_ANTERIOR");
-    operador_.renumerar = caso.renumera;
+    operador_.opcoes.renumerar = caso.renumera;
 
     ASSERT_TRUE(Executa_Unificacao(base_, operador_)) << operador_.erros.join('\n').toStdString();
 

@@ -26,9 +26,9 @@ protected:
                 "'01.01.2020', '30.12.1899');"
                 "INSERT INTO SCA_SUBGRUPO (SGR_PK_SUBGRUPO, SGR_CODIGO, SGR_DESCRICAO, SGR_CODIGO_USUARIO_INC, "
                 "SGR_DT_INCLUSAO, SGR_HR_INCLUSAO) VALUES (1, 1, 'REFRIGERANTES', 0, '01.01.2020', '30.12.1899')");
-        operador_.caminho_origem = caminho_origem_;
-        operador_.caminho_destino = caminho_destino_;
-        operador_.estab_destino = "5";
+        operador_.opcoes.caminho_origem = caminho_origem_;
+        operador_.opcoes.caminho_destino = caminho_destino_;
+        operador_.opcoes.estab_destino = "5";
     }
     bool executa_run() { return Executa_Unificacao(base_, operador_); }
     QString grupos() {
@@ -73,19 +73,19 @@ TEST_F(Execucao, execucao_impossivel_e_recusada_antes_de_qualquer_gravacao) {
         const char* mensagem;
     };
     const Caso casos[] = {
-        {"código vazio", [&] { operador_.estab_origem = ""; },
+        {"código vazio", [&] { operador_.opcoes.estab_origem = ""; },
          "Código do Estabelecimento na Origem inválido: \"\". Informe um número de 1 a 2147483647."},
-        {"código além de 32 bits", [&] { operador_.estab_origem = "99999999999"; },
+        {"código além de 32 bits", [&] { operador_.opcoes.estab_origem = "99999999999"; },
          "Código do Estabelecimento na Origem inválido: \"99999999999\". Informe um número de 1 a 2147483647."},
-        {"destino zero", [&] { operador_.estab_destino = "0"; },
+        {"destino zero", [&] { operador_.opcoes.estab_destino = "0"; },
          "Código do Estabelecimento no Destino inválido: \"0\". Informe um número de 1 a 999."},
-        {"destino acima de 999", [&] { operador_.estab_destino = "1000"; },
+        {"destino acima de 999", [&] { operador_.opcoes.estab_destino = "1000"; },
          "Código do Estabelecimento no Destino inválido: \"1000\". Informe um número de 1 a 999."},
-        {"estabelecimento inexistente na origem", [&] { operador_.estab_origem = "99"; },
+        {"estabelecimento inexistente na origem", [&] { operador_.opcoes.estab_origem = "99"; },
          "O estabelecimento 99 não existe no banco de origem: confira o \"Código do Estabelecimento na Origem\"."},
         {"relatório de duplicados sem pasta",
          [&] {
-             operador_.clientes_duplicados = true;
+             operador_.opcoes.clientes_duplicados = true;
              operador_.arquivo_duplicados = pasta_->filePath("nao_existe/Duplicados.txt");
          },
          "Não foi possível criar o relatório de duplicados "},
@@ -100,9 +100,9 @@ TEST_F(Execucao, execucao_impossivel_e_recusada_antes_de_qualquer_gravacao) {
     };
     for (const Caso& caso : casos) {
         operador_ = teste::Operador_Gravador{};
-        operador_.caminho_origem = caminho_origem_;
-        operador_.caminho_destino = caminho_destino_;
-        operador_.estab_destino = "5";
+        operador_.opcoes.caminho_origem = caminho_origem_;
+        operador_.opcoes.caminho_destino = caminho_destino_;
+        operador_.opcoes.estab_destino = "5";
         caso.prepara();
         EXPECT_FALSE(executa_run()) << caso.nome;
         ASSERT_EQ(operador_.erros.size(), 1) << caso.nome;
@@ -136,7 +136,7 @@ TEST_F(Execucao, o_mesmo_banco_como_origem_e_destino_e_recusado_como_quer_que_se
     };
     for (const QString& destino : caminhos) {
         operador_.erros.clear();
-        operador_.caminho_destino = destino;
+        operador_.opcoes.caminho_destino = destino;
         EXPECT_FALSE(executa_run()) << destino.toStdString();
         ASSERT_EQ(operador_.erros.size(), 1);
         EXPECT_EQ(operador_.erros[0].toStdString(),
@@ -152,7 +152,7 @@ TEST_F(Execucao, o_mesmo_banco_como_origem_e_destino_e_recusado_como_quer_que_se
 }
 
 TEST_F(Execucao, origem_inalcancavel_termina_sem_gravar_nada) {
-    operador_.caminho_origem = pasta_->filePath("nao_existe.fdb");
+    operador_.opcoes.caminho_origem = pasta_->filePath("nao_existe.fdb");
     EXPECT_FALSE(executa_run());
     ASSERT_EQ(operador_.erros.size(), 1);
     EXPECT_THAT(operador_.erros[0].toStdString(), ::testing::HasSubstr("nao_existe.fdb"));
@@ -168,7 +168,7 @@ TEST_F(Execucao, falha_numa_fase_fecha_tudo_e_mantem_o_que_foi_gravado) {
             "INSERT INTO SCA_FUNCIONARIO (FUN_CODIGO, FUN_NOME, FUN_APELIDO, FUN_SENHA, FUN_VENDEDOR, FUN_OPERADOR_ECF)"
             " VALUES (2, 'BIA', 'BIA', 'X', '', 'N')");
     operador_.sem_fases();
-    operador_.funcionarios = true;
+    operador_.opcoes.funcionarios = true;
     EXPECT_FALSE(executa_run());
     EXPECT_EQ(operador_.erros, QStringList{"Falha no registro \"Funcionário: BIA\"; nada dele foi gravado.\n"
                                            "Field 'FUN_VENDEDOR' must have a value."});
@@ -187,7 +187,7 @@ TEST_F(Execucao, fechar_a_janela_durante_a_execucao_para_no_proximo_ponto_de_pro
             "INSERT INTO SCA_FUNCIONARIO (FUN_CODIGO, FUN_NOME, FUN_APELIDO, FUN_SENHA, FUN_VENDEDOR, FUN_OPERADOR_ECF)"
             " VALUES (2, 'BIA', 'BIA', 'X', 'S', 'N')");
     operador_.sem_fases();
-    operador_.funcionarios = true;
+    operador_.opcoes.funcionarios = true;
     operador_.ao_processar = [&] {
         if (operador_.status.last() == "Funcionário: BIA") operador_.fechamento_pedido = true;
     };
@@ -207,7 +207,7 @@ TEST_F(Execucao, coluna_mais_estreita_no_destino_avisa_no_inicio_e_o_valor_que_n
             "INSERT INTO SCA_FUNCIONARIO (FUN_CODIGO, FUN_NOME, FUN_APELIDO, FUN_SENHA, FUN_VENDEDOR, FUN_OPERADOR_ECF)"
             " VALUES (2, 'BEATRIZ DE ALBUQUERQUE CAVALCANTI', 'BIA', 'X', 'S', 'N')");
     operador_.sem_fases();
-    operador_.funcionarios = true;
+    operador_.opcoes.funcionarios = true;
     EXPECT_FALSE(executa_run());
     ASSERT_FALSE(operador_.log.isEmpty());
     EXPECT_EQ(operador_.log[0].toStdString(),

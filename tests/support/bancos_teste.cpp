@@ -88,8 +88,8 @@ QString Erro_De(const std::function<void()>& f) {
 
 void FaseTeste::SetUp() {
     BancosTeste::SetUp();
-    operador_.caminho_origem = caminho_origem_;
-    operador_.caminho_destino = caminho_destino_;
+    operador_.opcoes.caminho_origem = caminho_origem_;
+    operador_.opcoes.caminho_destino = caminho_destino_;
     base_.define_operador(&operador_);
     base_.DB_ORIGEM.define_caminho(caminho_origem_);
     base_.DB_ORIGEM.abre();
