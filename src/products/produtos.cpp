@@ -51,7 +51,7 @@ const QString kProdutoPelaChave = kColunasProduto + QStringLiteral("WHERE IEM_PK
 // The product rows of the whole establishment, for the reading beside the loop: the same columns,
 // those of the origin's SCA_ITEM declared longer than kTextoLongo characters read by the item's
 // key after the sort. The engine's sort keeps every text at its declared length, and SCA_ITEM
-// declares long specifications (two of 15 000 characters): sorted whole, a catalogue of 100 000
+// declares long technical texts (two of 15 000 characters): sorted whole, a catalogue of 100 000
 // products would sort and write several gigabytes in the engine's temporary folder.
 constexpr int kTextoLongo = 255;
 
@@ -206,11 +206,13 @@ void Inclui_Produto(Base_Unificacao& base) {
     Inclui_Produto_Empresa(base);
     Inclui_Locais_Produto(base);
     Inclui_Codigo_Barras_Produto(base);
-    if (operador.Opcoes().preco_venda) Inclui_Precos_Venda_Produto(base);
-    if (operador.Opcoes().historico_custo) Inclui_Historico_Custo_Produto(base);
-    if (operador.Opcoes().tributacao_federal) Inclui_Tributacao_Federal_Produto(base);
-    if (operador.Opcoes().tributacao_estadual) Inclui_Tributacao_Estadual_Produto(base);
-    if (operador.Opcoes().saldo_estoque) Inclui_Saldo_Estoque_Produto(base);
+    // read once for the product: nothing between its steps lets the window change them
+    const Opcoes_Unificacao opcoes = operador.Opcoes();
+    if (opcoes.preco_venda) Inclui_Precos_Venda_Produto(base);
+    if (opcoes.historico_custo) Inclui_Historico_Custo_Produto(base);
+    if (opcoes.tributacao_federal) Inclui_Tributacao_Federal_Produto(base);
+    if (opcoes.tributacao_estadual) Inclui_Tributacao_Estadual_Produto(base);
+    if (opcoes.saldo_estoque) Inclui_Saldo_Estoque_Produto(base);
     Reinicia_Conjuntos_Produto(base);
 }
 

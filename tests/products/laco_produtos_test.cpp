@@ -39,9 +39,9 @@ protected:
 TEST_F(LacoProdutos, produto_criado_e_outro_casado_com_ele_na_mesma_execucao_nada_em_dobro) {
     // AGUA is new in the destination; BEBIDA (read twice: two rows in the establishment) has
     // its barcode and so merges into the product AGUA has just become.
-    // a specification as long as the column holds: read apart from the sorted rows, copied whole
-    const QString especificacao = QString(14999, u'x') + u'Z';
-    dp::Insere_Produto(*origem_, 1, "1", "AGUA", {{"ITE_ESPECIFICACAO_TEC_COMPRAS", especificacao}});
+    // a purchasing technical text as long as its column: read apart from the sorted rows, copied whole
+    const QString texto_tecnico = QString(14999, u'x') + u'Z';
+    dp::Insere_Produto(*origem_, 1, "1", "AGUA", {{"ITE_ESPECIFICACAO_TEC_COMPRAS", texto_tecnico}});
     dp::Insere_Item(*origem_, 2, "2", "BEBIDA");
     dp::Insere_Item_Empresa(*origem_, 2, 2);
     dp::Insere_Item_Empresa(*origem_, 3, 2);
@@ -67,7 +67,7 @@ TEST_F(LacoProdutos, produto_criado_e_outro_casado_com_ele_na_mesma_execucao_nad
     const std::vector<std::string> itens{"1|AGUA"};
     EXPECT_EQ(linhas("SELECT ITE_CODIGO_ALTERNATIVO, ITE_DESCRICAO FROM SCA_ITEM"), itens);
     EXPECT_EQ(linhas("SELECT ITE_ESPECIFICACAO_TEC_COMPRAS FROM SCA_ITEM"),
-              std::vector<std::string>{especificacao.toStdString()});
+              std::vector<std::string>{texto_tecnico.toStdString()});
     EXPECT_EQ(linhas("SELECT COUNT(*) FROM SCA_ITEMEMPRESA"), std::vector<std::string>{"1"});
     EXPECT_EQ(linhas("SELECT COUNT(*) FROM SCA_ITEMLOCALEMPRESA"), std::vector<std::string>{"1"});
     EXPECT_EQ(linhas("SELECT CBA_CODIGO FROM SCA_CODIGOBARRAS"), std::vector<std::string>{"789"});
