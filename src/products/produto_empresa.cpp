@@ -201,6 +201,7 @@ std::int32_t Localiza_Unidade(Base_Unificacao& base, const QString& codigo, cons
         if (!achada.e_nulo()) return achada.inteiro();
     }
 
+    // the lookup table opened on the new code alone (it holds no row), not on the whole table
     tbl.restringe(QStringLiteral("UNI_CODIGO = ") + util::Literal_SQL(procurado));
     const Carimbo_Produto carimbo = Carimbo_Do_Produto(base);
     const std::int32_t chave = db::Proximo_Valor_Gerador(base.QR_PROXIMO, QStringLiteral("GEN_UNI_PK_UNIDADE"));

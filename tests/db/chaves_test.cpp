@@ -10,7 +10,15 @@ using namespace unificacao::db;
 
 namespace {
 
-class Chaves : public teste::BancosTeste {};
+class Chaves : public teste::BancosTeste {
+protected:
+    // The destination reconnected as a dry run or not.
+    void reconecta(bool simulacao) {
+        destino_->fecha();
+        destino_->define_simulacao(simulacao);
+        destino_->abre();
+    }
+};
 
 TEST_F(Chaves, gerador_da_valores_consecutivos_e_nao_devolve_um_valor_consumido) {
     Consulta QR_PROXIMO("QR_PROXIMO", *destino_);
@@ -52,9 +60,7 @@ TEST_F(Chaves, max_mais_um_em_tabela_vazia_e_abaixo_da_faixa_reservada) {
 TEST_F(Chaves, chaves_reservadas_sao_as_que_os_pedidos_um_a_um_dariam_tambem_na_simulacao) {
     for (const bool simulacao : {false, true}) {
         executa(*destino_, "SET GENERATOR GEN_ECL_PK_ENDERECOCLIENTE TO 10; SET GENERATOR GEN_CCI_PK_CONTATOCLIENTE TO 40");
-        destino_->fecha();
-        destino_->define_simulacao(simulacao);
-        destino_->abre();
+        reconecta(simulacao);
         Consulta QR_PROXIMO("QR_PROXIMO", *destino_);
         Chaves_Reservadas chaves(QR_PROXIMO);
         // nothing reserved for a count of 0; more asked than reserved goes on one by one
@@ -66,9 +72,7 @@ TEST_F(Chaves, chaves_reservadas_sao_as_que_os_pedidos_um_a_um_dariam_tambem_na_
         dadas.push_back(Proximo_Valor_Gerador(QR_PROXIMO, "GEN_ECL_PK_ENDERECOCLIENTE"));
         EXPECT_EQ(dadas, (std::vector<int>{11, 41, 12, 13, 42, 14})) << simulacao;
         EXPECT_THROW(chaves.reserva({{"GEN_QUE_NAO_EXISTE", 1}}), Erro);
-        destino_->fecha();
-        destino_->define_simulacao(false);
-        destino_->abre();
+        reconecta(false);
         // a dry run leaves the generators as they were
         EXPECT_EQ(numero(*destino_, "SELECT GEN_ID(GEN_ECL_PK_ENDERECOCLIENTE, 0) FROM RDB$DATABASE"),
                   simulacao ? 10 : 14);
@@ -110,9 +114,7 @@ TEST_F(Chaves, chaves_em_bloco_vem_em_ordem_sem_repetir_e_a_simulacao_nao_move_o
     }
 
     executa(*destino_, "SET GENERATOR GEN_HCL_PK_HISTORICOCUSTO TO 100");
-    destino_->fecha();
-    destino_->define_simulacao(true);
-    destino_->abre();
+    reconecta(true);
     {
         Consulta QR_PROXIMO("QR_PROXIMO", *destino_);
         Chaves_Em_Bloco chaves(QR_PROXIMO);
@@ -120,9 +122,7 @@ TEST_F(Chaves, chaves_em_bloco_vem_em_ordem_sem_repetir_e_a_simulacao_nao_move_o
         for (int i = 0; i < 4; ++i) simuladas.push_back(chaves.proxima("GEN_HCL_PK_HISTORICOCUSTO"));
         EXPECT_EQ(simuladas, (std::vector<int>{101, 102, 103, 104}));
     }
-    destino_->fecha();
-    destino_->define_simulacao(false);
-    destino_->abre();
+    reconecta(false);
     EXPECT_EQ(numero(*destino_, "SELECT GEN_ID(GEN_HCL_PK_HISTORICOCUSTO, 0) FROM RDB$DATABASE"), 100);
 }
 
