@@ -27,8 +27,8 @@ const QString kGradeDoCusto =
 const Consulta_Origem kCustosDoProduto{
     kColunasOrigem + kGradeDoCusto + QStringLiteral("WHERE HCL_CODIGO_ITEM = ? AND HCL_CODIGO_EMPRESA = ?") +
         kOrdemDosCustos,
-    kColunasOrigem + QStringLiteral("INNER JOIN SCA_ITEM ON HCL_CODIGO_ITEM = ITE_PK_ITEM ") + kGradeDoCusto +
-        QStringLiteral("WHERE HCL_CODIGO_EMPRESA = ? ORDER BY ITE_DESCRICAO, ITE_PK_ITEM, ") + kCriterioDosCustos,
+    kColunasOrigem + kGradeDoCusto + QStringLiteral("WHERE HCL_CODIGO_ITEM IN (%1) AND HCL_CODIGO_EMPRESA + 0 = ? ") +
+        QStringLiteral("ORDER BY HCL_CODIGO_ITEM + 0, ") + kCriterioDosCustos,
     QStringLiteral("HCL_CODIGO_ITEM")};
 
 const QString kCustosDasGrades =

@@ -1,6 +1,6 @@
 #include "products/leituras_origem.h"
 
-#include "db/leitura_agrupada.h"
+#include "db/leitura_em_lotes.h"
 
 #include <memory>
 #include <unordered_map>
@@ -8,20 +8,25 @@
 namespace unificacao {
 namespace {
 
+// The keys the loop asks for, in its order, each once, and where each is.
+struct Ordem_Do_Laco {
+    std::vector<std::int64_t> chaves;
+    std::unordered_map<std::int64_t, std::int64_t> posicao;
+
+    void acrescenta(std::int64_t chave) {
+        if (posicao.try_emplace(chave, static_cast<std::int64_t>(chaves.size())).second) chaves.push_back(chave);
+    }
+};
+
 struct Leituras {
-    std::unordered_map<std::int32_t, std::int64_t> posicao_item;          // first place of each item
-    std::unordered_map<std::int32_t, std::int64_t> posicao_item_empresa;  // place of each row
-    std::unordered_map<const Consulta_Origem*, std::unique_ptr<db::Leitura_Agrupada>> abertas;
+    Ordem_Do_Laco itens;
+    Ordem_Do_Laco itens_empresa;
+    std::unordered_map<const Consulta_Origem*, std::unique_ptr<db::Leitura_Em_Lotes>> abertas;
 };
 
 std::unordered_map<const Base_Unificacao*, std::unique_ptr<Leituras>>& Em_Curso() {
     static std::unordered_map<const Base_Unificacao*, std::unique_ptr<Leituras>> em_curso;
     return em_curso;
-}
-
-std::int64_t Posicao(const std::unordered_map<std::int32_t, std::int64_t>& posicoes, std::int64_t chave) {
-    const auto achada = posicoes.find(static_cast<std::int32_t>(chave));
-    return achada == posicoes.end() ? -1 : achada->second;
 }
 
 }  // namespace
@@ -33,10 +38,11 @@ void Abre_Origem(Base_Unificacao& base, db::Cursor& origem, const Consulta_Orige
         Leituras& leituras = *em_curso->second;
         auto& leitura = leituras.abertas[&consulta];
         if (!leitura) {
-            const auto& posicoes = consulta.por_item_empresa ? leituras.posicao_item_empresa : leituras.posicao_item;
-            leitura = std::make_unique<db::Leitura_Agrupada>(
-                base.DB_ORIGEM, consulta.da_loja, std::vector<db::Valor>{base.contexto.Codigo_Estab_Origem},
-                consulta.coluna, [&posicoes](std::int64_t k) { return Posicao(posicoes, k); });
+            const Ordem_Do_Laco& ordem = consulta.por_item_empresa ? leituras.itens_empresa : leituras.itens;
+            std::vector<db::Valor> da_loja;
+            if (consulta.em_lote.contains(u'?')) da_loja.emplace_back(base.contexto.Codigo_Estab_Origem);
+            leitura = std::make_unique<db::Leitura_Em_Lotes>(base.DB_ORIGEM, consulta.em_lote, std::move(da_loja),
+                                                             consulta.coluna, ordem.chaves, ordem.posicao);
         }
         if (leitura->carrega(origem, chave)) return;
     }
@@ -46,9 +52,9 @@ void Abre_Origem(Base_Unificacao& base, db::Cursor& origem, const Consulta_Orige
 Leituras_Do_Laco::Leituras_Do_Laco(Base_Unificacao& base, const std::vector<Produto_Selecionado>& selecao)
     : base_(&base) {
     auto leituras = std::make_unique<Leituras>();
-    for (size_t i = 0; i < selecao.size(); ++i) {
-        leituras->posicao_item.try_emplace(selecao[i].item, static_cast<std::int64_t>(i));
-        leituras->posicao_item_empresa.try_emplace(selecao[i].item_empresa, static_cast<std::int64_t>(i));
+    for (const Produto_Selecionado& selecionado : selecao) {
+        leituras->itens.acrescenta(selecionado.item);
+        leituras->itens_empresa.acrescenta(selecionado.item_empresa);
     }
     Em_Curso()[&base] = std::move(leituras);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The origin rows of the product steps, read beside the product loop: one query per table for
-// the whole origin establishment, in the loop's order, instead of one query per product.
+// The origin rows of the product steps, read beside the product loop: one query per table for a
+// batch of the loop's products, instead of one query per product.
 
 #include "base/base_unificacao.h"
 
@@ -11,14 +11,14 @@
 namespace unificacao {
 
 // How a product step reads its origin rows: `por_produto` with the product's own parameters,
-// or, while the product loop runs, `da_loja`: the same columns for the whole origin
-// establishment (its one parameter), ordered like the loop (description, item key and, for
-// rows of a per-establishment row, its key) and then as `por_produto` orders them. `coluna` is
-// the column of `da_loja` that holds the origin item, or with `por_item_empresa` the origin
-// per-establishment row.
+// or, while the product loop runs, `em_lote`: the same columns for the loop's next products at
+// once, "%1" standing for the list of their keys (origin items, or with `por_item_empresa` origin
+// per-establishment rows), followed by the origin establishment when the text asks one more
+// parameter; each product's rows in the order `por_produto` gives them. `coluna` is the column of
+// `em_lote` that holds the key.
 struct Consulta_Origem {
     QString por_produto;
-    QString da_loja;
+    QString em_lote;
     QString coluna;
     bool por_item_empresa = false;
 };
@@ -35,8 +35,8 @@ struct Produto_Selecionado {
     std::int32_t item = 0;
 };
 
-// Registers the readings beside the loop for `base` while it lives; they open as the steps
-// first ask for them, so a step the operator leaves unchecked reads nothing.
+// Registers the readings beside the loop for `base` while it lives; each reads its first batch
+// when a step first asks for it, so a step the operator leaves unchecked reads nothing.
 class Leituras_Do_Laco {
 public:
     Leituras_Do_Laco(Base_Unificacao& base, const std::vector<Produto_Selecionado>& selecao);

@@ -13,8 +13,8 @@ const QString kColunasLocais = QStringLiteral(
 const Consulta_Origem kLocaisOrigem{
     kColunasLocais +
         QStringLiteral("WHERE ILE_CODIGO_ITEM = ? AND LAR_CODIGO_EMPRESA = ? ORDER BY ILE_PK_ITEMLOCALEMPRESA + 0"),
-    kColunasLocais + QStringLiteral("INNER JOIN SCA_ITEM ON ILE_CODIGO_ITEM = ITE_PK_ITEM WHERE LAR_CODIGO_EMPRESA = ? "
-                                    "ORDER BY ITE_DESCRICAO, ITE_PK_ITEM, ILE_PK_ITEMLOCALEMPRESA"),
+    kColunasLocais + QStringLiteral("WHERE ILE_CODIGO_ITEM IN (%1) AND LAR_CODIGO_EMPRESA + 0 = ? "
+                                    "ORDER BY ILE_CODIGO_ITEM + 0, ILE_PK_ITEMLOCALEMPRESA"),
     QStringLiteral("ILE_CODIGO_ITEM")};
 const QString kItemLocalDestino = QStringLiteral(
     "SELECT * FROM SCA_ITEMLOCALEMPRESA WHERE ILE_CODIGO_ITEMEMPRESA = ? AND ILE_CODIGO_LOCALARMAZENAMENTO = ?");

@@ -21,8 +21,8 @@ const QString kColunasPrecos = QStringLiteral(
 const Consulta_Origem kPrecosDoProduto{
     kColunasPrecos + QStringLiteral("WHERE TPI_CODIGO_ITEM = ? AND TPI_CODIGO_EMPRESA = ?") + kPrecoGeral +
         QStringLiteral(" ORDER BY TPI_PK_TABELAPRECOITEMEMPRESA + 0"),
-    kColunasPrecos + QStringLiteral("INNER JOIN SCA_ITEM ON TPI_CODIGO_ITEM = ITE_PK_ITEM WHERE TPI_CODIGO_EMPRESA = ?") +
-        kPrecoGeral + QStringLiteral(" ORDER BY ITE_DESCRICAO, ITE_PK_ITEM, TPI_PK_TABELAPRECOITEMEMPRESA"),
+    kColunasPrecos + QStringLiteral("WHERE TPI_CODIGO_ITEM IN (%1) AND TPI_CODIGO_EMPRESA + 0 = ?") + kPrecoGeral +
+        QStringLiteral(" ORDER BY TPI_CODIGO_ITEM + 0, TPI_PK_TABELAPRECOITEMEMPRESA"),
     QStringLiteral("TPI_CODIGO_ITEM")};
 
 const QString kPrecosDasGrades =

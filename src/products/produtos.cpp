@@ -22,8 +22,8 @@ namespace {
 
 // The products with a row in the origin establishment, in description order (the key breaks ties,
 // so that every run hands out codes in the same order). Only the keys are held for the whole loop;
-// each product's row is read when its turn comes, so a catalogue of any size costs a few bytes per
-// product in memory. Nothing the loop writes changes these rows, so they read as they did at start.
+// each product's row is read with its batch of the loop, so a catalogue of any size costs a few
+// bytes per product in memory. Nothing the loop writes changes these rows, so they read as they did at start.
 // Every product of the establishment is seen, whatever references it lacks: one without a
 // subgroup or brand comes without it, one without what the destination requires is named in the
 // log (Falta_Na_Origem), never dropped in silence.
@@ -48,27 +48,8 @@ const QString kColunasProduto =
     kJuncoesOrigem;
 const QString kProdutoPelaChave = kColunasProduto + QStringLiteral("WHERE IEM_PK_ITEMEMPRESA = ?");
 
-// The product rows of the whole establishment, for the reading beside the loop: the same columns,
-// those of the origin's SCA_ITEM declared longer than kTextoLongo characters read by the item's
-// key after the sort. The engine's sort keeps every text at its declared length, and SCA_ITEM
-// declares long technical texts (two of 15 000 characters): sorted whole, a catalogue of 100 000
-// products would sort and write several gigabytes in the engine's temporary folder.
-constexpr int kTextoLongo = 255;
-
-QString Produtos_Da_Loja(db::Conexao& origem) {
-    QStringList colunas;
-    for (const db::ColunaBanco& c : origem.colunas_da_tabela(QStringLiteral("SCA_ITEM"))) {
-        const QString nome = util::Identificador_SQL(c.nome);
-        if (c.tipo == db::TipoColuna::Texto && c.tamanho > kTextoLongo)
-            colunas << QStringLiteral("(SELECT LONGO.%1 FROM SCA_ITEM LONGO WHERE LONGO.ITE_PK_ITEM = SCA_ITEM.ITE_PK_ITEM) AS %1")
-                           .arg(nome);
-        else
-            colunas << QStringLiteral("SCA_ITEM.") + nome;
-    }
-    QString sql = kColunasProduto;
-    sql.replace(QStringLiteral("SELECT SCA_ITEM.*"), QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")));
-    return sql + QStringLiteral("WHERE IEM_CODIGO_EMPRESA = ?") + kOrdemDoLaco;
-}
+// The products of a batch of the loop, for the reading beside it.
+const QString kProdutosEmLote = kColunasProduto + QStringLiteral("WHERE IEM_PK_ITEMEMPRESA IN (%1)");
 // The product's per-establishment rows, the lowest key first: the one the steps read.
 const QString kColunasItemEmpresa = QStringLiteral(
     "SELECT SCA_ITEMEMPRESA.*, UNI_PK_UNIDADE, UNI_CODIGO, UNI_DESCRICAO, CCU_PK_CENTROCUSTO, CCU_CENTROCUSTO, "
@@ -80,8 +61,9 @@ const QString kJuncoesItemEmpresa = QStringLiteral(
 const Consulta_Origem kItemEmpresaOrigem{
     kColunasItemEmpresa + kJuncoesItemEmpresa +
         QStringLiteral("WHERE IEM_CODIGO_ITEM = ? AND IEM_CODIGO_EMPRESA = ? ORDER BY IEM_PK_ITEMEMPRESA + 0"),
-    kColunasItemEmpresa + QStringLiteral("INNER JOIN SCA_ITEM ON IEM_CODIGO_ITEM = ITE_PK_ITEM ") +
-        kJuncoesItemEmpresa + QStringLiteral("WHERE IEM_CODIGO_EMPRESA = ?") + kOrdemDoLaco,
+    kColunasItemEmpresa + kJuncoesItemEmpresa +
+        QStringLiteral("WHERE IEM_CODIGO_ITEM IN (%1) AND IEM_CODIGO_EMPRESA + 0 = ? "
+                       "ORDER BY IEM_CODIGO_ITEM + 0, IEM_PK_ITEMEMPRESA"),
     QStringLiteral("IEM_CODIGO_ITEM")};
 const QString kItemDestino = QStringLiteral("SELECT * FROM SCA_ITEM WHERE ITE_PK_ITEM = ?");
 
@@ -92,10 +74,8 @@ const QString kPatrimonio = QStringLiteral(
 // The product's lowest barcode.
 const Consulta_Origem kBarrasOrigem{
     QStringLiteral("SELECT FIRST 1 CBA_CODIGO FROM SCA_CODIGOBARRAS WHERE CBA_CODIGO_ITEM = ? ORDER BY CBA_CODIGO"),
-    QStringLiteral("SELECT CBA_CODIGO, CBA_CODIGO_ITEM FROM SCA_CODIGOBARRAS "
-                   "INNER JOIN SCA_ITEM ON CBA_CODIGO_ITEM = ITE_PK_ITEM WHERE EXISTS (SELECT 1 FROM SCA_ITEMEMPRESA "
-                   "WHERE IEM_CODIGO_ITEM = ITE_PK_ITEM AND IEM_CODIGO_EMPRESA = ?) "
-                   "ORDER BY ITE_DESCRICAO, ITE_PK_ITEM, CBA_CODIGO"),
+    QStringLiteral("SELECT CBA_CODIGO, CBA_CODIGO_ITEM FROM SCA_CODIGOBARRAS WHERE CBA_CODIGO_ITEM IN (%1) "
+                   "ORDER BY CBA_CODIGO_ITEM + 0, CBA_CODIGO"),
     QStringLiteral("CBA_CODIGO_ITEM")};
 const QString kBarrasDestino = QStringLiteral(
     "SELECT FIRST 1 CBA_CODIGO, CBA_CODIGO_ITEM FROM SCA_CODIGOBARRAS WHERE CBA_CODIGO_EMPRESA_MASTER = ? AND "
@@ -233,8 +213,8 @@ void Inclui_Produtos(Base_Unificacao& base) {
         selecao.push_back({linha[0].inteiro(), linha[1].inteiro()});
     });
     if (selecao.empty()) return;
-    const Consulta_Origem produto_origem{kProdutoPelaChave, Produtos_Da_Loja(base.DB_ORIGEM),
-                                         QStringLiteral("IEM_PK_ITEMEMPRESA"), true};
+    const Consulta_Origem produto_origem{kProdutoPelaChave, kProdutosEmLote, QStringLiteral("IEM_PK_ITEMEMPRESA"),
+                                         true};
     const Leituras_Do_Laco leituras(base, selecao);
     Abre_Conjuntos(base);
     Reinicia_Numeracao_Produto(base, numeracao_maxima);

@@ -18,9 +18,8 @@ const QString kColunasSaldos = QStringLiteral(
     "INNER JOIN SCA_LOCALARMAZENAMENTO ON ILE_CODIGO_LOCALARMAZENAMENTO = LAR_PK_LOCALARMAZENAMENTO ");
 const Consulta_Origem kSaldosDoProduto{
     kColunasSaldos + QStringLiteral("WHERE SIE_CODIGO_ITEMEMPRESA = ? ORDER BY SIE_PK_SALDOITEMEMPRESA + 0"),
-    kColunasSaldos + QStringLiteral("INNER JOIN SCA_ITEMEMPRESA ON SIE_CODIGO_ITEMEMPRESA = IEM_PK_ITEMEMPRESA "
-                                    "INNER JOIN SCA_ITEM ON IEM_CODIGO_ITEM = ITE_PK_ITEM WHERE IEM_CODIGO_EMPRESA = ? "
-                                    "ORDER BY ITE_DESCRICAO, ITE_PK_ITEM, IEM_PK_ITEMEMPRESA, SIE_PK_SALDOITEMEMPRESA"),
+    kColunasSaldos + QStringLiteral("WHERE SIE_CODIGO_ITEMEMPRESA IN (%1) "
+                                    "ORDER BY SIE_CODIGO_ITEMEMPRESA + 0, SIE_PK_SALDOITEMEMPRESA"),
     QStringLiteral("SIE_CODIGO_ITEMEMPRESA"), true};
 
 // The quantities and values that are added, in the order they are written.

@@ -27,8 +27,8 @@ const QString kColunasOrigem = QStringLiteral(
 const Consulta_Origem kOrigem{
     kColunasOrigem + QStringLiteral("WHERE ITI_CODIGO_ITEM = ? AND ITI_CODIGO_EMPRESA = ? "
                                     "ORDER BY ITI_PK_ITEMTRIBITEMEMPRESA + 0"),
-    kColunasOrigem + QStringLiteral("INNER JOIN SCA_ITEM ON ITI_CODIGO_ITEM = ITE_PK_ITEM WHERE ITI_CODIGO_EMPRESA = ? "
-                                    "ORDER BY ITE_DESCRICAO, ITE_PK_ITEM, ITI_PK_ITEMTRIBITEMEMPRESA"),
+    kColunasOrigem + QStringLiteral("WHERE ITI_CODIGO_ITEM IN (%1) AND ITI_CODIGO_EMPRESA + 0 = ? "
+                                    "ORDER BY ITI_CODIGO_ITEM + 0, ITI_PK_ITEMTRIBITEMEMPRESA"),
     QStringLiteral("ITI_CODIGO_ITEM")};
 
 // The validity is compared by day, so a validity with a time of day is found again on a rerun.

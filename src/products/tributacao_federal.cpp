@@ -22,8 +22,8 @@ const QString kColunasOrigem = QStringLiteral(
 const Consulta_Origem kOrigem{
     kColunasOrigem + QStringLiteral("WHERE TFE_CODIGO_ITEM = ? AND TFE_CODIGO_EMPRESA = ? "
                                     "ORDER BY TFE_PK_TRIBUTACAOFEDERAL + 0"),
-    kColunasOrigem + QStringLiteral("WHERE TFE_CODIGO_EMPRESA = ? "
-                                    "ORDER BY ITE_DESCRICAO, ITE_PK_ITEM, TFE_PK_TRIBUTACAOFEDERAL"),
+    kColunasOrigem + QStringLiteral("WHERE TFE_CODIGO_ITEM IN (%1) AND TFE_CODIGO_EMPRESA + 0 = ? "
+                                    "ORDER BY TFE_CODIGO_ITEM + 0, TFE_PK_TRIBUTACAOFEDERAL"),
     QStringLiteral("TFE_CODIGO_ITEM")};
 
 const QString kFornecedor = QStringLiteral("SELECT FOR_CODIGO FROM SCA_FORNECEDOR WHERE FOR_CNPJ_CIC = ?");

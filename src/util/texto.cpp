@@ -35,12 +35,6 @@ QString Literal_SQL(const QString& texto) {
     return u'\'' + dobrado + u'\'';
 }
 
-QString Identificador_SQL(const QString& nome) {
-    QString dobrado = nome;
-    dobrado.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + dobrado + u'"';
-}
-
 QString Literal_Data(const QDate& data) {
     return Literal_SQL(data.toString(QStringLiteral("dd.MM.yyyy")));
 }

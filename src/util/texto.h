@@ -20,8 +20,6 @@ QString Apara(const QString& texto);
 
 // 'text' with every single quote doubled.
 QString Literal_SQL(const QString& texto);
-// "name" with every double quote doubled: a name the database gave, used as it is stored.
-QString Identificador_SQL(const QString& nome);
 // 'dd.mm.yyyy'
 QString Literal_Data(const QDate& data);
 // 'dd.mm.yyyy hh:mm:ss'

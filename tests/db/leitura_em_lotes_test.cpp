@@ -1,0 +1,109 @@
+#include "bancos_teste.h"
+
+#include "db/firebird.h"
+#include "db/leitura_em_lotes.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace unificacao;
+using namespace unificacao::db;
+
+namespace {
+
+// Origin units stand in for any table read beside a loop: their owner column,
+// UNI_CODIGO_USUARIO_INC, is the loop's key.
+class LeituraEmLotes : public teste::BancosTeste {
+protected:
+    void insere_unidades(const std::map<int, int>& linhas_por_chave) {
+        for (const auto& [chave, linhas] : linhas_por_chave)
+            for (int i = 0; i < linhas; ++i)
+                executa(*origem_, QStringLiteral("INSERT INTO SCA_UNIDADE (UNI_PK_UNIDADE, UNI_CODIGO, UNI_DESCRICAO, "
+                                                 "UNI_FRACIONARIA, UNI_CODIGO_USUARIO_INC, UNI_DT_INCLUSAO, "
+                                                 "UNI_HR_INCLUSAO) VALUES (%1, '%3', 'G%2', 'N', %2, "
+                                                 "'01.01.2020', '30.12.1899 00:00:00')")
+                                      .arg(++unidades_)
+                                      .arg(chave)
+                                      .arg(QString::number(unidades_, 36)));
+        origem_->commit_retaining();
+    }
+
+    void laco(const std::vector<std::int64_t>& chaves) {
+        chaves_ = chaves;
+        posicao_.clear();
+        for (size_t i = 0; i < chaves_.size(); ++i) posicao_[chaves_[i]] = static_cast<std::int64_t>(i);
+    }
+
+    Leitura_Em_Lotes nova_leitura() {
+        return Leitura_Em_Lotes(*origem_,
+                                "SELECT UNI_PK_UNIDADE, UNI_CODIGO_USUARIO_INC FROM SCA_UNIDADE "
+                                "WHERE UNI_CODIGO_USUARIO_INC IN (%1) AND UNI_FRACIONARIA = ? ORDER BY UNI_PK_UNIDADE",
+                                {Valor("N")}, "UNI_CODIGO_USUARIO_INC", chaves_, posicao_);
+    }
+
+    static QString Chaves(Cursor& cursor) {
+        QStringList chaves;
+        for (cursor.primeiro(); !cursor.fim(); cursor.proximo())
+            chaves << cursor.campo("UNI_PK_UNIDADE").texto();
+        return chaves.join(u',');
+    }
+
+    int unidades_ = 0;
+    std::vector<std::int64_t> chaves_;
+    std::unordered_map<std::int64_t, std::int64_t> posicao_;
+};
+
+TEST_F(LeituraEmLotes, entrega_cada_grupo_na_ordem_do_laco_e_recusa_o_que_ja_passou) {
+    // the loop's order is not the keys' order; 20 and 40 have no rows, 99 is no key of the loop
+    insere_unidades({{10, 2}, {30, 3}, {50, 1}, {99, 2}});
+    laco({30, 10, 20, 50, 40});
+    Leitura_Em_Lotes leitura = nova_leitura();
+    Cursor cursor("CDS_ORIGEM4", *origem_);
+
+    ASSERT_TRUE(leitura.carrega(cursor, 30));
+    EXPECT_EQ(Chaves(cursor), "3,4,5");
+    // other statements on the same connection, and a commit, change nothing
+    EXPECT_EQ(numero(*origem_, "SELECT COUNT(*) FROM SCA_UNIDADE"), 8);
+    origem_->commit_retaining();
+    // a key the loop skipped is passed over; one without rows comes empty
+    ASSERT_TRUE(leitura.carrega(cursor, 20));
+    EXPECT_TRUE(cursor.vazio());
+    // asked again, or behind, or not the loop's: not served, the cursor keeps what it had
+    ASSERT_TRUE(leitura.carrega(cursor, 50));
+    EXPECT_EQ(Chaves(cursor), "6");
+    for (const std::int64_t chave : {50, 10, 99}) EXPECT_FALSE(leitura.carrega(cursor, chave)) << chave;
+    EXPECT_EQ(Chaves(cursor), "6");
+    ASSERT_TRUE(leitura.carrega(cursor, 40));
+    EXPECT_TRUE(cursor.vazio());
+}
+
+// A loop longer than a batch: one statement per batch, each key's rows whole, the short last batch too.
+TEST_F(LeituraEmLotes, le_um_comando_por_lote) {
+    const int n = 2 * Leitura_Em_Lotes::kLote + 50;
+    std::map<int, int> linhas;
+    std::vector<std::int64_t> chaves;
+    for (int chave = 1; chave <= n; ++chave) {
+        linhas[chave] = chave % 3;  // 0, 1 or 2 rows
+        chaves.push_back(n + 1 - chave);
+    }
+    insere_unidades(linhas);
+    laco(chaves);
+    Leitura_Em_Lotes leitura = nova_leitura();
+    Cursor cursor("CDS_ORIGEM4", *origem_);
+
+    const std::uint64_t antes = fb::Comandos_Executados();
+    int lidas = 0;
+    for (const std::int64_t chave : chaves) {
+        ASSERT_TRUE(leitura.carrega(cursor, chave)) << chave;
+        int do_grupo = 0;
+        for (cursor.primeiro(); !cursor.fim(); cursor.proximo(), ++do_grupo)
+            ASSERT_EQ(cursor.campo("UNI_CODIGO_USUARIO_INC").inteiro(), chave);
+        ASSERT_EQ(do_grupo, chave % 3) << chave;
+        lidas += do_grupo;
+    }
+    EXPECT_EQ(lidas, unidades_);
+    EXPECT_EQ(fb::Comandos_Executados() - antes, 3u);
+}
+
+}  // namespace
