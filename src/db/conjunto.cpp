@@ -284,10 +284,18 @@ ConjuntoMemoria::ConjuntoMemoria(QString nome) : nome_(std::move(nome)) {}
 ConjuntoMemoria::~ConjuntoMemoria() = default;
 
 int ConjuntoMemoria::indice_coluna(const QString& nome) const {
+    const auto endereco = reinterpret_cast<std::uintptr_t>(nome.constData());
+    Nome_Visto& visto = vistos_[((endereco >> 1) * 0x9E3779B97F4A7C15ULL >> 58) % vistos_.size()];
+    if (visto.geracao == geracao_colunas_ && visto.nome.constData() == nome.constData() && visto.nome == nome)
+        return visto.indice;
     // names come upper-case nearly always: found as they are, without a copy to upper-case
-    if (const auto it = por_nome_.find(nome); it != por_nome_.end()) return it->second;
-    const auto it = por_nome_.find(nome.toUpper());
-    return it == por_nome_.end() ? -1 : it->second;
+    int indice = -1;
+    if (const auto it = por_nome_.find(nome); it != por_nome_.end())
+        indice = it->second;
+    else if (const auto maiusculo = por_nome_.find(nome.toUpper()); maiusculo != por_nome_.end())
+        indice = maiusculo->second;
+    visto = {nome, indice, geracao_colunas_};
+    return indice;
 }
 
 void ConjuntoMemoria::primeiro() {
@@ -397,10 +405,27 @@ void ConjuntoMemoria::carrega_linhas(const fb::Comando& comando, const Conexao& 
 }
 
 void ConjuntoMemoria::prepara_carga(const fb::Comando& comando, const Conexao& conexao, const TabelaFixa* fixa) {
-    if (descricao_.preparacao == comando.preparacao() && descricao_.fixa == fixa && !colunas_.empty())
+    constexpr size_t kAnteriores = 8;
+    const auto mesma = [&](const Descricao& d) { return d.preparacao == comando.preparacao() && d.fixa == fixa; };
+    if (mesma(descricao_) && !colunas_.empty()) {
         esvazia();
-    else
-        descreve(comando, conexao, fixa);
+        return;
+    }
+    const auto guardada = std::find_if(anteriores_.begin(), anteriores_.end(),
+                                       [&](const Descricao_Guardada& g) { return mesma(g.descricao); });
+    if (guardada != anteriores_.end()) {
+        esvazia();
+        std::swap(descricao_, guardada->descricao);
+        std::swap(colunas_, guardada->colunas);
+        std::swap(por_nome_, guardada->por_nome);
+        ++geracao_colunas_;
+        return;
+    }
+    if (descricao_.preparacao != 0 && !colunas_.empty()) {
+        if (anteriores_.size() >= kAnteriores) anteriores_.erase(anteriores_.begin());
+        anteriores_.push_back({std::move(descricao_), std::move(colunas_), std::move(por_nome_)});
+    }
+    descreve(comando, conexao, fixa);
 }
 
 void ConjuntoMemoria::carregado() {

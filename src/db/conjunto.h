@@ -8,6 +8,7 @@
 #include "util/erro.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -160,6 +161,15 @@ private:
     std::vector<ColunaConjunto> colunas_;
     std::uint64_t geracao_colunas_ = 0;
     std::unordered_map<QString, int> por_nome_;
+    // Names asked for lately, by the address of their text: the steps ask for the same columns by
+    // the same literal names row after row, and a name found here (its text compared, not hashed)
+    // skips the map. Valid for the columns of one description.
+    struct Nome_Visto {
+        QString nome;
+        int indice = -1;
+        std::uint64_t geracao = 0;
+    };
+    mutable std::array<Nome_Visto, 64> vistos_;
     // How the last statement loaded was described (its preparation and column list): the same
     // statement loaded again, record after record, keeps the columns and their map as they are.
     struct Descricao {
@@ -167,6 +177,15 @@ private:
         const TabelaFixa* fixa = nullptr;
         std::vector<int> mapa;  // result column of each held column
     } descricao_;
+    // The descriptions of the last few other statements loaded: a set that several steps load in
+    // turn (one origin cursor for a product's prices, costs, taxation and balances) takes a
+    // description back instead of describing the statement again.
+    struct Descricao_Guardada {
+        Descricao descricao;
+        std::vector<ColunaConjunto> colunas;
+        std::unordered_map<QString, int> por_nome;
+    };
+    std::vector<Descricao_Guardada> anteriores_;
     Linhas_Codificadas linhas_;
     int posicao_ = 0;
     bool fim_ = true;

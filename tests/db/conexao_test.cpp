@@ -132,6 +132,20 @@ TEST_F(Conexao_Banco, comando_repetido_e_o_ja_preparado_e_o_menos_usado_sai_alem
     std::vector<Valor> linha;
     destino_->executa(sql(7), {}, [&](std::vector<Valor>& l) { linha = l; });
     EXPECT_EQ(linha.at(0).inteiro(), 7);
+
+    // the same text asked again (found by where its characters are) or an equal text built anew
+    // is the same statement; once it has left the cache, it is prepared again, and a text held by
+    // the cache is never taken for another
+    const QString mantido = sql(9999);
+    const std::uint64_t preparacao = destino_->comando(mantido).preparacao();
+    EXPECT_EQ(destino_->comando(mantido).preparacao(), preparacao);
+    EXPECT_EQ(destino_->comando(sql(9999)).preparacao(), preparacao);
+    for (size_t i = 0; i < Comandos_Preparados::kMaximo; ++i) destino_->comando(sql(20000 + i));
+    EXPECT_NE(destino_->comando(mantido).preparacao(), preparacao);
+    destino_->executa(mantido, {}, [&](std::vector<Valor>& l) { linha = l; });
+    EXPECT_EQ(linha.at(0).inteiro(), 9999);
+    destino_->executa(sql(20001), {}, [&](std::vector<Valor>& l) { linha = l; });
+    EXPECT_EQ(linha.at(0).inteiro(), 20001);
 }
 
 // What a connection reads from the head of a statement: the table and kind of rows written, for

@@ -247,6 +247,26 @@ TEST_F(Conjuntos, acesso_aos_valores_e_consulta_vazia) {
     EXPECT_THAT(teste::Erro_De([&] { qr.campo("NAO_EXISTE"); }).toStdString(), HasSubstr("NAO_EXISTE"));
 }
 
+// A cursor loaded in turn by statements of different columns (the same names at other places, a
+// name only one of them reads, lower-case names) reads each load by its own columns.
+TEST_F(Conjuntos, cursor_carregado_por_comandos_alternados_le_as_colunas_de_cada_um) {
+    Cursor cursor("CDS_ORIGEM4", *destino_);
+    const QString a = "SELECT 1 AS X, 'a' AS Y FROM RDB$DATABASE";
+    const QString b = "SELECT 'b' AS Y, 2 AS X, 3 AS Z FROM RDB$DATABASE";
+    for (int vez = 0; vez < 3; ++vez) {
+        cursor.fecha();
+        cursor.abre(a);
+        EXPECT_EQ(cursor.campo("X").inteiro(), 1);
+        EXPECT_EQ(cursor.campo("y").texto(), "a");
+        EXPECT_EQ(cursor.indice_coluna("Z"), -1);
+        cursor.fecha();
+        cursor.abre(b);
+        EXPECT_EQ(cursor.campo("X").inteiro(), 2);
+        EXPECT_EQ(cursor.campo("y").texto(), "b");
+        EXPECT_EQ(cursor.campo("Z").inteiro(), 3);
+    }
+}
+
 TEST_F(Conjuntos, valores_que_nao_cabem_na_coluna_sao_recusados_com_clareza) {
     auto& cds = clientes();
     poe_cliente(cds, 1, "ANA");

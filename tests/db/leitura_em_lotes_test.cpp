@@ -18,14 +18,16 @@ class LeituraEmLotes : public teste::BancosTeste {
 protected:
     void insere_unidades(const std::map<int, int>& linhas_por_chave) {
         for (const auto& [chave, linhas] : linhas_por_chave)
-            for (int i = 0; i < linhas; ++i)
+            for (int i = 0; i < linhas; ++i) {
+                const int unidade = ++unidades_;
                 executa(*origem_, QStringLiteral("INSERT INTO SCA_UNIDADE (UNI_PK_UNIDADE, UNI_CODIGO, UNI_DESCRICAO, "
                                                  "UNI_FRACIONARIA, UNI_CODIGO_USUARIO_INC, UNI_DT_INCLUSAO, "
                                                  "UNI_HR_INCLUSAO) VALUES (%1, '%3', 'G%2', 'N', %2, "
                                                  "'01.01.2020', '30.12.1899 00:00:00')")
-                                      .arg(++unidades_)
+                                      .arg(unidade)
                                       .arg(chave)
-                                      .arg(QString::number(unidades_, 36)));
+                                      .arg(QString::number(unidade, 36)));
+            }
         origem_->commit_retaining();
     }
 
