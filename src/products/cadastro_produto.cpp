@@ -44,6 +44,7 @@ const char* const kColunasCopiadasProduto[97] = {
     "ITE_DESCRICAO_ABREVIADA", "ITE_CALCULA_MEDIDAS_S_ORC", "ITE_PANIFICACAO_INCENTIVO_ICMS",
 
 };
+const std::vector<QString> kNomesCopiadosProduto = util::Textos(kColunasCopiadasProduto);
 
 const QString kUltimoGrupo = QStringLiteral("SELECT MAX(GPR_CODIGO) AS ULTIMO FROM SCA_GRUPOPRODUTOS");
 const QString kUltimoSubGrupo = QStringLiteral("SELECT MAX(SGR_CODIGO) AS ULTIMO FROM SCA_SUBGRUPO");
@@ -91,24 +92,26 @@ bool Ausente_De_Um_Lado(const db::Cursor& origem, const db::ConjuntoInclusao& de
 
 void Inclui_Cadastro_Produto(Base_Unificacao& base) {
     const db::Cursor& origem = base.CDS_ORIGEM1;
-    auto campo = [&](const char* coluna) { return origem.campo(QString::fromLatin1(coluna)); };
+    auto campo = [&](const QString& coluna) { return origem.campo(coluna); };
 
     base.Atualiza_Contador(Contador::Produtos);
-    const std::int32_t grupo = Localiza_Grupo(base, util::Apara(campo("GPR_DESCRICAO").texto()));
+    const std::int32_t grupo = Localiza_Grupo(base, util::Apara(campo(QStringLiteral("GPR_DESCRICAO")).texto()));
     // a product without subgroup or brand in the origin comes without it: no lookup row is made up
     std::optional<std::int32_t> subgrupo, marca;
-    if (!campo("SGR_PK_SUBGRUPO").e_nulo())
-        subgrupo = Localiza_SubGrupo(base, util::Apara(campo("SGR_DESCRICAO").texto()));
-    if (!campo("MAR_PK_MARCA").e_nulo()) marca = Localiza_Marca(base, campo("MAR_DESCRICAO").texto());
+    if (!campo(QStringLiteral("SGR_PK_SUBGRUPO")).e_nulo())
+        subgrupo = Localiza_SubGrupo(base, util::Apara(campo(QStringLiteral("SGR_DESCRICAO")).texto()));
+    if (!campo(QStringLiteral("MAR_PK_MARCA")).e_nulo())
+        marca = Localiza_Marca(base, campo(QStringLiteral("MAR_DESCRICAO")).texto());
     std::optional<std::int32_t> grade;
-    if (campo("ITE_CODIGO_GRADEPRECO").inteiro64() > 0) {
+    if (campo(QStringLiteral("ITE_CODIGO_GRADEPRECO")).inteiro64() > 0) {
         // the grid carries the inclusion of the product being created, which is not staged yet
-        const Carimbo_Produto carimbo{db::Valor(0), campo("ITE_DT_INCLUSAO"), campo("ITE_HR_INCLUSAO")};
-        grade = Localiza_Grade_Preco(base, campo("GPR_DESCRICAO_GRADE").texto(), campo("GPR_ALTERA_PRECO_NFENTRADA"),
-                                     carimbo);
+        const Carimbo_Produto carimbo{db::Valor(0), campo(QStringLiteral("ITE_DT_INCLUSAO")),
+                                      campo(QStringLiteral("ITE_HR_INCLUSAO"))};
+        grade = Localiza_Grade_Preco(base, campo(QStringLiteral("GPR_DESCRICAO_GRADE")).texto(),
+                                     campo(QStringLiteral("GPR_ALTERA_PRECO_NFENTRADA")), carimbo);
     }
     const QString codigo = Gera_Codigo_Produto(base);
-    QString classificacao = campo("CLF_CLASSIFICACAO").texto();
+    QString classificacao = campo(QStringLiteral("CLF_CLASSIFICACAO")).texto();
     if (util::Apara(classificacao).isEmpty()) classificacao = kClassificacaoPadrao;
     const std::int32_t classificacao_fiscal = Localiza_Classificacao_Fiscal(base, classificacao);
     const std::optional<std::int32_t> tipi = Classificacao_Ate_2011(base);
@@ -129,17 +132,16 @@ void Inclui_Cadastro_Produto(Base_Unificacao& base) {
     if (grade) cds.define(QStringLiteral("ITE_CODIGO_GRADEPRECO"), *grade);
     cds.define(QStringLiteral("ITE_CODIGO_PAIS"), 1);
     cds.define(QStringLiteral("ITE_CODIGO_USUARIO_INC"), 0);
-    for (const char* coluna : kColunasCopiadasProduto) {
-        const QString nome = QString::fromLatin1(coluna);
+    for (const QString& nome : kNomesCopiadosProduto) {
         if (Ausente_De_Um_Lado(origem, cds, nome)) continue;
         cds.define(nome, origem.campo(nome));
     }
     // the establishment whose cost the product follows: the origin establishment is this one here;
     // any other origin establishment means nothing in the destination
-    if (campo("ITE_CODIGO_EMPRESA_PRECO_CUSTO").inteiro64() == base.contexto.Codigo_Estab_Origem &&
-        !campo("ITE_CODIGO_EMPRESA_PRECO_CUSTO").e_nulo())
+    if (campo(QStringLiteral("ITE_CODIGO_EMPRESA_PRECO_CUSTO")).inteiro64() == base.contexto.Codigo_Estab_Origem &&
+        !campo(QStringLiteral("ITE_CODIGO_EMPRESA_PRECO_CUSTO")).e_nulo())
         cds.define(QStringLiteral("ITE_CODIGO_EMPRESA_PRECO_CUSTO"), base.contexto.Codigo_Estab_Destino);
-    const db::Valor validade = campo("ITE_SIMILAR_MERCINT_DTVAL");
+    const db::Valor validade = campo(QStringLiteral("ITE_SIMILAR_MERCINT_DTVAL"));
     if (!validade.e_nulo() && validade.data() > QDate(1899, 12, 30))
         cds.define(QStringLiteral("ITE_SIMILAR_MERCINT_DTVAL"), validade);
     cds.grava();

@@ -74,8 +74,9 @@ void Grava_Custo(Base_Unificacao& base, std::int32_t local, const db::Valor& usu
                base.Chaves_Produto.proxima(QStringLiteral("GEN_HCL_PK_HISTORICOCUSTO")));
     cds.define(QStringLiteral("HCL_CODIGO_EMPRESA_MASTER"), ctx.Codigo_Empresa_Destino);
     cds.define(QStringLiteral("HCL_CODIGO_EMPRESA"), ctx.Codigo_Estab_Destino);
-    for (const char* coluna : {"HCL_VLR_CUSTOLIQUIDO", "HCL_VLR_UNITARIO", "HCL_VLR_EFETIVO"})
-        cds.define(QString::fromLatin1(coluna), copia::Numero(origem, QString::fromLatin1(coluna)));
+    for (const QString& coluna : {QStringLiteral("HCL_VLR_CUSTOLIQUIDO"), QStringLiteral("HCL_VLR_UNITARIO"),
+                                  QStringLiteral("HCL_VLR_EFETIVO")})
+        cds.define(coluna, copia::Numero(origem, coluna));
     cds.define(QStringLiteral("HCL_CODIGO_USUARIO_INC"), usuario.inteiro());
     cds.define(QStringLiteral("HCL_DT_INCLUSAO"), copia::Data(origem, QStringLiteral("HCL_DT_INCLUSAO")));
     cds.define(QStringLiteral("HCL_HR_INCLUSAO"), copia::Data(origem, QStringLiteral("HCL_HR_INCLUSAO")));

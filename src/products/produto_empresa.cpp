@@ -58,7 +58,9 @@ const char* const kColunasZeroSeVazias[] = {
     "IEM_PRAZO_COMPRA",
 };
 
-QString Nome(const char* coluna) { return QString::fromLatin1(coluna); }
+const std::vector<QString> kNomesDoModelo = util::Textos(kColunasDoModelo);
+const std::vector<QString> kNomesCopiados = util::Textos(kColunasCopiadas);
+const std::vector<QString> kNomesZeroSeVazios = util::Textos(kColunasZeroSeVazias);
 
 // Agreement codes have two digits and cost-centre codes give the establishment three: a code that
 // does not fit is refused rather than cut.
@@ -294,8 +296,7 @@ void Inclui_Produto_Empresa(Base_Unificacao& base) {
     cds.define(QStringLiteral("IEM_CODIGO_EMPRESA_MASTER"), base.contexto.Codigo_Empresa_Destino);
     cds.define(QStringLiteral("IEM_CODIGO_EMPRESA"), estabelecimento);
     cds.define(QStringLiteral("IEM_CODIGO_ITEM"), item);
-    for (const char* coluna : kColunasDoModelo) {
-        const QString nome = Nome(coluna);
+    for (const QString& nome : kNomesDoModelo) {
         const db::Valor modelo = Do_Modelo(base, nome);
         cds.define(nome, modelo.e_nulo() ? origem.campo(nome) : modelo);
     }
@@ -311,12 +312,8 @@ void Inclui_Produto_Empresa(Base_Unificacao& base) {
     cds.define(QStringLiteral("IEM_CODIGO_USUARIO_INC"), carimbo.usuario);
     cds.define(QStringLiteral("IEM_DT_INCLUSAO"), carimbo.data);
     cds.define(QStringLiteral("IEM_HR_INCLUSAO"), carimbo.hora);
-    for (const char* coluna : kColunasCopiadas) {
-        const QString nome = Nome(coluna);
-        cds.define(nome, origem.campo(nome));
-    }
-    for (const char* coluna : kColunasZeroSeVazias) {
-        const QString nome = Nome(coluna);
+    for (const QString& nome : kNomesCopiados) cds.define(nome, origem.campo(nome));
+    for (const QString& nome : kNomesZeroSeVazios) {
         const db::Valor valor = origem.campo(nome);
         cds.define(nome, valor.e_nulo() ? db::Valor(0) : valor);
     }

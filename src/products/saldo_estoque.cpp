@@ -2,9 +2,9 @@
 
 #include "db/chaves.h"
 #include "products/leituras_origem.h"
+#include "util/texto.h"
 
 #include <QUuid>
-#include <array>
 #include <utility>
 
 namespace unificacao {
@@ -23,9 +23,10 @@ const Consulta_Origem kSaldosDoProduto{
     QStringLiteral("SIE_CODIGO_ITEMEMPRESA"), true};
 
 // The quantities and values that are added, in the order they are written.
-constexpr std::array<const char*, 7> kSomados{
+const char* const kSomados[] = {
     "SIE_SALDO_ANTERIOR", "SIE_QTD_ENTRADAS",  "SIE_VLR_ENTRADAS",          "SIE_ACUMULA_ENTRADAS",
     "SIE_QTD_SAIDAS_PESSOAJURIDICA", "SIE_QTD_SAIDAS_PESSOAFISICA", "SIE_SALDO_ATUAL"};
+const std::vector<QString> kNomesSomados = util::Textos(kSomados);
 
 // The destination row of the item location and posting day (any time of that day).
 const QString kSaldoDoDia = QStringLiteral(
@@ -193,8 +194,7 @@ std::int32_t Soma_Saldo(Base_Unificacao& base, std::int32_t item_local, const db
     if (Linha_Existe(base, base.Produto.Itens_Locais_Novos.contains(item_local), kSaldoDoDia, chave_dia)) {
         const std::int32_t chave = existente.campo(QStringLiteral("SIE_PK_SALDOITEMEMPRESA")).inteiro();
         std::vector<db::Valor> valores;
-        for (const char* coluna : kSomados) {
-            const QString nome = QString::fromLatin1(coluna);
+        for (const QString& nome : kNomesSomados) {
             valores.emplace_back(Soma(existente.campo(nome), origem.campo(nome)));
         }
         valores.push_back(Preco_Medio(existente, origem));
@@ -210,8 +210,7 @@ std::int32_t Soma_Saldo(Base_Unificacao& base, std::int32_t item_local, const db
     cds.define(QStringLiteral("SIE_CODIGO_ITEMEMPRESA"), base.Produto.Item_Empresa_Destino);
     cds.define(QStringLiteral("SIE_CODIGO_ITEMLOCALEMPRESA"), item_local);
     cds.define(QStringLiteral("SIE_DT_LANCAMENTO"), copia::Data(origem, QStringLiteral("SIE_DT_LANCAMENTO")));
-    for (const char* coluna : kSomados)
-        cds.define(QString::fromLatin1(coluna), copia::Numero(origem, QString::fromLatin1(coluna)));
+    for (const QString& nome : kNomesSomados) cds.define(nome, copia::Numero(origem, nome));
     cds.define(QStringLiteral("SIE_PRECO_MEDIO"), copia::Numero(origem, QStringLiteral("SIE_PRECO_MEDIO")));
     cds.grava();
     cds.aplica();

@@ -39,8 +39,6 @@ const QString kDuplicada = QStringLiteral(
 
 const QString kObservacao = QStringLiteral("SELECT OBS_PK_OBSERVACAO FROM SCA_OBSERVACAO WHERE OBS_DESCRICAO = ?");
 
-QString C(const char* nome) { return QString::fromLatin1(nome); }
-
 bool Em_Branco(const QString& texto) { return util::Apara(texto).isEmpty(); }
 
 db::Valor Chave_Ou_Nulo(std::int32_t chave) { return chave > 0 ? db::Valor(chave) : db::Valor(); }
@@ -50,18 +48,18 @@ db::Valor Chave_Ou_Nulo(std::int32_t chave) { return chave > 0 ? db::Valor(chave
 std::int32_t Localiza_Observacao(Base_Unificacao& base, const QString& descricao) {
     // the database's own equality decides, as for every query of the description
     base.QR_DEST.seleciona(kObservacao, {descricao});
-    if (!base.QR_DEST.vazio()) return base.QR_DEST.campo(C("OBS_PK_OBSERVACAO")).inteiro();
+    if (!base.QR_DEST.vazio()) return base.QR_DEST.campo(QStringLiteral("OBS_PK_OBSERVACAO")).inteiro();
 
-    const std::int32_t chave = db::Proximo_Valor_Gerador(base.QR_PROXIMO, C("GEN_OBS_PK_OBSERVACAO"));
+    const std::int32_t chave = db::Proximo_Valor_Gerador(base.QR_PROXIMO, QStringLiteral("GEN_OBS_PK_OBSERVACAO"));
     const Carimbo_Produto carimbo = Carimbo_Do_Produto(base);
     auto& tbl = base.TBL_OBSERVACAO;
     tbl.insere();
-    tbl.define(C("OBS_PK_OBSERVACAO"), chave);
-    tbl.define(C("OBS_DESCRICAO"), descricao);
+    tbl.define(QStringLiteral("OBS_PK_OBSERVACAO"), chave);
+    tbl.define(QStringLiteral("OBS_DESCRICAO"), descricao);
     Define_Inclusao(tbl, "OBS", 0, carimbo.data, carimbo.hora);
-    tbl.define(C("OBS_CODIGO_USUARIO_ALT"), db::Valor());
-    tbl.define(C("OBS_DT_ALTERACAO"), db::Valor());
-    tbl.define(C("OBS_HR_ALTERACAO"), db::Valor());
+    tbl.define(QStringLiteral("OBS_CODIGO_USUARIO_ALT"), db::Valor());
+    tbl.define(QStringLiteral("OBS_DT_ALTERACAO"), db::Valor());
+    tbl.define(QStringLiteral("OBS_HR_ALTERACAO"), db::Valor());
     tbl.grava();
     base.DB_DESTINO.commit_retaining();
     return chave;
@@ -74,60 +72,65 @@ void Inclui_Tributacao_Estadual_Produto(Base_Unificacao& base) {
 
     auto& cds = base.CDS_TRIBUTACAOESTADUAL;
     for (origem.primeiro(); !origem.fim(); origem.proximo()) {
-        const std::int32_t natureza = Localiza_Natureza_Operacao(base, origem.campo(C("NOP_CODIGO")).texto(),
-                                                                 origem.campo(C("NOP_DESCRICAO")).texto());
-        const std::int32_t tipo = Exige_Tipo_Tributario(base, origem.campo(C("TTR_DESCRICAO")).texto());
-        const std::int32_t cfop = Exige_Cfop(base, origem.campo(C("CFA_CODIGO")).texto());
+        const std::int32_t natureza =
+            Localiza_Natureza_Operacao(base, origem.campo(QStringLiteral("NOP_CODIGO")).texto(),
+                                       origem.campo(QStringLiteral("NOP_DESCRICAO")).texto());
+        const std::int32_t tipo = Exige_Tipo_Tributario(base, origem.campo(QStringLiteral("TTR_DESCRICAO")).texto());
+        const std::int32_t cfop = Exige_Cfop(base, origem.campo(QStringLiteral("CFA_CODIGO")).texto());
         // the row cannot do without its ICMS situation
-        const QString cst_icms = origem.campo(C("CODIGO_CST_ICMS")).texto();
+        const QString cst_icms = origem.campo(QStringLiteral("CODIGO_CST_ICMS")).texto();
         if (Em_Branco(cst_icms))
             throw Erro(QStringLiteral("Situação tributária ICMS em branco na tributação estadual da UF %1 no banco de "
                                       "origem")
-                           .arg(origem.campo(C("ITI_CODIGO_UF")).texto()));
-        const std::int32_t icms = Exige_Situacao_Tributaria(base, C("IC"), cst_icms, C("ICMS"));
-        const QString csosn_codigo = origem.campo(C("CODIGO_CSOSN")).texto();
-        const std::int32_t csosn = Em_Branco(csosn_codigo) ? 0 : Chave_Situacao_Tributaria(base, C("CS"), csosn_codigo);
-        const QString pdv_codigo = origem.campo(C("CODIGO_ALIQUOTA_PDV")).texto();
+                           .arg(origem.campo(QStringLiteral("ITI_CODIGO_UF")).texto()));
+        const std::int32_t icms =
+            Exige_Situacao_Tributaria(base, QStringLiteral("IC"), cst_icms, QStringLiteral("ICMS"));
+        const QString csosn_codigo = origem.campo(QStringLiteral("CODIGO_CSOSN")).texto();
+        const std::int32_t csosn =
+            Em_Branco(csosn_codigo) ? 0 : Chave_Situacao_Tributaria(base, QStringLiteral("CS"), csosn_codigo);
+        const QString pdv_codigo = origem.campo(QStringLiteral("CODIGO_ALIQUOTA_PDV")).texto();
         const std::int32_t pdv = Em_Branco(pdv_codigo) ? 0 : Chave_Aliquota_Icms(base, pdv_codigo);
-        const QString nf_codigo = origem.campo(C("CODIGO_ALIQUOTA_NF")).texto();
+        const QString nf_codigo = origem.campo(QStringLiteral("CODIGO_ALIQUOTA_NF")).texto();
         const std::int32_t nf = Em_Branco(nf_codigo) ? 0 : Chave_Aliquota_Icms(base, nf_codigo);
-        const QString observacao_texto = origem.campo(C("OBS_DESCRICAO")).texto();
+        const QString observacao_texto = origem.campo(QStringLiteral("OBS_DESCRICAO")).texto();
         const std::int32_t observacao = Em_Branco(observacao_texto) ? 0 : Localiza_Observacao(base, observacao_texto);
 
-        const QString uf = origem.campo(C("ITI_CODIGO_UF")).texto();
-        const QDateTime validade = origem.campo(C("ITI_DT_VALIDADE")).data_hora();
+        const QString uf = origem.campo(QStringLiteral("ITI_CODIGO_UF")).texto();
+        const QDateTime validade = origem.campo(QStringLiteral("ITI_DT_VALIDADE")).data_hora();
         const db::Intervalo dia = db::Intervalo_Do_Dia(validade);
         const std::vector<db::Valor> chave{base.Produto.Item_Empresa_Destino, uf, tipo, natureza, dia.inicio, dia.fim,
                                            base.contexto.Codigo_Estab_Destino};
         if (Linha_Existe(base, base.Produto.Item_Empresa_Novo, kDuplicada, chave)) continue;
 
         cds.insere();
-        cds.define(C("ITI_PK_ITEMTRIBITEMEMPRESA"),
-                   base.Chaves_Produto.proxima(C("GEN_ITI_PK_ITEMTRIBITEMEMP")));
-        cds.define(C("ITI_CODIGO_EMPRESA"), base.contexto.Codigo_Estab_Destino);
-        cds.define(C("ITI_CODIGO_ITEM"), base.Produto.Item_Destino);
-        cds.define(C("ITI_CODIGO_ITEMEMPRESA"), base.Produto.Item_Empresa_Destino);
-        cds.define(C("ITI_CODIGO_UF"), uf);
-        cds.define(C("ITI_CODIGO_TIPOTRIBUTARIO"), tipo);
-        cds.define(C("ITI_CODIGO_NATUREZAOPERACAO"), natureza);
-        cds.define(C("ITI_CODIGO_SITUACAOTRIBUTARIA"), icms);
-        cds.define(C("ITI_CODIGO_CFOP"), cfop);
-        cds.define(C("ITI_CODIGO_ALIQUOTA"), Chave_Ou_Nulo(pdv));
-        cds.define(C("ITI_CODIGO_OBSERVACAO"), Chave_Ou_Nulo(observacao));
-        cds.define(C("ITI_DT_VALIDADE"), validade);
-        cds.define(C("ITI_CODIGO_USUARIO_INC"), 0);
-        cds.define(C("ITI_CODIGO_USUARIO_ALT"), db::Valor());
-        cds.define(C("ITI_DT_INCLUSAO"), origem.campo(C("ITI_DT_INCLUSAO")).data_hora());
-        cds.define(C("ITI_DT_ALTERACAO"), db::Valor());
-        cds.define(C("ITI_HR_INCLUSAO"), origem.campo(C("ITI_HR_INCLUSAO")).data_hora());
-        cds.define(C("ITI_HR_ALTERACAO"), db::Valor());
-        cds.define(C("ITI_CODIGO_ALIQUOTA_NOTAFISCAL"), Chave_Ou_Nulo(nf));
-        for (const char* coluna : {"ITI_CODIGO_CST_PIS", "ITI_CODIGO_CST_COFINS", "ITI_CODIGO_CST_IPI",
-                                   "ITI_CODIGO_ALIQUOTA_IPI"})
-            cds.define(C(coluna), db::Valor());
-        cds.define(C("ITI_ALIQUOTA_ICMS_PARA_ICMST"), origem.campo(C("ITI_ALIQUOTA_ICMS_PARA_ICMST")).decimal(4));
-        cds.define(C("ITI_LANCA_REDUCAO_ICMS_DESCONTO"), origem.campo(C("ITI_LANCA_REDUCAO_ICMS_DESCONTO")).texto());
-        cds.define(C("ITI_CODIGO_CSOSN"), Chave_Ou_Nulo(csosn));
+        cds.define(QStringLiteral("ITI_PK_ITEMTRIBITEMEMPRESA"),
+                   base.Chaves_Produto.proxima(QStringLiteral("GEN_ITI_PK_ITEMTRIBITEMEMP")));
+        cds.define(QStringLiteral("ITI_CODIGO_EMPRESA"), base.contexto.Codigo_Estab_Destino);
+        cds.define(QStringLiteral("ITI_CODIGO_ITEM"), base.Produto.Item_Destino);
+        cds.define(QStringLiteral("ITI_CODIGO_ITEMEMPRESA"), base.Produto.Item_Empresa_Destino);
+        cds.define(QStringLiteral("ITI_CODIGO_UF"), uf);
+        cds.define(QStringLiteral("ITI_CODIGO_TIPOTRIBUTARIO"), tipo);
+        cds.define(QStringLiteral("ITI_CODIGO_NATUREZAOPERACAO"), natureza);
+        cds.define(QStringLiteral("ITI_CODIGO_SITUACAOTRIBUTARIA"), icms);
+        cds.define(QStringLiteral("ITI_CODIGO_CFOP"), cfop);
+        cds.define(QStringLiteral("ITI_CODIGO_ALIQUOTA"), Chave_Ou_Nulo(pdv));
+        cds.define(QStringLiteral("ITI_CODIGO_OBSERVACAO"), Chave_Ou_Nulo(observacao));
+        cds.define(QStringLiteral("ITI_DT_VALIDADE"), validade);
+        cds.define(QStringLiteral("ITI_CODIGO_USUARIO_INC"), 0);
+        cds.define(QStringLiteral("ITI_CODIGO_USUARIO_ALT"), db::Valor());
+        cds.define(QStringLiteral("ITI_DT_INCLUSAO"), origem.campo(QStringLiteral("ITI_DT_INCLUSAO")).data_hora());
+        cds.define(QStringLiteral("ITI_DT_ALTERACAO"), db::Valor());
+        cds.define(QStringLiteral("ITI_HR_INCLUSAO"), origem.campo(QStringLiteral("ITI_HR_INCLUSAO")).data_hora());
+        cds.define(QStringLiteral("ITI_HR_ALTERACAO"), db::Valor());
+        cds.define(QStringLiteral("ITI_CODIGO_ALIQUOTA_NOTAFISCAL"), Chave_Ou_Nulo(nf));
+        for (const QString& coluna : {QStringLiteral("ITI_CODIGO_CST_PIS"), QStringLiteral("ITI_CODIGO_CST_COFINS"),
+                                      QStringLiteral("ITI_CODIGO_CST_IPI"), QStringLiteral("ITI_CODIGO_ALIQUOTA_IPI")})
+            cds.define(coluna, db::Valor());
+        cds.define(QStringLiteral("ITI_ALIQUOTA_ICMS_PARA_ICMST"),
+                   origem.campo(QStringLiteral("ITI_ALIQUOTA_ICMS_PARA_ICMST")).decimal(4));
+        cds.define(QStringLiteral("ITI_LANCA_REDUCAO_ICMS_DESCONTO"),
+                   origem.campo(QStringLiteral("ITI_LANCA_REDUCAO_ICMS_DESCONTO")).texto());
+        cds.define(QStringLiteral("ITI_CODIGO_CSOSN"), Chave_Ou_Nulo(csosn));
         cds.grava();
         cds.aplica();
         cds.reinicia_se_cheio();

@@ -32,16 +32,14 @@ const QString kDuplicada = QStringLiteral(
     "SELECT TFE_PK_TRIBUTACAOFEDERAL FROM SCA_TRIBUTACAOFEDERAL WHERE TFE_CODIGO_ITEM = ? AND TFE_DATA = ? "
     "AND TFE_CODIGO_CFOP = ? AND TFE_CODIGO_EMPRESA = ?");
 
-QString C(const char* nome) { return QString::fromLatin1(nome); }
-
 // The supplier of the row in the destination, by its tax number; 0 when the row has none or the
 // destination does not know it. A supplier without tax number is not looked up: an empty text
 // would pick any destination supplier whose number was left empty.
 std::int32_t Fornecedor_Destino(Base_Unificacao& base, const db::Cursor& origem) {
-    if (origem.campo(C("TFE_CODIGO_FORNECEDOR")).inteiro64() <= 0) return 0;
-    const QString cnpj = origem.campo(C("FOR_CNPJ_CIC")).texto();
+    if (origem.campo(QStringLiteral("TFE_CODIGO_FORNECEDOR")).inteiro64() <= 0) return 0;
+    const QString cnpj = origem.campo(QStringLiteral("FOR_CNPJ_CIC")).texto();
     if (util::Apara(cnpj).isEmpty()) return 0;
-    return base.Respostas.primeiro(base.QR_DEST, kFornecedor, {cnpj}, C("FOR_CODIGO")).inteiro();
+    return base.Respostas.primeiro(base.QR_DEST, kFornecedor, {cnpj}, QStringLiteral("FOR_CODIGO")).inteiro();
 }
 
 }  // namespace
@@ -54,39 +52,44 @@ void Inclui_Tributacao_Federal_Produto(Base_Unificacao& base) {
     const db::Valor usuario = Carimbo_Do_Produto(base).usuario;
     auto& cds = base.CDS_TRIBUTACAOFEDERAL;
     for (origem.primeiro(); !origem.fim(); origem.proximo()) {
-        const std::int32_t cfop = Exige_Cfop(base, origem.campo(C("CFA_CODIGO")).texto());
-        const std::int32_t pis_cofins =
-            Exige_Situacao_Tributaria(base, C("PC"), origem.campo(C("CST_PISCOFINS")).texto());
-        const std::int32_t ipi = Exige_Situacao_Tributaria(base, C("IP"), origem.campo(C("CST_IPI")).texto());
+        const std::int32_t cfop = Exige_Cfop(base, origem.campo(QStringLiteral("CFA_CODIGO")).texto());
+        const std::int32_t pis_cofins = Exige_Situacao_Tributaria(
+            base, QStringLiteral("PC"), origem.campo(QStringLiteral("CST_PISCOFINS")).texto());
+        const std::int32_t ipi =
+            Exige_Situacao_Tributaria(base, QStringLiteral("IP"), origem.campo(QStringLiteral("CST_IPI")).texto());
         const std::int32_t fornecedor = Fornecedor_Destino(base, origem);
 
-        const QDate data = origem.campo(C("TFE_DATA")).data();
+        const QDate data = origem.campo(QStringLiteral("TFE_DATA")).data();
         const std::vector<db::Valor> chave{base.Produto.Item_Destino, data, cfop, base.contexto.Codigo_Estab_Destino};
         if (Linha_Existe(base, base.Produto.Item_Novo, kDuplicada, chave)) continue;
 
         cds.insere();
-        cds.define(C("TFE_PK_TRIBUTACAOFEDERAL"),
-                   base.Chaves_Produto.proxima(C("GEN_SCA_TRIBUTACAOFEDERAL_ID")));
-        cds.define(C("TFE_CODIGO_EMPRESAMASTER"), base.contexto.Codigo_Empresa_Destino);
-        cds.define(C("TFE_CODIGO_EMPRESA"), base.contexto.Codigo_Estab_Destino);
-        cds.define(C("TFE_CODIGO_ITEM"), base.Produto.Item_Destino);
-        cds.define(C("TFE_CODIGO_CFOP"), cfop);
-        cds.define(C("TFE_CODIGO_CST_PIS"), pis_cofins);
-        cds.define(C("TFE_CODIGO_CST_COFINS"), pis_cofins);
-        cds.define(C("TFE_CODIGO_CST_IPI"), ipi);
-        cds.define(C("TFE_CODIGO_TIPO_CREDITO"), origem.campo(C("TFE_CODIGO_TIPO_CREDITO")).texto());
-        for (const char* coluna : {"TFE_ALIQ_DIFERENCIADA_PIS", "TFE_ALIQ_DIFERENCIADA_COFINS", "TFE_PERC_REDUCAO_BASE"})
-            cds.define(C(coluna), origem.campo(C(coluna)).decimal(4));
-        cds.define(C("TFE_CODIGO_USUARIO_INC"), usuario);
-        cds.define(C("TFE_CODIGO_USUARIO_ALT"), db::Valor());
-        cds.define(C("TFE_DT_INCLUSAO"), origem.campo(C("TFE_DT_INCLUSAO")).data_hora());
-        cds.define(C("TFE_DT_ALTERACAO"), db::Valor());
-        cds.define(C("TFE_HR_INCLUSAO"), origem.campo(C("TFE_HR_INCLUSAO")).data_hora());
-        cds.define(C("TFE_HR_ALTERACAO"), db::Valor());
-        cds.define(C("TFE_DATA"), data);
-        cds.define(C("TFE_CODIGO_FORNECEDOR"), fornecedor > 0 ? db::Valor(fornecedor) : db::Valor());
-        cds.define(C("TFE_CODIGO_ENQUADRAMENTO_IPI"), origem.campo(C("TFE_CODIGO_ENQUADRAMENTO_IPI")));
-        cds.define(C("TFE_ALIQ_DIFERENCIADA"), origem.campo(C("TFE_ALIQ_DIFERENCIADA")));
+        cds.define(QStringLiteral("TFE_PK_TRIBUTACAOFEDERAL"),
+                   base.Chaves_Produto.proxima(QStringLiteral("GEN_SCA_TRIBUTACAOFEDERAL_ID")));
+        cds.define(QStringLiteral("TFE_CODIGO_EMPRESAMASTER"), base.contexto.Codigo_Empresa_Destino);
+        cds.define(QStringLiteral("TFE_CODIGO_EMPRESA"), base.contexto.Codigo_Estab_Destino);
+        cds.define(QStringLiteral("TFE_CODIGO_ITEM"), base.Produto.Item_Destino);
+        cds.define(QStringLiteral("TFE_CODIGO_CFOP"), cfop);
+        cds.define(QStringLiteral("TFE_CODIGO_CST_PIS"), pis_cofins);
+        cds.define(QStringLiteral("TFE_CODIGO_CST_COFINS"), pis_cofins);
+        cds.define(QStringLiteral("TFE_CODIGO_CST_IPI"), ipi);
+        cds.define(QStringLiteral("TFE_CODIGO_TIPO_CREDITO"),
+                   origem.campo(QStringLiteral("TFE_CODIGO_TIPO_CREDITO")).texto());
+        for (const QString& coluna :
+             {QStringLiteral("TFE_ALIQ_DIFERENCIADA_PIS"), QStringLiteral("TFE_ALIQ_DIFERENCIADA_COFINS"),
+              QStringLiteral("TFE_PERC_REDUCAO_BASE")})
+            cds.define(coluna, origem.campo(coluna).decimal(4));
+        cds.define(QStringLiteral("TFE_CODIGO_USUARIO_INC"), usuario);
+        cds.define(QStringLiteral("TFE_CODIGO_USUARIO_ALT"), db::Valor());
+        cds.define(QStringLiteral("TFE_DT_INCLUSAO"), origem.campo(QStringLiteral("TFE_DT_INCLUSAO")).data_hora());
+        cds.define(QStringLiteral("TFE_DT_ALTERACAO"), db::Valor());
+        cds.define(QStringLiteral("TFE_HR_INCLUSAO"), origem.campo(QStringLiteral("TFE_HR_INCLUSAO")).data_hora());
+        cds.define(QStringLiteral("TFE_HR_ALTERACAO"), db::Valor());
+        cds.define(QStringLiteral("TFE_DATA"), data);
+        cds.define(QStringLiteral("TFE_CODIGO_FORNECEDOR"), fornecedor > 0 ? db::Valor(fornecedor) : db::Valor());
+        cds.define(QStringLiteral("TFE_CODIGO_ENQUADRAMENTO_IPI"),
+                   origem.campo(QStringLiteral("TFE_CODIGO_ENQUADRAMENTO_IPI")));
+        cds.define(QStringLiteral("TFE_ALIQ_DIFERENCIADA"), origem.campo(QStringLiteral("TFE_ALIQ_DIFERENCIADA")));
         cds.grava();
         cds.aplica();
         cds.reinicia_se_cheio();

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace unificacao::util {
 
@@ -24,6 +25,16 @@ QString Literal_SQL(const QString& texto);
 QString Literal_Data(const QDate& data);
 // 'dd.mm.yyyy hh:mm:ss'
 QString Literal_Data_Hora(const QDateTime& data_hora);
+
+// The texts of a fixed list of names, built once: a record set finds a name asked for row after
+// row by where its text is, which a text built anew for every row never is.
+template <size_t N>
+std::vector<QString> Textos(const char* const (&nomes)[N]) {
+    std::vector<QString> textos;
+    textos.reserve(N);
+    for (const char* nome : nomes) textos.push_back(QString::fromLatin1(nome));
+    return textos;
+}
 
 // Full (locale-aware) upper-casing: the comparison of locate, accented letters included.
 QString Maiusculas(const QString& texto);
