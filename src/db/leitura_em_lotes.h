@@ -2,9 +2,10 @@
 // An origin query read for a batch of a loop's records at a time, in place of one query per
 // record: the loop's next `kLote` keys go into one statement (`... IN (?, ?, ...)`), its rows are
 // grouped by key in memory, and each group is handed to a cursor when the loop asks for it. Every
-// statement is a short indexed read of a few hundred records' rows: nothing is sorted beyond them,
+// statement is a short indexed read of a few dozen records' rows: nothing is sorted beyond them,
 // nothing stays open between batches (a commit of the connection finds no reading open), and
-// memory holds one batch.
+// memory holds one batch. The engine tests every row it reads against the whole list, one key
+// after another, so a longer list costs more per row than the statements it saves.
 
 #include "db/conjuntos.h"
 
@@ -17,7 +18,7 @@ namespace unificacao::db {
 
 class Leitura_Em_Lotes {
 public:
-    static constexpr int kLote = 200;
+    static constexpr int kLote = 32;
 
     // `sql`: the query, with "%1" where the list of a batch's keys goes (`IN (%1)`) and the key of
     // each row in column `coluna_chave`; `parametros` are its parameters after the keys. `chaves`:

@@ -82,7 +82,7 @@ TEST_F(LeituraEmLotes, entrega_cada_grupo_na_ordem_do_laco_e_recusa_o_que_ja_pas
 
 // A loop longer than a batch: one statement per batch, each key's rows whole, the short last batch too.
 TEST_F(LeituraEmLotes, le_um_comando_por_lote) {
-    const int n = 2 * Leitura_Em_Lotes::kLote + 50;
+    const int n = 2 * Leitura_Em_Lotes::kLote + Leitura_Em_Lotes::kLote / 2;
     std::map<int, int> linhas;
     std::vector<std::int64_t> chaves;
     for (int chave = 1; chave <= n; ++chave) {
