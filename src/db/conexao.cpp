@@ -332,7 +332,7 @@ void Conexao::executa(const QString& sql, const std::vector<Valor>& parametros,
     fb::Comando& c = comando(sql);
     if (!c.e_ddl()) {
         c.executa(transacao(), parametros, linha);
-        conta_linhas(c, sql);
+        conta_linhas(c);
         return;
     }
     // A change of metadata: a statement still prepared on the table could keep the change from
@@ -344,8 +344,8 @@ void Conexao::executa(const QString& sql, const std::vector<Valor>& parametros,
     ddl_pendente_ = true;
 }
 
-void Conexao::conta_linhas(fb::Comando& c, const QString& sql) {
-    const Escrita_Sql escrita = Escrita_Do_Comando(sql);
+void Conexao::conta_linhas(fb::Comando& c) {
+    const Escrita_Sql& escrita = c.escrita();
     std::int64_t linhas = 0;
     switch (escrita.tipo) {
         case Tipo_Escrita::Nenhuma: return;  // the common case, a SELECT or a savepoint, ends here

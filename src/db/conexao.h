@@ -166,7 +166,7 @@ private:
     void confirmado();
     void desfaz_transacao();  // rollback; the handle goes even when the rollback fails
     void confere_simulacao(const QString& sql) const;
-    void conta_linhas(fb::Comando& comando, const QString& sql);
+    void conta_linhas(fb::Comando& comando);
 
     template <class F>
     void No_Contexto(F&& f);

@@ -285,7 +285,7 @@ ConjuntoMemoria::~ConjuntoMemoria() = default;
 
 int ConjuntoMemoria::indice_coluna(const QString& nome) const {
     const auto endereco = reinterpret_cast<std::uintptr_t>(nome.constData());
-    Nome_Visto& visto = vistos_[((endereco >> 1) * 0x9E3779B97F4A7C15ULL >> 58) % vistos_.size()];
+    Nome_Visto& visto = vistos_[((endereco >> 1) * 0x9E3779B97F4A7C15ULL >> 56) % vistos_.size()];
     if (visto.geracao == geracao_colunas_ && visto.nome.constData() == nome.constData() && visto.nome == nome)
         return visto.indice;
     // names come upper-case nearly always: found as they are, without a copy to upper-case

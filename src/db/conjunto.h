@@ -169,7 +169,7 @@ private:
         int indice = -1;
         std::uint64_t geracao = 0;
     };
-    mutable std::array<Nome_Visto, 64> vistos_;
+    mutable std::array<Nome_Visto, 256> vistos_;  // a product row is written with about 120 names
     // How the last statement loaded was described (its preparation and column list): the same
     // statement loaded again, record after record, keeps the columns and their map as they are.
     struct Descricao {

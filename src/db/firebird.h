@@ -4,6 +4,7 @@
 
 #include "db/posse.h"
 #include "db/erro_banco.h"
+#include "db/leitor_sql.h"
 #include "db/valor.h"
 #include "util/erro.h"
 
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,11 @@ public:
     // CREATE, ALTER, DROP...: the shapes of the statements prepared before it may change.
     bool e_ddl() const { return e_ddl_; }
     const Layout& saida() const { return *saida_; }
+    // What the statement writes, read from its text the first time it is asked.
+    const Escrita_Sql& escrita() {
+        if (!escrita_) escrita_ = Escrita_Do_Comando(sql_);
+        return *escrita_;
+    }
 
     // Runs the statement; each row of a SELECT is handed to `linha` (the vector is reused).
     void executa(Firebird::ITransaction* transacao, const std::vector<Valor>& parametros,
@@ -122,6 +129,7 @@ private:
     std::map<std::string, std::unique_ptr<Layout>> entradas_;  // per shape of the parameters
     std::vector<std::int64_t> buffer_entrada_, buffer_saida_;
     Posse<Firebird::IResultSet> cursor_;  // the one abre_cursor opened
+    std::optional<Escrita_Sql> escrita_;
 };
 
 }  // namespace unificacao::db::fb
