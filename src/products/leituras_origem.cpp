@@ -39,10 +39,12 @@ void Abre_Origem(Base_Unificacao& base, db::Cursor& origem, const Consulta_Orige
         auto& leitura = leituras.abertas[&consulta];
         if (!leitura) {
             const Ordem_Do_Laco& ordem = consulta.por_item_empresa ? leituras.itens_empresa : leituras.itens;
-            std::vector<db::Valor> da_loja;
-            if (consulta.em_lote.contains(u'?')) da_loja.emplace_back(base.contexto.Codigo_Estab_Origem);
-            leitura = std::make_unique<db::Leitura_Em_Lotes>(base.DB_ORIGEM, consulta.em_lote, std::move(da_loja),
-                                                             consulta.coluna, ordem.chaves, ordem.posicao);
+            // the one parameter a batch's text may ask besides its keys: the origin establishment
+            std::vector<db::Valor> estabelecimento;
+            if (consulta.em_lote.contains(u'?')) estabelecimento.emplace_back(base.contexto.Codigo_Estab_Origem);
+            leitura = std::make_unique<db::Leitura_Em_Lotes>(base.DB_ORIGEM, consulta.em_lote,
+                                                             std::move(estabelecimento), consulta.coluna,
+                                                             ordem.chaves, ordem.posicao);
         }
         if (leitura->carrega(origem, chave)) return;
     }
