@@ -16,39 +16,124 @@ QString Com_Lista(QString sql) {
     return sql.replace(QStringLiteral("%1"), lista.join(QStringLiteral(", ")));
 }
 
+// Position of the column `nome` among `campos`; -1 when absent.
+int Indice_Do_Campo(const std::vector<fb::Layout::Campo>& campos, const QString& nome) {
+    const auto campo = std::find_if(campos.begin(), campos.end(), [&nome](const fb::Layout::Campo& c) {
+        return c.nome.compare(nome, Qt::CaseInsensitive) == 0;
+    });
+    return campo == campos.end() ? -1 : static_cast<int>(campo - campos.begin());
+}
+
 }  // namespace
 
 Leitura_Em_Lotes::Leitura_Em_Lotes(Conexao& conexao, const QString& sql, std::vector<Valor> parametros,
                                    QString coluna_chave, const std::vector<std::int64_t>& chaves,
-                                   const std::unordered_map<std::int64_t, std::int64_t>& posicao)
+                                   const std::unordered_map<std::int64_t, std::int64_t>& posicao, QString descricao,
+                                   std::vector<Juncao_Em_Memoria> juncoes)
     : conexao_(conexao),
       sql_(Com_Lista(sql)),
+      descricao_(descricao.isEmpty() ? sql_ : std::move(descricao)),
+      proprios_(std::move(parametros)),
       coluna_chave_(std::move(coluna_chave)),
       chaves_(chaves),
       posicao_(posicao) {
     parametros_.resize(kLote);
-    parametros_.insert(parametros_.end(), parametros.begin(), parametros.end());
+    // with its lookups joined in memory, the batch's own text may no longer ask what they ask
+    if (juncoes.empty() || sql.contains(u'?'))
+        parametros_.insert(parametros_.end(), proprios_.begin(), proprios_.end());
+    for (Juncao_Em_Memoria& juncao : juncoes) {
+        Pesquisa& pesquisa = pesquisas_.emplace_back();
+        pesquisa.juncao = std::move(juncao);
+    }
+}
+
+void Leitura_Em_Lotes::prepara_juncoes() {
+    const auto& campos = conexao_.comando(sql_).saida().campos;
+    for (Pesquisa& pesquisa : pesquisas_) {
+        const Juncao_Em_Memoria& juncao = pesquisa.juncao;
+        pesquisa.coluna = Indice_Do_Campo(campos, juncao.coluna);
+        if (pesquisa.coluna < 0) throw Coluna_Nao_Lida(QStringLiteral("Leitura em lotes"), juncao.coluna);
+        const bool com_parametros = juncao.sql.contains(u'?');
+        const int chave = Indice_Do_Campo(conexao_.comando(juncao.sql).saida().campos, juncao.chave);
+        if (chave < 0) throw Coluna_Nao_Lida(QStringLiteral("Leitura em lotes"), juncao.chave);
+        conexao_.executa(juncao.sql, com_parametros ? proprios_ : std::vector<Valor>{}, [&](std::vector<Valor>& linha) {
+            const Valor& valor = linha[static_cast<size_t>(chave)];
+            if (!valor.e_nulo()) pesquisa.linhas[valor.inteiro64()].push_back(linha);
+        });
+    }
+    // each column the rows take, found in exactly one of the batch's and the lookups' columns
+    origens_.clear();
+    for (const fb::Layout::Campo& descrito : conexao_.comando(descricao_).saida().campos) {
+        std::vector<Origem_Coluna> achadas;
+        const auto procura = [&](int pesquisa, const std::vector<fb::Layout::Campo>& lidos) {
+            for (size_t i = 0; i < lidos.size(); ++i)
+                if (lidos[i].nome.compare(descrito.nome, Qt::CaseInsensitive) == 0) achadas.push_back({pesquisa, i});
+        };
+        procura(-1, campos);
+        for (size_t p = 0; p < pesquisas_.size(); ++p)
+            procura(static_cast<int>(p), conexao_.comando(pesquisas_[p].juncao.sql).saida().campos);
+        if (achadas.size() != 1)
+            throw Erro_Interno(QStringLiteral("Leitura em lotes: a coluna %1 foi lida %2 vez(es) na junção em memória")
+                                   .arg(descrito.nome)
+                                   .arg(achadas.size()));
+        origens_.push_back(achadas.front());
+    }
+}
+
+void Leitura_Em_Lotes::junta(std::vector<Valor>& linha, std::vector<std::vector<Valor>>& grupo) {
+    // the lookup rows each join finds for the row; none for a left join without match
+    std::vector<const std::vector<std::vector<Valor>>*> achadas(pesquisas_.size(), nullptr);
+    for (size_t p = 0; p < pesquisas_.size(); ++p) {
+        const Valor& chave = linha[static_cast<size_t>(pesquisas_[p].coluna)];
+        if (!chave.e_nulo()) {
+            const auto achada = pesquisas_[p].linhas.find(chave.inteiro64());
+            if (achada != pesquisas_[p].linhas.end()) achadas[p] = &achada->second;
+        }
+        if (!achadas[p] && pesquisas_[p].juncao.interna) return;
+    }
+    // one row per combination of the rows found, as the engine's join gives them
+    std::vector<size_t> escolha(pesquisas_.size(), 0);
+    for (;;) {
+        std::vector<Valor> juntada;
+        juntada.reserve(origens_.size());
+        for (const Origem_Coluna& origem : origens_) {
+            if (origem.pesquisa < 0) {
+                juntada.push_back(linha[origem.coluna]);
+                continue;
+            }
+            const size_t p = static_cast<size_t>(origem.pesquisa);
+            juntada.push_back(achadas[p] ? (*achadas[p])[escolha[p]][origem.coluna] : Valor());
+        }
+        grupo.push_back(std::move(juntada));
+        size_t p = 0;
+        for (; p < escolha.size(); ++p) {
+            if (achadas[p] && ++escolha[p] < achadas[p]->size()) break;
+            escolha[p] = 0;
+        }
+        if (p == escolha.size()) return;
+    }
 }
 
 void Leitura_Em_Lotes::le_lote(std::int64_t inicio) {
+    if (!pesquisas_.empty() && origens_.empty()) prepara_juncoes();
     inicio_ = inicio;
     fim_ = std::min<std::int64_t>(inicio + kLote, static_cast<std::int64_t>(chaves_.size()));
     // a short last batch repeats its last key: one statement, prepared once, serves every batch
     for (std::int64_t i = 0; i < kLote; ++i)
         parametros_[static_cast<size_t>(i)] = Valor(chaves_[static_cast<size_t>(std::min(inicio_ + i, fim_ - 1))]);
-    const auto& campos = conexao_.comando(sql_).saida().campos;
-    const auto campo = std::find_if(campos.begin(), campos.end(), [this](const fb::Layout::Campo& c) {
-        return c.nome.compare(coluna_chave_, Qt::CaseInsensitive) == 0;
-    });
-    if (campo == campos.end()) throw Coluna_Nao_Lida(QStringLiteral("Leitura em lotes"), coluna_chave_);
-    const size_t coluna = static_cast<size_t>(campo - campos.begin());
+    const int coluna = Indice_Do_Campo(conexao_.comando(sql_).saida().campos, coluna_chave_);
+    if (coluna < 0) throw Coluna_Nao_Lida(QStringLiteral("Leitura em lotes"), coluna_chave_);
     grupos_.assign(static_cast<size_t>(fim_ - inicio_), {});
     conexao_.executa(sql_, parametros_, [&](std::vector<Valor>& linha) {
-        const Valor& chave = linha[coluna];
+        const Valor& chave = linha[static_cast<size_t>(coluna)];
         if (chave.e_nulo()) return;
         const auto achada = posicao_.find(chave.inteiro64());
         if (achada == posicao_.end() || achada->second < inicio_ || achada->second >= fim_) return;
-        grupos_[static_cast<size_t>(achada->second - inicio_)].push_back(std::move(linha));
+        auto& grupo = grupos_[static_cast<size_t>(achada->second - inicio_)];
+        if (pesquisas_.empty())
+            grupo.push_back(std::move(linha));
+        else
+            junta(linha, grupo);
     });
 }
 
@@ -59,7 +144,7 @@ bool Leitura_Em_Lotes::carrega(Cursor& destino, std::int64_t chave) {
     if (posicao >= fim_) le_lote(posicao);
     ultima_ = posicao;
     destino.fecha();
-    destino.abre_com(conexao_.comando(sql_), grupos_[static_cast<size_t>(posicao - inicio_)]);
+    destino.abre_com(conexao_.comando(descricao_), grupos_[static_cast<size_t>(posicao - inicio_)]);
     return true;
 }
 

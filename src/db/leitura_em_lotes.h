@@ -6,6 +6,11 @@
 // nothing stays open between batches (a commit of the connection finds no reading open), and
 // memory holds one batch. The engine tests every row it reads against the whole list, one key
 // after another, so a longer list costs more per row than the statements it saves.
+//
+// The origin's small lookup tables (types, natures, locations...) can be joined to the batch's
+// rows in memory instead of by the engine, which looks each of them up through an index for every
+// row it reads: each is read whole once, and the rows take the columns of the per-record query
+// that describes them.
 
 #include "db/conjuntos.h"
 
@@ -16,6 +21,18 @@
 
 namespace unificacao::db {
 
+// An origin lookup table joined to a batch's rows in memory. `sql` reads it whole (it is passed
+// the reading's own parameters when it asks for any): its key column `chave`, and the columns it
+// gives each row, named as the describing query names them. A row joins the lookup rows whose key
+// equals its column `coluna`; `interna`: a row with no match (or no value there) is left out, as
+// by an inner join, else it takes NULLs, as by a left join.
+struct Juncao_Em_Memoria {
+    QString sql;
+    QString chave;
+    QString coluna;
+    bool interna = false;
+};
+
 class Leitura_Em_Lotes {
 public:
     static constexpr int kLote = 32;
@@ -23,10 +40,13 @@ public:
     // `sql`: the query, with "%1" where the list of a batch's keys goes (`IN (%1)`) and the key of
     // each row in column `coluna_chave`; `parametros` are its parameters after the keys. `chaves`:
     // every key the loop asks for, in the loop's order, each once; `posicao`: where each key is in
-    // `chaves`. Both must outlive the reading.
+    // `chaves`. Both must outlive the reading. With `juncoes`, the rows handed out take the
+    // columns of `descricao` (the per-record query), each found by name in exactly one of the
+    // batch's columns and the lookups' columns; without, those of `sql` itself.
     Leitura_Em_Lotes(Conexao& conexao, const QString& sql, std::vector<Valor> parametros, QString coluna_chave,
                      const std::vector<std::int64_t>& chaves,
-                     const std::unordered_map<std::int64_t, std::int64_t>& posicao);
+                     const std::unordered_map<std::int64_t, std::int64_t>& posicao, QString descricao = {},
+                     std::vector<Juncao_Em_Memoria> juncoes = {});
 
     // Puts the rows of `chave` (none when the query has none) in `destino`. False, leaving
     // `destino` as it was, for a key the loop does not ask for, or one asked again or out of the
@@ -34,11 +54,29 @@ public:
     bool carrega(Cursor& destino, std::int64_t chave);
 
 private:
+    // A lookup table in memory, and where its values go.
+    struct Pesquisa {
+        Juncao_Em_Memoria juncao;
+        int coluna = 0;  // of the batch's rows
+        std::unordered_map<std::int64_t, std::vector<std::vector<Valor>>> linhas;
+    };
+    // Where a column of the rows handed out comes from: the batch (-1) or a lookup, and which column.
+    struct Origem_Coluna {
+        int pesquisa = -1;
+        size_t coluna = 0;
+    };
+
     void le_lote(std::int64_t inicio);
+    void prepara_juncoes();
+    void junta(std::vector<Valor>& linha, std::vector<std::vector<Valor>>& grupo);
 
     Conexao& conexao_;
     QString sql_;
+    QString descricao_;
     std::vector<Valor> parametros_;  // the batch's keys, then the query's own parameters
+    std::vector<Valor> proprios_;    // the query's own parameters, for the lookups that ask them
+    std::vector<Pesquisa> pesquisas_;
+    std::vector<Origem_Coluna> origens_;  // one per column of `descricao_`; empty before the first batch
     QString coluna_chave_;
     const std::vector<std::int64_t>& chaves_;
     const std::unordered_map<std::int64_t, std::int64_t>& posicao_;

@@ -24,12 +24,22 @@ const QString kOrdemDosCustos = QStringLiteral(" ORDER BY ") + kCriterioDosCusto
 
 const QString kGradeDoCusto =
     QStringLiteral("LEFT JOIN SCA_GRADEPRECO ON SCA_HISTORICOCUSTOLIQUIDO.HCL_CODIGO_GRADEPRECO = GPR_PK_GRADEPRECO ");
-const Consulta_Origem kCustosDoProduto{
+}  // namespace
+
+const Consulta_Origem kCustosOrigem{
     kColunasOrigem + kGradeDoCusto + QStringLiteral("WHERE HCL_CODIGO_ITEM = ? AND HCL_CODIGO_EMPRESA = ?") +
         kOrdemDosCustos,
-    kColunasOrigem + kGradeDoCusto + QStringLiteral("WHERE HCL_CODIGO_ITEM IN (%1) AND HCL_CODIGO_EMPRESA + 0 = ? ") +
-        QStringLiteral("ORDER BY HCL_CODIGO_ITEM + 0, ") + kCriterioDosCustos,
-    QStringLiteral("HCL_CODIGO_ITEM")};
+    QStringLiteral("SELECT HCL_PK_HISTORICOCUSTOLIQUIDO, HCL_CODIGO_EMPRESA_MASTER, HCL_CODIGO_EMPRESA, "
+                   "HCL_CODIGO_ITEM, HCL_CODIGO_ITEMEMPRESA, HCL_CODIGO_ITEMLOCAL, HCL_VLR_CUSTOLIQUIDO, "
+                   "HCL_VLR_UNITARIO, HCL_DT_INCLUSAO, HCL_HR_INCLUSAO, HCL_CODIGO_GRADEPRECO, HCL_CODIGO_LOCAL, "
+                   "HCL_VLR_EFETIVO FROM SCA_HISTORICOCUSTOLIQUIDO "
+                   "WHERE HCL_CODIGO_ITEM IN (%1) AND HCL_CODIGO_EMPRESA + 0 = ? ORDER BY HCL_CODIGO_ITEM + 0, ") +
+        kCriterioDosCustos,
+    QStringLiteral("HCL_CODIGO_ITEM"),
+    false,
+    {Codigo_Do_Local(QStringLiteral("HCL_CODIGO_LOCAL")), Grade_De_Preco(QStringLiteral("HCL_CODIGO_GRADEPRECO"))}};
+
+namespace {
 
 const QString kCustosDasGrades =
     kColunasOrigem +
@@ -109,7 +119,7 @@ Item_Local Localiza_Item_Local(Base_Unificacao& base, const QString& codigo_loca
 
 void Inclui_Historico_Custo_Produto(Base_Unificacao& base) {
     auto& origem = base.CDS_ORIGEM4;
-    Abre_Origem(base, origem, kCustosDoProduto, base.Produto.Item_Origem,
+    Abre_Origem(base, origem, kCustosOrigem, base.Produto.Item_Origem,
                 {base.Produto.Item_Origem, base.contexto.Codigo_Estab_Origem});
     if (origem.vazio()) return;
 

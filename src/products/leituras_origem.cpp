@@ -1,7 +1,6 @@
 #include "products/leituras_origem.h"
 
-#include "db/leitura_em_lotes.h"
-
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 
@@ -31,6 +30,16 @@ std::unordered_map<const Base_Unificacao*, std::unique_ptr<Leituras>>& Em_Curso(
 
 }  // namespace
 
+db::Juncao_Em_Memoria Codigo_Do_Local(const QString& coluna) {
+    return {QStringLiteral("SELECT LAR_PK_LOCALARMAZENAMENTO, LAR_CODIGO FROM SCA_LOCALARMAZENAMENTO"),
+            QStringLiteral("LAR_PK_LOCALARMAZENAMENTO"), coluna, true};
+}
+
+db::Juncao_Em_Memoria Grade_De_Preco(const QString& coluna) {
+    return {QStringLiteral("SELECT GPR_PK_GRADEPRECO, GPR_DESCRICAO, GPR_ALTERA_PRECO_NFENTRADA FROM SCA_GRADEPRECO"),
+            QStringLiteral("GPR_PK_GRADEPRECO"), coluna, false};
+}
+
 void Abre_Origem(Base_Unificacao& base, db::Cursor& origem, const Consulta_Origem& consulta, std::int64_t chave,
                  const std::vector<db::Valor>& parametros) {
     const auto em_curso = Em_Curso().find(&base);
@@ -41,10 +50,13 @@ void Abre_Origem(Base_Unificacao& base, db::Cursor& origem, const Consulta_Orige
             const Ordem_Do_Laco& ordem = consulta.por_item_empresa ? leituras.itens_empresa : leituras.itens;
             // the one parameter a batch's text may ask besides its keys: the origin establishment
             std::vector<db::Valor> estabelecimento;
-            if (consulta.em_lote.contains(u'?')) estabelecimento.emplace_back(base.contexto.Codigo_Estab_Origem);
-            leitura = std::make_unique<db::Leitura_Em_Lotes>(base.DB_ORIGEM, consulta.em_lote,
-                                                             std::move(estabelecimento), consulta.coluna,
-                                                             ordem.chaves, ordem.posicao);
+            const bool pede = consulta.em_lote.contains(u'?') ||
+                              std::any_of(consulta.juncoes.begin(), consulta.juncoes.end(),
+                                          [](const db::Juncao_Em_Memoria& j) { return j.sql.contains(u'?'); });
+            if (pede) estabelecimento.emplace_back(base.contexto.Codigo_Estab_Origem);
+            leitura = std::make_unique<db::Leitura_Em_Lotes>(
+                base.DB_ORIGEM, consulta.em_lote, std::move(estabelecimento), consulta.coluna, ordem.chaves,
+                ordem.posicao, consulta.juncoes.empty() ? QString() : consulta.por_produto, consulta.juncoes);
         }
         if (leitura->carrega(origem, chave)) return;
     }

@@ -3,6 +3,7 @@
 // batch of the loop's products, instead of one query per product.
 
 #include "base/base_unificacao.h"
+#include "db/leitura_em_lotes.h"
 
 #include <QString>
 #include <cstdint>
@@ -15,13 +16,28 @@ namespace unificacao {
 // once, "%1" standing for the list of their keys (origin items, or with `por_item_empresa` origin
 // per-establishment rows), followed by the origin establishment when the text asks one more
 // parameter; each product's rows in the order `por_produto` gives them. `coluna` is the column of
-// `em_lote` that holds the key.
+// `em_lote` that holds the key. With `juncoes`, `em_lote` reads the table alone and its lookups
+// are joined in memory, giving the columns of `por_produto`.
 struct Consulta_Origem {
     QString por_produto;
     QString em_lote;
     QString coluna;
     bool por_item_empresa = false;
+    std::vector<db::Juncao_Em_Memoria> juncoes;
 };
+
+// The readings of the product steps, each defined beside its step: the product and its
+// per-establishment row, barcodes, storage locations, prices, costs, balances, federal and state
+// taxation.
+extern const Consulta_Origem kProdutoOrigem, kItemEmpresaOrigem, kBarrasOrigem, kLocaisOrigem, kPrecosOrigem,
+    kCustosOrigem, kSaldosOrigem, kTributacaoFederalOrigem, kTributacaoEstadualOrigem;
+
+// Lookups several readings join in memory: the storage location's code (LAR_CODIGO; rows without
+// a location are left out) and the price grid's description and price-update flag
+// (GPR_DESCRICAO, GPR_ALTERA_PRECO_NFENTRADA; NULL without a grid), by the location or grid in
+// column `coluna` of the batch's rows.
+db::Juncao_Em_Memoria Codigo_Do_Local(const QString& coluna);
+db::Juncao_Em_Memoria Grade_De_Preco(const QString& coluna);
 
 // Loads `origem` with the rows of `consulta` for the origin item (or per-establishment row)
 // `chave`: from the reading beside the loop when one runs and has not passed it, else by

@@ -10,12 +10,19 @@ namespace {
 const QString kColunasLocais = QStringLiteral(
     "SELECT SCA_ITEMLOCALEMPRESA.*, SCA_LOCALARMAZENAMENTO.* FROM SCA_ITEMLOCALEMPRESA "
     "INNER JOIN SCA_LOCALARMAZENAMENTO ON ILE_CODIGO_LOCALARMAZENAMENTO = LAR_PK_LOCALARMAZENAMENTO ");
+}  // namespace
+
 const Consulta_Origem kLocaisOrigem{
     kColunasLocais +
         QStringLiteral("WHERE ILE_CODIGO_ITEM = ? AND LAR_CODIGO_EMPRESA = ? ORDER BY ILE_PK_ITEMLOCALEMPRESA + 0"),
-    kColunasLocais + QStringLiteral("WHERE ILE_CODIGO_ITEM IN (%1) AND LAR_CODIGO_EMPRESA + 0 = ? "
-                                    "ORDER BY ILE_CODIGO_ITEM + 0, ILE_PK_ITEMLOCALEMPRESA"),
-    QStringLiteral("ILE_CODIGO_ITEM")};
+    QStringLiteral("SELECT SCA_ITEMLOCALEMPRESA.* FROM SCA_ITEMLOCALEMPRESA WHERE ILE_CODIGO_ITEM IN (%1) "
+                   "ORDER BY ILE_CODIGO_ITEM + 0, ILE_PK_ITEMLOCALEMPRESA"),
+    QStringLiteral("ILE_CODIGO_ITEM"),
+    false,
+    {{QStringLiteral("SELECT * FROM SCA_LOCALARMAZENAMENTO WHERE LAR_CODIGO_EMPRESA = ?"),
+      QStringLiteral("LAR_PK_LOCALARMAZENAMENTO"), QStringLiteral("ILE_CODIGO_LOCALARMAZENAMENTO"), true}}};
+
+namespace {
 const QString kItemLocalDestino = QStringLiteral(
     "SELECT * FROM SCA_ITEMLOCALEMPRESA WHERE ILE_CODIGO_ITEMEMPRESA = ? AND ILE_CODIGO_LOCALARMAZENAMENTO = ?");
 const QString kCodigoBarrasDestino =

@@ -18,12 +18,21 @@ const QString kColunasPrecos = QStringLiteral(
     "SELECT SCA_TABELAPRECOITEMEMPRESA.*, SCA_TIPOPRECO.*, SCA_GRADEPRECO.GPR_DESCRICAO, GPR_ALTERA_PRECO_NFENTRADA "
     "FROM SCA_TABELAPRECOITEMEMPRESA INNER JOIN SCA_TIPOPRECO ON TPI_CODIGO_TIPOPRECO = TPR_PK_TIPOPRECO "
     "LEFT JOIN SCA_GRADEPRECO ON TPI_CODIGO_GRADEPRECO = GPR_PK_GRADEPRECO ");
-const Consulta_Origem kPrecosDoProduto{
+}  // namespace
+
+const Consulta_Origem kPrecosOrigem{
     kColunasPrecos + QStringLiteral("WHERE TPI_CODIGO_ITEM = ? AND TPI_CODIGO_EMPRESA = ?") + kPrecoGeral +
         QStringLiteral(" ORDER BY TPI_PK_TABELAPRECOITEMEMPRESA + 0"),
-    kColunasPrecos + QStringLiteral("WHERE TPI_CODIGO_ITEM IN (%1) AND TPI_CODIGO_EMPRESA + 0 = ?") + kPrecoGeral +
-        QStringLiteral(" ORDER BY TPI_CODIGO_ITEM + 0, TPI_PK_TABELAPRECOITEMEMPRESA"),
-    QStringLiteral("TPI_CODIGO_ITEM")};
+    QStringLiteral("SELECT SCA_TABELAPRECOITEMEMPRESA.* FROM SCA_TABELAPRECOITEMEMPRESA "
+                   "WHERE TPI_CODIGO_ITEM IN (%1) AND TPI_CODIGO_EMPRESA + 0 = ?") +
+        kPrecoGeral + QStringLiteral(" ORDER BY TPI_CODIGO_ITEM + 0, TPI_PK_TABELAPRECOITEMEMPRESA"),
+    QStringLiteral("TPI_CODIGO_ITEM"),
+    false,
+    {{QStringLiteral("SELECT * FROM SCA_TIPOPRECO"), QStringLiteral("TPR_PK_TIPOPRECO"),
+      QStringLiteral("TPI_CODIGO_TIPOPRECO"), true},
+     Grade_De_Preco(QStringLiteral("TPI_CODIGO_GRADEPRECO"))}};
+
+namespace {
 
 const QString kPrecosDasGrades =
     QStringLiteral(
@@ -104,7 +113,7 @@ std::int32_t Localiza_Tipo_Preco(Base_Unificacao& base, const db::ConjuntoMemori
 
 void Inclui_Precos_Venda_Produto(Base_Unificacao& base) {
     auto& origem = base.CDS_ORIGEM4;
-    Abre_Origem(base, origem, kPrecosDoProduto, base.Produto.Item_Origem,
+    Abre_Origem(base, origem, kPrecosOrigem, base.Produto.Item_Origem,
                 {base.Produto.Item_Origem, base.contexto.Codigo_Estab_Origem});
     if (origem.vazio()) return;
 

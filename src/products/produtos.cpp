@@ -48,35 +48,66 @@ const QString kColunasProduto =
     kJuncoesOrigem;
 const QString kProdutoPelaChave = kColunasProduto + QStringLiteral("WHERE IEM_PK_ITEMEMPRESA = ?");
 
-// The products of a batch of the loop, for the reading beside it.
-const QString kProdutosEmLote = kColunasProduto + QStringLiteral("WHERE IEM_PK_ITEMEMPRESA IN (%1)");
 // The product's per-establishment rows, the lowest key first: the one the steps read.
-const QString kColunasItemEmpresa = QStringLiteral(
+const QString kItemEmpresaDoProduto = QStringLiteral(
     "SELECT SCA_ITEMEMPRESA.*, UNI_PK_UNIDADE, UNI_CODIGO, UNI_DESCRICAO, CCU_PK_CENTROCUSTO, CCU_CENTROCUSTO, "
-    "CCU_DESCRICAO, CIT_DESCRICAO FROM SCA_ITEMEMPRESA ");
-const QString kJuncoesItemEmpresa = QStringLiteral(
+    "CCU_DESCRICAO, CIT_DESCRICAO FROM SCA_ITEMEMPRESA "
     "LEFT JOIN SCA_UNIDADE ON IEM_CODIGO_UNIDADE = UNI_PK_UNIDADE "
     "LEFT JOIN SCA_CENTROCUSTO ON IEM_CODIGO_CENTRO_CUSTO = CCU_PK_CENTROCUSTO "
-    "LEFT JOIN SCA_CONVENIOITEM ON IEM_CODIGO_CONVENIOITEM = CIT_PK_CONVENIOITEM ");
+    "LEFT JOIN SCA_CONVENIOITEM ON IEM_CODIGO_CONVENIOITEM = CIT_PK_CONVENIOITEM "
+    "WHERE IEM_CODIGO_ITEM = ? AND IEM_CODIGO_EMPRESA = ? ORDER BY IEM_PK_ITEMEMPRESA + 0");
+
+}  // namespace
+
+// Beside the loop, the product's lookups are joined in memory.
+const Consulta_Origem kProdutoOrigem{
+    kProdutoPelaChave,
+    QStringLiteral("SELECT SCA_ITEM.*, IEM_CODIGO_EMPRESA, IEM_PK_ITEMEMPRESA FROM SCA_ITEMEMPRESA "
+                   "INNER JOIN SCA_ITEM ON IEM_CODIGO_ITEM = ITE_PK_ITEM WHERE IEM_PK_ITEMEMPRESA IN (%1)"),
+    QStringLiteral("IEM_PK_ITEMEMPRESA"),
+    true,
+    {{QStringLiteral("SELECT GPR_PK_GRUPOPRODUTO, GPR_DESCRICAO FROM SCA_GRUPOPRODUTOS"),
+      QStringLiteral("GPR_PK_GRUPOPRODUTO"), QStringLiteral("ITE_CODIGO_GRUPO")},
+     {QStringLiteral("SELECT SGR_PK_SUBGRUPO, SGR_DESCRICAO FROM SCA_SUBGRUPO"), QStringLiteral("SGR_PK_SUBGRUPO"),
+      QStringLiteral("ITE_CODIGO_SUBGRUPO")},
+     {QStringLiteral("SELECT MAR_PK_MARCA, MAR_DESCRICAO FROM SCA_MARCA"), QStringLiteral("MAR_PK_MARCA"),
+      QStringLiteral("ITE_CODIGO_MARCA")},
+     {QStringLiteral("SELECT CLF_PK_CLFISCAL, CLF_CLASSIFICACAO FROM SCA_CLFISCAL"), QStringLiteral("CLF_PK_CLFISCAL"),
+      QStringLiteral("ITE_CODIGO_CLASSIFICACAO_FISCAL")},
+     {QStringLiteral("SELECT GPR_PK_GRADEPRECO, GPR_DESCRICAO AS GPR_DESCRICAO_GRADE, GPR_ALTERA_PRECO_NFENTRADA "
+                     "FROM SCA_GRADEPRECO"),
+      QStringLiteral("GPR_PK_GRADEPRECO"), QStringLiteral("ITE_CODIGO_GRADEPRECO")}}};
+
 const Consulta_Origem kItemEmpresaOrigem{
-    kColunasItemEmpresa + kJuncoesItemEmpresa +
-        QStringLiteral("WHERE IEM_CODIGO_ITEM = ? AND IEM_CODIGO_EMPRESA = ? ORDER BY IEM_PK_ITEMEMPRESA + 0"),
-    kColunasItemEmpresa + kJuncoesItemEmpresa +
-        QStringLiteral("WHERE IEM_CODIGO_ITEM IN (%1) AND IEM_CODIGO_EMPRESA + 0 = ? "
-                       "ORDER BY IEM_CODIGO_ITEM + 0, IEM_PK_ITEMEMPRESA"),
-    QStringLiteral("IEM_CODIGO_ITEM")};
+    kItemEmpresaDoProduto,
+    QStringLiteral("SELECT SCA_ITEMEMPRESA.* FROM SCA_ITEMEMPRESA WHERE IEM_CODIGO_ITEM IN (%1) "
+                   "AND IEM_CODIGO_EMPRESA + 0 = ? ORDER BY IEM_CODIGO_ITEM + 0, IEM_PK_ITEMEMPRESA"),
+    QStringLiteral("IEM_CODIGO_ITEM"),
+    false,
+    {{QStringLiteral("SELECT UNI_PK_UNIDADE, UNI_CODIGO, UNI_DESCRICAO FROM SCA_UNIDADE"),
+      QStringLiteral("UNI_PK_UNIDADE"), QStringLiteral("IEM_CODIGO_UNIDADE")},
+     {QStringLiteral("SELECT CCU_PK_CENTROCUSTO, CCU_CENTROCUSTO, CCU_DESCRICAO FROM SCA_CENTROCUSTO"),
+      QStringLiteral("CCU_PK_CENTROCUSTO"), QStringLiteral("IEM_CODIGO_CENTRO_CUSTO")},
+     {QStringLiteral("SELECT CIT_PK_CONVENIOITEM, CIT_DESCRICAO FROM SCA_CONVENIOITEM"),
+      QStringLiteral("CIT_PK_CONVENIOITEM"), QStringLiteral("IEM_CODIGO_CONVENIOITEM")}}};
+
+// The product's lowest barcode.
+const Consulta_Origem kBarrasOrigem{
+    QStringLiteral("SELECT FIRST 1 CBA_CODIGO FROM SCA_CODIGOBARRAS WHERE CBA_CODIGO_ITEM = ? ORDER BY CBA_CODIGO"),
+    QStringLiteral("SELECT CBA_CODIGO, CBA_CODIGO_ITEM FROM SCA_CODIGOBARRAS WHERE CBA_CODIGO_ITEM IN (%1) "
+                   "ORDER BY CBA_CODIGO_ITEM + 0, CBA_CODIGO"),
+    QStringLiteral("CBA_CODIGO_ITEM"),
+    false,
+    {}};
+
+namespace {
+
 const QString kItemDestino = QStringLiteral("SELECT * FROM SCA_ITEM WHERE ITE_PK_ITEM = ?");
 
 // Matching. Each query is ordered by key, so a rerun picks the same destination row.
 const QString kPatrimonio = QStringLiteral(
     "SELECT ITE_PK_ITEM FROM SCA_ITEM WHERE ITE_CODIGO_EMPRESA_MASTER = ? AND ITE_CODIGO_ALTERNATIVO = ? "
     "ORDER BY ITE_PK_ITEM + 0");
-// The product's lowest barcode.
-const Consulta_Origem kBarrasOrigem{
-    QStringLiteral("SELECT FIRST 1 CBA_CODIGO FROM SCA_CODIGOBARRAS WHERE CBA_CODIGO_ITEM = ? ORDER BY CBA_CODIGO"),
-    QStringLiteral("SELECT CBA_CODIGO, CBA_CODIGO_ITEM FROM SCA_CODIGOBARRAS WHERE CBA_CODIGO_ITEM IN (%1) "
-                   "ORDER BY CBA_CODIGO_ITEM + 0, CBA_CODIGO"),
-    QStringLiteral("CBA_CODIGO_ITEM")};
 const QString kBarrasDestino = QStringLiteral(
     "SELECT FIRST 1 CBA_CODIGO, CBA_CODIGO_ITEM FROM SCA_CODIGOBARRAS WHERE CBA_CODIGO_EMPRESA_MASTER = ? AND "
     "CBA_CODIGO = ? ORDER BY CBA_CODIGO_ITEM + 0");
@@ -213,8 +244,6 @@ void Inclui_Produtos(Base_Unificacao& base) {
         selecao.push_back({linha[0].inteiro(), linha[1].inteiro()});
     });
     if (selecao.empty()) return;
-    const Consulta_Origem produto_origem{kProdutoPelaChave, kProdutosEmLote, QStringLiteral("IEM_PK_ITEMEMPRESA"),
-                                         true};
     const Leituras_Do_Laco leituras(base, selecao);
     Abre_Conjuntos(base);
     Reinicia_Numeracao_Produto(base, numeracao_maxima);
@@ -228,7 +257,7 @@ void Inclui_Produtos(Base_Unificacao& base) {
     std::unordered_map<std::int32_t, std::int32_t> itens;
     std::vector<Referencias_Item> referencias;
     for (const Produto_Selecionado& selecionado : selecao) {
-        Abre_Origem(base, origem, produto_origem, selecionado.item_empresa, {selecionado.item_empresa});
+        Abre_Origem(base, origem, kProdutoOrigem, selecionado.item_empresa, {selecionado.item_empresa});
         if (origem.vazio()) continue;
         const QString descricao = origem.campo(QStringLiteral("ITE_DESCRICAO")).texto();
         base.Mensagem_Status(QStringLiteral("Produto: ") + descricao);

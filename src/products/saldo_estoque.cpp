@@ -16,11 +16,21 @@ const QString kColunasSaldos = QStringLiteral(
     "SIE_QTD_SAIDAS_PESSOAFISICA, SIE_SALDO_ATUAL, SIE_PRECO_MEDIO, LAR_CODIGO FROM SCA_SALDOITEMEMPRESA "
     "INNER JOIN SCA_ITEMLOCALEMPRESA ON SIE_CODIGO_ITEMLOCALEMPRESA = ILE_PK_ITEMLOCALEMPRESA "
     "INNER JOIN SCA_LOCALARMAZENAMENTO ON ILE_CODIGO_LOCALARMAZENAMENTO = LAR_PK_LOCALARMAZENAMENTO ");
-const Consulta_Origem kSaldosDoProduto{
+}  // namespace
+
+const Consulta_Origem kSaldosOrigem{
     kColunasSaldos + QStringLiteral("WHERE SIE_CODIGO_ITEMEMPRESA = ? ORDER BY SIE_PK_SALDOITEMEMPRESA + 0"),
-    kColunasSaldos + QStringLiteral("WHERE SIE_CODIGO_ITEMEMPRESA IN (%1) "
-                                    "ORDER BY SIE_CODIGO_ITEMEMPRESA + 0, SIE_PK_SALDOITEMEMPRESA"),
-    QStringLiteral("SIE_CODIGO_ITEMEMPRESA"), true};
+    QStringLiteral("SELECT SIE_PK_SALDOITEMEMPRESA, SIE_CODIGO_ITEMEMPRESA, SIE_CODIGO_ITEMLOCALEMPRESA, "
+                   "SIE_DT_LANCAMENTO, SIE_SALDO_ANTERIOR, SIE_QTD_ENTRADAS, SIE_VLR_ENTRADAS, SIE_ACUMULA_ENTRADAS, "
+                   "SIE_QTD_SAIDAS_PESSOAJURIDICA, SIE_QTD_SAIDAS_PESSOAFISICA, SIE_SALDO_ATUAL, SIE_PRECO_MEDIO, "
+                   "ILE_CODIGO_LOCALARMAZENAMENTO FROM SCA_SALDOITEMEMPRESA "
+                   "INNER JOIN SCA_ITEMLOCALEMPRESA ON SIE_CODIGO_ITEMLOCALEMPRESA = ILE_PK_ITEMLOCALEMPRESA "
+                   "WHERE SIE_CODIGO_ITEMEMPRESA IN (%1) ORDER BY SIE_CODIGO_ITEMEMPRESA + 0, SIE_PK_SALDOITEMEMPRESA"),
+    QStringLiteral("SIE_CODIGO_ITEMEMPRESA"),
+    true,
+    {Codigo_Do_Local(QStringLiteral("ILE_CODIGO_LOCALARMAZENAMENTO"))}};
+
+namespace {
 
 // The quantities and values that are added, in the order they are written.
 const char* const kSomados[] = {
@@ -250,7 +260,7 @@ void Inclui_Saldo_Estoque_Produto(Base_Unificacao& base) {
     // the origin item-per-establishment row the loop read for this product
     const std::int32_t item_empresa_origem = base.CDS_ORIGEM2.campo(QStringLiteral("IEM_PK_ITEMEMPRESA")).inteiro();
     auto& origem = base.CDS_ORIGEM4;
-    Abre_Origem(base, origem, kSaldosDoProduto, item_empresa_origem, {item_empresa_origem});
+    Abre_Origem(base, origem, kSaldosOrigem, item_empresa_origem, {item_empresa_origem});
     if (origem.vazio()) return;
 
     const Diario diario = Estado_Diario(base);

@@ -24,12 +24,39 @@ const QString kColunasOrigem = QStringLiteral(
     "LEFT JOIN SCA_ALIQUOTAICMS SCA_ALIQUOTANF ON ITI_CODIGO_ALIQUOTA_NOTAFISCAL = SCA_ALIQUOTANF.AIC_PK_ALIQUOTAICMS "
     "LEFT JOIN SCA_SITUACAOTRIBUTARIA SCA_CSOSN ON ITI_CODIGO_CSOSN = SCA_CSOSN.STR_PK_SITUACAOTRIBUTARIA "
     "LEFT JOIN SCA_OBSERVACAO ON ITI_CODIGO_OBSERVACAO = SCA_OBSERVACAO.OBS_PK_OBSERVACAO ");
-const Consulta_Origem kOrigem{
+}  // namespace
+
+// While the product loop runs, the lookups are joined in memory (see Leitura_Em_Lotes).
+const Consulta_Origem kTributacaoEstadualOrigem{
     kColunasOrigem + QStringLiteral("WHERE ITI_CODIGO_ITEM = ? AND ITI_CODIGO_EMPRESA = ? "
                                     "ORDER BY ITI_PK_ITEMTRIBITEMEMPRESA + 0"),
-    kColunasOrigem + QStringLiteral("WHERE ITI_CODIGO_ITEM IN (%1) AND ITI_CODIGO_EMPRESA + 0 = ? "
-                                    "ORDER BY ITI_CODIGO_ITEM + 0, ITI_PK_ITEMTRIBITEMEMPRESA"),
-    QStringLiteral("ITI_CODIGO_ITEM")};
+    QStringLiteral("SELECT ITI_CODIGO_ITEM, ITI_CODIGO_UF, ITI_CODIGO_TIPOTRIBUTARIO, ITI_CODIGO_NATUREZAOPERACAO, "
+                   "ITI_CODIGO_CFOP, ITI_CODIGO_SITUACAOTRIBUTARIA, ITI_CODIGO_ALIQUOTA, "
+                   "ITI_CODIGO_ALIQUOTA_NOTAFISCAL, ITI_CODIGO_CSOSN, ITI_CODIGO_OBSERVACAO, ITI_DT_VALIDADE, "
+                   "ITI_DT_INCLUSAO, ITI_HR_INCLUSAO, ITI_ALIQUOTA_ICMS_PARA_ICMST, "
+                   "ITI_LANCA_REDUCAO_ICMS_DESCONTO FROM SCA_ITEMTRIBITEMEMPRESA "
+                   "WHERE ITI_CODIGO_ITEM IN (%1) AND ITI_CODIGO_EMPRESA + 0 = ? "
+                   "ORDER BY ITI_CODIGO_ITEM + 0, ITI_PK_ITEMTRIBITEMEMPRESA"),
+    QStringLiteral("ITI_CODIGO_ITEM"),
+    false,
+    {{QStringLiteral("SELECT TTR_PK_TIPO, TTR_DESCRICAO FROM SCA_TIPOTRIBUTARIO"), QStringLiteral("TTR_PK_TIPO"),
+      QStringLiteral("ITI_CODIGO_TIPOTRIBUTARIO"), true},
+     {QStringLiteral("SELECT NOP_PK_NATUREZAOPERACAO, NOP_CODIGO, NOP_DESCRICAO FROM SCA_NATUREZAOPERACAO"),
+      QStringLiteral("NOP_PK_NATUREZAOPERACAO"), QStringLiteral("ITI_CODIGO_NATUREZAOPERACAO"), true},
+     {QStringLiteral("SELECT CFA_PK_CFOPANALITICO, CFA_CODIGO FROM SCA_CFOPANALITICO"),
+      QStringLiteral("CFA_PK_CFOPANALITICO"), QStringLiteral("ITI_CODIGO_CFOP"), true},
+     {QStringLiteral("SELECT STR_PK_SITUACAOTRIBUTARIA, STR_CODIGO AS CODIGO_CST_ICMS FROM SCA_SITUACAOTRIBUTARIA"),
+      QStringLiteral("STR_PK_SITUACAOTRIBUTARIA"), QStringLiteral("ITI_CODIGO_SITUACAOTRIBUTARIA")},
+     {QStringLiteral("SELECT AIC_PK_ALIQUOTAICMS, AIC_CODIGO AS CODIGO_ALIQUOTA_PDV FROM SCA_ALIQUOTAICMS"),
+      QStringLiteral("AIC_PK_ALIQUOTAICMS"), QStringLiteral("ITI_CODIGO_ALIQUOTA")},
+     {QStringLiteral("SELECT AIC_PK_ALIQUOTAICMS, AIC_CODIGO AS CODIGO_ALIQUOTA_NF FROM SCA_ALIQUOTAICMS"),
+      QStringLiteral("AIC_PK_ALIQUOTAICMS"), QStringLiteral("ITI_CODIGO_ALIQUOTA_NOTAFISCAL")},
+     {QStringLiteral("SELECT STR_PK_SITUACAOTRIBUTARIA, STR_CODIGO AS CODIGO_CSOSN FROM SCA_SITUACAOTRIBUTARIA"),
+      QStringLiteral("STR_PK_SITUACAOTRIBUTARIA"), QStringLiteral("ITI_CODIGO_CSOSN")},
+     {QStringLiteral("SELECT OBS_PK_OBSERVACAO, OBS_DESCRICAO FROM SCA_OBSERVACAO"),
+      QStringLiteral("OBS_PK_OBSERVACAO"), QStringLiteral("ITI_CODIGO_OBSERVACAO")}}};
+
+namespace {
 
 // The validity is compared by day, so a validity with a time of day is found again on a rerun.
 const QString kDuplicada = QStringLiteral(
@@ -67,7 +94,8 @@ std::int32_t Localiza_Observacao(Base_Unificacao& base, const QString& descricao
 
 void Inclui_Tributacao_Estadual_Produto(Base_Unificacao& base) {
     auto& origem = base.CDS_ORIGEM4;
-    Abre_Origem(base, origem, kOrigem, base.Produto.Item_Origem, {base.Produto.Item_Origem, base.contexto.Codigo_Estab_Origem});
+    Abre_Origem(base, origem, kTributacaoEstadualOrigem, base.Produto.Item_Origem,
+                {base.Produto.Item_Origem, base.contexto.Codigo_Estab_Origem});
     if (origem.vazio()) return;
 
     auto& cds = base.CDS_TRIBUTACAOESTADUAL;

@@ -19,12 +19,27 @@ const QString kColunasOrigem = QStringLiteral(
     "INNER JOIN SCA_SITUACAOTRIBUTARIA SCA_CST_IPI ON TFE_CODIGO_CST_IPI = SCA_CST_IPI.STR_PK_SITUACAOTRIBUTARIA "
     "INNER JOIN SCA_CFOPANALITICO ON TFE_CODIGO_CFOP = CFA_PK_CFOPANALITICO "
     "LEFT JOIN SCA_FORNECEDOR ON TFE_CODIGO_FORNECEDOR = FOR_CODIGO ");
-const Consulta_Origem kOrigem{
+}  // namespace
+
+const Consulta_Origem kTributacaoFederalOrigem{
     kColunasOrigem + QStringLiteral("WHERE TFE_CODIGO_ITEM = ? AND TFE_CODIGO_EMPRESA = ? "
                                     "ORDER BY TFE_PK_TRIBUTACAOFEDERAL + 0"),
-    kColunasOrigem + QStringLiteral("WHERE TFE_CODIGO_ITEM IN (%1) AND TFE_CODIGO_EMPRESA + 0 = ? "
-                                    "ORDER BY TFE_CODIGO_ITEM + 0, TFE_PK_TRIBUTACAOFEDERAL"),
-    QStringLiteral("TFE_CODIGO_ITEM")};
+    // beside the loop every item read is one of the loop's, which exist: the item is not joined
+    QStringLiteral("SELECT SCA_TRIBUTACAOFEDERAL.* FROM SCA_TRIBUTACAOFEDERAL "
+                   "WHERE TFE_CODIGO_ITEM IN (%1) AND TFE_CODIGO_EMPRESA + 0 = ? "
+                   "ORDER BY TFE_CODIGO_ITEM + 0, TFE_PK_TRIBUTACAOFEDERAL"),
+    QStringLiteral("TFE_CODIGO_ITEM"),
+    false,
+    {{QStringLiteral("SELECT STR_PK_SITUACAOTRIBUTARIA, STR_CODIGO AS CST_PISCOFINS FROM SCA_SITUACAOTRIBUTARIA"),
+      QStringLiteral("STR_PK_SITUACAOTRIBUTARIA"), QStringLiteral("TFE_CODIGO_CST_PIS"), true},
+     {QStringLiteral("SELECT STR_PK_SITUACAOTRIBUTARIA, STR_CODIGO AS CST_IPI FROM SCA_SITUACAOTRIBUTARIA"),
+      QStringLiteral("STR_PK_SITUACAOTRIBUTARIA"), QStringLiteral("TFE_CODIGO_CST_IPI"), true},
+     {QStringLiteral("SELECT CFA_PK_CFOPANALITICO, CFA_CODIGO FROM SCA_CFOPANALITICO"),
+      QStringLiteral("CFA_PK_CFOPANALITICO"), QStringLiteral("TFE_CODIGO_CFOP"), true},
+     {QStringLiteral("SELECT FOR_CODIGO, FOR_CNPJ_CIC FROM SCA_FORNECEDOR"), QStringLiteral("FOR_CODIGO"),
+      QStringLiteral("TFE_CODIGO_FORNECEDOR")}}};
+
+namespace {
 
 const QString kFornecedor = QStringLiteral("SELECT FOR_CODIGO FROM SCA_FORNECEDOR WHERE FOR_CNPJ_CIC = ?");
 
@@ -46,7 +61,8 @@ std::int32_t Fornecedor_Destino(Base_Unificacao& base, const db::Cursor& origem)
 
 void Inclui_Tributacao_Federal_Produto(Base_Unificacao& base) {
     auto& origem = base.CDS_ORIGEM4;
-    Abre_Origem(base, origem, kOrigem, base.Produto.Item_Origem, {base.Produto.Item_Origem, base.contexto.Codigo_Estab_Origem});
+    Abre_Origem(base, origem, kTributacaoFederalOrigem, base.Produto.Item_Origem,
+                {base.Produto.Item_Origem, base.contexto.Codigo_Estab_Origem});
     if (origem.vazio()) return;
 
     const db::Valor usuario = Carimbo_Do_Produto(base).usuario;
