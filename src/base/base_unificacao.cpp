@@ -143,9 +143,10 @@ db::Valor Respostas_Guardadas::primeiro(db::Consulta& consulta, const QString& s
     db::Codifica(chave, chave_);
     if (const auto achada = respostas_.find(chave_); achada != respostas_.end()) return achada->second;
     consulta.seleciona(sql, parametros);
+    const bool achou = !consulta.vazio();
     db::Valor valor = consulta.campo(coluna);
     consulta.fecha();
-    if (!valor.e_nulo()) respostas_.emplace(chave_, valor);
+    if (achou) respostas_.emplace(chave_, valor);
     return valor;
 }
 

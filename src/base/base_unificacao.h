@@ -55,11 +55,12 @@ struct Registro_Com_Falha {
 // Answers of lookups that, once a row is found, hold for the rest of the run: nothing the run
 // does removes or changes the rows they read, but for what an undone record wrote, so every
 // answer is forgotten when a record is undone, and when either connection commits in full,
-// rolls back or closes. An answer that found nothing is never kept: the run may create the row.
+// rolls back or closes. An answer that found no row is never kept: the run may create the row; a
+// row found keeps its answer, NULL included.
 class Respostas_Guardadas : public db::Fechavel {
 public:
     // Column `coluna` of the first row of `sql` with `parametros`, run on `consulta` unless
-    // already answered; NULL when no row.
+    // already answered; NULL when no row (or the row holds NULL).
     db::Valor primeiro(db::Consulta& consulta, const QString& sql, const std::vector<db::Valor>& parametros,
                        const QString& coluna);
     void esquece() { respostas_.clear(); }

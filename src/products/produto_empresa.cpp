@@ -69,13 +69,16 @@ constexpr std::int32_t kMaiorEstabelecimento = 999;
 
 // The lowest-key template found for the establishment, remembered for the phase: searching it
 // per product would walk the table's key index up to the establishment's first row each time.
-// It is read again by its key, so a row that went with a rolled-back product is searched anew.
+// Its values are read by its key as lookups answered once (Respostas_Guardadas): nothing the run
+// does changes a per-establishment row it did not write, and when a record is undone they are
+// read again, so a row that went with an undone product is searched anew.
 struct Modelo_Guardado {
     QString banco;
     std::int32_t estabelecimento = 0, empresa = 0;
     bool procurado = false;
     std::int32_t chave = 0;           // 0: none found
     bool do_estabelecimento = false;  // a row of the establishment itself, which nothing lowers
+    bool em_uso = false;              // the current product takes this row (else CDS_DESTINO1)
 };
 
 std::unordered_map<const Base_Unificacao*, Modelo_Guardado>& Modelos() {
@@ -92,19 +95,26 @@ Modelo_Guardado& Modelo_Da_Execucao(Base_Unificacao& base) {
     return guardado;
 }
 
-// The template row in CDS_DESTINO1, left empty when the table has none.
+db::Valor Do_Modelo_Guardado(Base_Unificacao& base, std::int32_t chave, const QString& coluna) {
+    return base.Respostas.primeiro(base.QR_DEST, kModeloPelaChave, {db::Valor(chave)}, coluna);
+}
+
+// The template row: the establishment's remembered row, or the row in CDS_DESTINO1, left empty
+// when the table has none.
 void Le_Modelo(Base_Unificacao& base) {
     auto& modelo = base.CDS_DESTINO1;
     const auto& ctx = base.contexto;
+    Modelo_Guardado& guardado = Modelo_Da_Execucao(base);
+    guardado.em_uso = false;
     // a master record this unit created has no per-establishment row yet
     if (base.Produto.Item_Novo)
         modelo.fecha();
     else
         modelo.abre(kModeloDoProduto, {db::Valor(base.Produto.Item_Destino), db::Valor(ctx.Codigo_Empresa_Destino)});
     if (modelo.vazio()) {
-        Modelo_Guardado& guardado = Modelo_Da_Execucao(base);
-        if (guardado.chave > 0) modelo.abre(kModeloPelaChave, {db::Valor(guardado.chave)});
-        if (guardado.chave <= 0 || modelo.vazio()) {
+        guardado.em_uso = guardado.chave > 0 &&
+                          !Do_Modelo_Guardado(base, guardado.chave, QStringLiteral("IEM_PK_ITEMEMPRESA")).e_nulo();
+        if (!guardado.em_uso) {
             guardado.procurado = true;
             guardado.chave = 0;
             modelo.abre(kModeloDoEstabelecimento, {db::Valor(ctx.Codigo_Estab_Destino)});
@@ -126,7 +136,9 @@ void Modelo_Criado(Base_Unificacao& base, std::int32_t chave) {
     }
 }
 
-db::Valor Do_Modelo(const Base_Unificacao& base, const QString& coluna) {
+db::Valor Do_Modelo(Base_Unificacao& base, const QString& coluna) {
+    const Modelo_Guardado& guardado = Modelo_Da_Execucao(base);
+    if (guardado.em_uso) return Do_Modelo_Guardado(base, guardado.chave, coluna);
     if (base.CDS_DESTINO1.vazio()) return {};
     return base.CDS_DESTINO1.campo(coluna);
 }

@@ -128,6 +128,39 @@ TEST_F(ProdutoEmpresa, modelo_do_estabelecimento_senao_da_empresa_senao_da_tabel
     }
 }
 
+TEST_F(ProdutoEmpresa, modelo_lembrado_serve_os_produtos_seguintes_e_o_de_um_produto_desfeito_e_procurado_de_novo) {
+    executa(*origem_,
+            "UPDATE SCA_ITEMEMPRESA SET IEM_CODIGO_EVENTO_ANALITICO_REC = 1, "
+            "IEM_CODIGO_EVENTO_ANALITICO_EST = 2, IEM_CODIGO_EVENTO_ANALITICO_CMV = 3, "
+            "IEM_EVENTO_DEPRECIACAOACUMULADA = 4, IEM_CODIGO_APLICACAO = 6, IEM_CODIGO_DEPARTAMENTO = 7");
+    Insere_Item(*destino_, 501, "0000000501", "FEIJAO");
+    Insere_Item(*destino_, 502, "0000000502", "SAL");
+    const auto modelo_de = [&](int item) {
+        return destino(QStringLiteral("SELECT COALESCE(CAST(IEM_CODIGO_EVENTO_ANALITICO_REC AS VARCHAR(9)), '') || '|' "
+                                      "|| COALESCE(CAST(IEM_CODIGO_APLICACAO AS VARCHAR(9)), '') FROM SCA_ITEMEMPRESA "
+                                      "WHERE IEM_CODIGO_ITEM = %1")
+                           .arg(item));
+    };
+    // the establishment has no row: the first product's new row becomes its template, then goes
+    // with the product, undone
+    no_produto(10, 500);
+    EXPECT_NE(Erro_De([&] {
+                  base_.Em_Registro([&] {
+                      Inclui_Produto_Empresa(base_);
+                      throw Erro(QStringLiteral("falha depois da linha por estabelecimento"));
+                  });
+              }),
+              "(nenhum erro)");
+    // meanwhile a row (with an application left NULL) is written in the establishment
+    Insere_Item_Empresa(*destino_, 5, 600, 1, 1, 1, Contabeis(51, 52, 53, 54, db::Valor(), db::Valor(), 57));
+    for (const int item : {501, 502}) {
+        no_produto(10, item);
+        base_.Em_Registro([&] { Inclui_Produto_Empresa(base_); });
+        // the template found anew, read once: a column it leaves NULL takes the origin's number
+        EXPECT_EQ(modelo_de(item), "51|6") << item;
+    }
+}
+
 TEST_F(ProdutoEmpresa, linha_nova_copia_a_origem_com_zeros_carimbo_do_produto_e_conta) {
     executa(*origem_,
             "UPDATE SCA_ITEMEMPRESA SET IEM_ATIVO = 'S', IEM_ESPESSURA = '2 mm', IEM_COMPRIMENTO = 1.25, "
