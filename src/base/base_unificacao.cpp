@@ -150,6 +150,22 @@ db::Valor Respostas_Guardadas::primeiro(db::Consulta& consulta, const QString& s
     return valor;
 }
 
+const std::unordered_set<std::int64_t>& Respostas_Guardadas::inteiros(db::Conexao& conexao, const QString& sql,
+                                                                      const std::vector<db::Valor>& parametros) {
+    std::vector<db::Valor> chave;
+    chave.reserve(parametros.size() + 2);
+    chave.emplace_back(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(&conexao)));
+    chave.emplace_back(sql);
+    chave.insert(chave.end(), parametros.begin(), parametros.end());
+    db::Codifica(chave, chave_);
+    if (const auto achados = inteiros_.find(chave_); achados != inteiros_.end()) return achados->second;
+    std::unordered_set<std::int64_t> lidos;
+    conexao.executa(sql, parametros, [&](std::vector<db::Valor>& linha) {
+        if (!linha[0].e_nulo()) lidos.insert(linha[0].inteiro64());
+    });
+    return inteiros_.emplace(chave_, std::move(lidos)).first->second;
+}
+
 void Base_Unificacao::Inicia_Registro() {
     DB_DESTINO.inicia_unidade();
     contadores_do_registro_ = contexto;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace unificacao {
@@ -63,11 +64,19 @@ public:
     // already answered; NULL when no row (or the row holds NULL).
     db::Valor primeiro(db::Consulta& consulta, const QString& sql, const std::vector<db::Valor>& parametros,
                        const QString& coluna);
-    void esquece() { respostas_.clear(); }
+    // The whole numbers in the first column of every row of `sql` with `parametros`, read on
+    // `conexao` unless already read.
+    const std::unordered_set<std::int64_t>& inteiros(db::Conexao& conexao, const QString& sql,
+                                                     const std::vector<db::Valor>& parametros);
+    void esquece() {
+        respostas_.clear();
+        inteiros_.clear();
+    }
     void fecha() override { esquece(); }
 
 private:
     std::unordered_map<std::string, db::Valor> respostas_;
+    std::unordered_map<std::string, std::unordered_set<std::int64_t>> inteiros_;
     std::string chave_;
 };
 

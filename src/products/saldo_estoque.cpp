@@ -68,15 +68,14 @@ const QString kGravaIdentidade = QStringLiteral("INSERT INTO ") + kIdentidade + 
 // (see Acrescenta_Empresa_Destino); a row it cannot be worked out for stays NULL and counts for
 // no establishment, hence a unique key rather than a primary one.
 const QString kCriaDiario = QStringLiteral("CREATE TABLE ") + kDiario +
-                            QStringLiteral(" (USI_BASE_ORIGEM VARCHAR(36) NOT NULL, USI_EMPRESA_ORIGEM INTEGER NOT NULL, "
-                                           "USI_SALDO_ORIGEM INTEGER NOT NULL, USI_SALDO_DESTINO INTEGER NOT NULL, "
-                                           "USI_EMPRESA_DESTINO INTEGER, CONSTRAINT UK_") +
+                            QStringLiteral(
+                                " (USI_BASE_ORIGEM VARCHAR(36) NOT NULL, USI_EMPRESA_ORIGEM INTEGER NOT NULL, "
+                                "USI_SALDO_ORIGEM INTEGER NOT NULL, USI_SALDO_DESTINO INTEGER NOT NULL, "
+                                "USI_EMPRESA_DESTINO INTEGER, CONSTRAINT UK_") +
                             kDiario +
-                            QStringLiteral(" UNIQUE (USI_BASE_ORIGEM, USI_EMPRESA_ORIGEM, USI_SALDO_ORIGEM, "
-                                           "USI_EMPRESA_DESTINO))");
-const QString kSaldoJaIncluido = QStringLiteral("SELECT USI_SALDO_DESTINO FROM ") + kDiario +
-                                 QStringLiteral(" WHERE USI_BASE_ORIGEM = ? AND USI_EMPRESA_ORIGEM = ? "
-                                                "AND USI_SALDO_ORIGEM = ? AND USI_EMPRESA_DESTINO = ?");
+                            QStringLiteral(
+                                " UNIQUE (USI_BASE_ORIGEM, USI_EMPRESA_ORIGEM, USI_SALDO_ORIGEM, "
+                                "USI_EMPRESA_DESTINO))");
 const QString kRegistraSaldo = QStringLiteral("INSERT INTO ") + kDiario +
                                QStringLiteral(" (USI_BASE_ORIGEM, USI_EMPRESA_ORIGEM, USI_SALDO_ORIGEM, "
                                               "USI_SALDO_DESTINO, USI_EMPRESA_DESTINO) VALUES (?, ?, ?, ?, ?)");
@@ -161,17 +160,31 @@ QString Identidade_Da_Origem(Base_Unificacao& base) {
     return identidade.texto();
 }
 
+// The origin balance rows the journal holds for this origin and both establishments, read once as a
+// lookup answered once (Respostas_Guardadas: read again after an undone record or a full commit).
+// A balance row belongs to one product, met once by the loop, so what the run itself records is
+// never asked again; a row met twice would still be refused by the journal's unique key, never
+// added twice.
+const QString kSaldosJaIncluidos = QStringLiteral("SELECT USI_SALDO_ORIGEM FROM ") + kDiario +
+                                   QStringLiteral(
+                                       " WHERE USI_BASE_ORIGEM = ? AND USI_EMPRESA_ORIGEM = ? "
+                                       "AND USI_EMPRESA_DESTINO = ?");
+
 bool Saldo_Ja_Incluido(Base_Unificacao& base, Diario diario, const QString& identidade, std::int32_t saldo_origem) {
-    const QString& consulta = diario == Diario::Simulado_Antigo ? kSaldoJaIncluidoSemColuna : kSaldoJaIncluido;
+    const std::int32_t estab_origem = base.contexto.Codigo_Estab_Origem;
+    const std::int32_t estab_destino = base.contexto.Codigo_Estab_Destino;
     try {
-        base.QR_DEST.seleciona(consulta, {identidade, base.contexto.Codigo_Estab_Origem, saldo_origem,
-                                          base.contexto.Codigo_Estab_Destino});
+        if (diario == Diario::Simulado_Antigo) {
+            base.QR_DEST.seleciona(kSaldoJaIncluidoSemColuna, {identidade, estab_origem, saldo_origem, estab_destino});
+            return !base.QR_DEST.vazio();
+        }
+        return base.Respostas.inteiros(base.DB_DESTINO, kSaldosJaIncluidos, {identidade, estab_origem, estab_destino})
+            .contains(saldo_origem);
     } catch (const Encerra_Execucao&) {
         throw;
     } catch (const Erro& e) {
         Sem_Diario(e.mensagem());
     }
-    return !base.QR_DEST.vazio();
 }
 
 db::Decimal Soma(const db::Valor& a, const db::Valor& b) {
