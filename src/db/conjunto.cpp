@@ -125,6 +125,33 @@ Valor Le_Um(const char*& p) {
     }
 }
 
+// Steps over one value without building it.
+void Pula_Um(const char*& p) {
+    switch (static_cast<unsigned char>(*p++)) {
+        case kInteiro:
+        case kData:
+        case kHora:
+            Tira_Varint(p);
+            break;
+        case kReal:
+            p += sizeof(double);
+            break;
+        case kDecimal:
+            Tira_Varint(p);
+            ++p;
+            break;
+        case kTexto:
+            p += Tira_Varint(p);
+            break;
+        case kDataHora:
+            Tira_Varint(p);
+            Tira_Varint(p);
+            break;
+        default:
+            break;
+    }
+}
+
 void Decodifica(std::string_view s, size_t colunas, std::vector<Valor>& valores) {
     valores.resize(colunas);
     const char* p = s.data();
@@ -286,7 +313,10 @@ ConjuntoMemoria::~ConjuntoMemoria() = default;
 int ConjuntoMemoria::indice_coluna(const QString& nome) const {
     const auto endereco = reinterpret_cast<std::uintptr_t>(nome.constData());
     Nome_Visto& visto = vistos_[((endereco >> 1) * 0x9E3779B97F4A7C15ULL >> 56) % vistos_.size()];
-    if (visto.geracao == geracao_colunas_ && visto.nome.constData() == nome.constData() && visto.nome == nome)
+    // the same characters at the same address, held by the entry, are the same name: a shared
+    // text is never changed in place
+    if (visto.geracao == geracao_colunas_ && visto.nome.constData() == nome.constData() &&
+        visto.nome.size() == nome.size())
         return visto.indice;
     // names come upper-case nearly always: found as they are, without a copy to upper-case
     int indice = -1;
@@ -476,11 +506,19 @@ std::string ConjuntoMemoria::chave(const Indice& indice, const std::vector<Valor
 }
 
 std::string ConjuntoMemoria::chave_da_linha(const Indice& indice, int linha) const {
-    std::vector<Valor> valores;
-    Decodifica(linhas_[static_cast<size_t>(linha)], colunas_.size(), valores);
-    std::vector<Valor> chaves;
-    chaves.reserve(indice.colunas.size());
-    for (int c : indice.colunas) chaves.push_back(valores[static_cast<size_t>(c)]);
+    // only the key's columns are built; the others are stepped over
+    const char* p = linhas_[static_cast<size_t>(linha)].data();
+    std::vector<Valor> chaves(indice.colunas.size());
+    const int ultima = *std::max_element(indice.colunas.begin(), indice.colunas.end());
+    for (int c = 0; c <= ultima; ++c) {
+        if (std::find(indice.colunas.begin(), indice.colunas.end(), c) == indice.colunas.end()) {
+            Pula_Um(p);
+            continue;
+        }
+        const Valor valor = Le_Um(p);
+        for (size_t k = 0; k < indice.colunas.size(); ++k)
+            if (indice.colunas[k] == c) chaves[k] = valor;
+    }
     return chave(indice, chaves);
 }
 
