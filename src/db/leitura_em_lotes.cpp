@@ -78,6 +78,11 @@ void Leitura_Em_Lotes::prepara_juncoes() {
                                    .arg(achadas.size()));
         origens_.push_back(achadas.front());
     }
+    std::vector<size_t> da_leitura;
+    for (const Origem_Coluna& origem : origens_)
+        if (origem.pesquisa < 0) da_leitura.push_back(origem.coluna);
+    std::sort(da_leitura.begin(), da_leitura.end());
+    colunas_distintas_ = std::adjacent_find(da_leitura.begin(), da_leitura.end()) == da_leitura.end();
 }
 
 void Leitura_Em_Lotes::junta(std::vector<Valor>& linha, std::vector<std::vector<Valor>>& grupo) {
@@ -91,14 +96,17 @@ void Leitura_Em_Lotes::junta(std::vector<Valor>& linha, std::vector<std::vector<
         }
         if (!achadas[p] && pesquisas_[p].juncao.interna) return;
     }
-    // one row per combination of the rows found, as the engine's join gives them
+    // one row per combination of the rows found, as the engine's join gives them; with one (the
+    // lookups' keys are their tables' keys) the row's own values are moved into it
+    const bool uma = colunas_distintas_ &&
+                     std::all_of(achadas.begin(), achadas.end(), [](const auto* a) { return !a || a->size() == 1; });
     std::vector<size_t> escolha(pesquisas_.size(), 0);
     for (;;) {
         std::vector<Valor> juntada;
         juntada.reserve(origens_.size());
         for (const Origem_Coluna& origem : origens_) {
             if (origem.pesquisa < 0) {
-                juntada.push_back(linha[origem.coluna]);
+                juntada.push_back(uma ? std::move(linha[origem.coluna]) : linha[origem.coluna]);
                 continue;
             }
             const size_t p = static_cast<size_t>(origem.pesquisa);

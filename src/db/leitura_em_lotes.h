@@ -77,6 +77,7 @@ private:
     std::vector<Valor> proprios_;    // the query's own parameters, for the lookups that ask them
     std::vector<Pesquisa> pesquisas_;
     std::vector<Origem_Coluna> origens_;  // one per column of `descricao_`; empty before the first batch
+    bool colunas_distintas_ = false;      // no column of the batch goes to two columns of `descricao_`
     QString coluna_chave_;
     const std::vector<std::int64_t>& chaves_;
     const std::unordered_map<std::int64_t, std::int64_t>& posicao_;
