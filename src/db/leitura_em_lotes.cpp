@@ -87,7 +87,8 @@ void Leitura_Em_Lotes::prepara_juncoes() {
 
 void Leitura_Em_Lotes::junta(std::vector<Valor>& linha, std::vector<std::vector<Valor>>& grupo) {
     // the lookup rows each join finds for the row; none for a left join without match
-    std::vector<const std::vector<std::vector<Valor>>*> achadas(pesquisas_.size(), nullptr);
+    std::vector<const std::vector<std::vector<Valor>>*>& achadas = achadas_;
+    achadas.assign(pesquisas_.size(), nullptr);
     for (size_t p = 0; p < pesquisas_.size(); ++p) {
         const Valor& chave = linha[static_cast<size_t>(pesquisas_[p].coluna)];
         if (!chave.e_nulo()) {
@@ -100,7 +101,8 @@ void Leitura_Em_Lotes::junta(std::vector<Valor>& linha, std::vector<std::vector<
     // lookups' keys are their tables' keys) the row's own values are moved into it
     const bool uma = colunas_distintas_ &&
                      std::all_of(achadas.begin(), achadas.end(), [](const auto* a) { return !a || a->size() == 1; });
-    std::vector<size_t> escolha(pesquisas_.size(), 0);
+    std::vector<size_t>& escolha = escolha_;
+    escolha.assign(pesquisas_.size(), 0);
     for (;;) {
         std::vector<Valor> juntada;
         juntada.reserve(origens_.size());

@@ -78,6 +78,9 @@ private:
     std::vector<Pesquisa> pesquisas_;
     std::vector<Origem_Coluna> origens_;  // one per column of `descricao_`; empty before the first batch
     bool colunas_distintas_ = false;      // no column of the batch goes to two columns of `descricao_`
+    // junta's scratch, kept from row to row: the lookup rows found and the combination being written
+    std::vector<const std::vector<std::vector<Valor>>*> achadas_;
+    std::vector<size_t> escolha_;
     QString coluna_chave_;
     const std::vector<std::int64_t>& chaves_;
     const std::unordered_map<std::int64_t, std::int64_t>& posicao_;
