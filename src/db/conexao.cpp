@@ -119,6 +119,7 @@ QString Conexao::identidade() {
 Conexao::~Conexao() {
     // Never writes: whatever was not committed explicitly is left to the engine to undo. The
     // statements go before the attachment they belong to.
+    paralela_.aguarda();
     esquece_comandos();
     transacao_.reset();
     anexo_.reset();
@@ -146,6 +147,7 @@ void Conexao::fecha_conjuntos() {
 
 void Conexao::fecha() {
     if (!aberta()) return;
+    paralela_.aguarda();
     // Every handle is let go whatever the database answers, so that the connection can be
     // opened again; the first refusal is raised afterwards, of the kind it was.
     std::exception_ptr falha;
@@ -205,12 +207,14 @@ ITransaction* Conexao::transacao() {
 
 void Conexao::commit_retaining() {
     if (!transacao_ || em_unidade_ || simulacao_) return;
+    paralela_.aguarda();
     No_Contexto([&] { fb::Chama([&](ThrowStatusWrapper* st) { transacao_->commitRetaining(st); }); });
     confirmado();
 }
 
 void Conexao::commit() {
     if (!transacao_) return;
+    paralela_.aguarda();
     if (em_unidade_)
         throw Erro_Interno(QStringLiteral("Confirmação completa dentro de um registro no %1").arg(descricao()));
     if (simulacao_) {
@@ -232,6 +236,7 @@ void Conexao::commit() {
 
 void Conexao::rollback() {
     if (!transacao_) return;
+    paralela_.aguarda();
     em_unidade_ = false;
     linhas_da_unidade_.clear();
     try {
@@ -246,6 +251,7 @@ void Conexao::rollback() {
 }
 
 void Conexao::desfaz_transacao() {
+    paralela_.aguarda();
     linhas_da_unidade_.clear();
     if (transacao_) {
         try {
@@ -268,6 +274,7 @@ void Conexao::confirmado() {
 }
 
 void Conexao::esquece_comandos() {
+    paralela_.aguarda();
     comandos_.esvazia();
     colunas_.clear();
     chaves_.clear();

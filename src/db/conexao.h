@@ -20,6 +20,7 @@
 
 #include "db/colunas.h"
 #include "db/comandos_preparados.h"
+#include "db/fila_paralela.h"
 #include "db/posse.h"
 #include "db/valor.h"
 
@@ -27,6 +28,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -143,6 +145,13 @@ public:
     // Drops every prepared statement and the column and key lists read from the database. Done
     // by itself around each DDL statement and at its commit.
     void esquece_comandos();
+    // Runs `tarefa` on the connection's reading thread, after the tasks given before it, and
+    // returns at once. A task reads through statements of its own (never one `comando()` keeps)
+    // on the transaction open when it was given; the engine takes one call of a connection at a
+    // time. Every end of the transaction (commit, commit-retaining, rollback, disconnection) and
+    // every DDL statement first waits for the tasks given.
+    std::future<void> em_paralelo(std::function<void()> tarefa) { return paralela_.envia(std::move(tarefa)); }
+
     // Runs `sql` and hands every row to `linha`.
     void executa(const QString& sql, const std::vector<Valor>& parametros,
                  const std::function<void(std::vector<Valor>&)>& linha = {});
@@ -189,6 +198,7 @@ private:
     std::unordered_map<QString, std::vector<ColunaBanco>> colunas_;
     std::unordered_map<QString, std::vector<QString>> chaves_;
     std::vector<Fechavel*> conjuntos_;
+    Fila_Paralela paralela_;
 };
 
 // Converts a database column description into the kinds of the fixed column lists.

@@ -37,18 +37,38 @@ Leitura_Em_Lotes::Leitura_Em_Lotes(Conexao& conexao, const QString& sql, std::ve
       coluna_chave_(std::move(coluna_chave)),
       chaves_(chaves),
       posicao_(posicao) {
-    parametros_.resize(kLote);
     // with its lookups joined in memory, the batch's own text may no longer ask what they ask
-    if (juncoes.empty() || sql.contains(u'?'))
-        parametros_.insert(parametros_.end(), proprios_.begin(), proprios_.end());
+    lista_com_proprios_ = juncoes.empty() || sql.contains(u'?');
     for (Juncao_Em_Memoria& juncao : juncoes) {
         Pesquisa& pesquisa = pesquisas_.emplace_back();
         pesquisa.juncao = std::move(juncao);
     }
+    conexao_.registra(this);
+}
+
+Leitura_Em_Lotes::~Leitura_Em_Lotes() {
+    if (lendo_.valid()) lendo_.wait();
+    conexao_.remove(this);
+}
+
+void Leitura_Em_Lotes::fecha() {
+    if (lendo_.valid()) lendo_.wait();
+    lendo_ = {};
+    comando_.reset();
+}
+
+fb::Comando& Leitura_Em_Lotes::comando() {
+    if (comando_) return *comando_;
+    // its own statement: the connection's cache may drop one it keeps while the other thread reads
+    comando_ = std::make_unique<fb::Comando>(conexao_.anexo(), conexao_.transacao(), sql_, conexao_.lado());
+    coluna_ = Indice_Do_Campo(comando_->saida().campos, coluna_chave_);
+    if (coluna_ < 0) throw Coluna_Nao_Lida(QStringLiteral("Leitura em lotes"), coluna_chave_);
+    if (!pesquisas_.empty() && origens_.empty()) prepara_juncoes();
+    return *comando_;
 }
 
 void Leitura_Em_Lotes::prepara_juncoes() {
-    const auto& campos = conexao_.comando(sql_).saida().campos;
+    const auto& campos = comando_->saida().campos;
     for (Pesquisa& pesquisa : pesquisas_) {
         const Juncao_Em_Memoria& juncao = pesquisa.juncao;
         pesquisa.coluna = Indice_Do_Campo(campos, juncao.coluna);
@@ -124,22 +144,25 @@ void Leitura_Em_Lotes::junta(std::vector<Valor>& linha, std::vector<std::vector<
     }
 }
 
-void Leitura_Em_Lotes::le_lote(std::int64_t inicio) {
-    if (!pesquisas_.empty() && origens_.empty()) prepara_juncoes();
-    inicio_ = inicio;
-    fim_ = std::min<std::int64_t>(inicio + kLote, static_cast<std::int64_t>(chaves_.size()));
+void Leitura_Em_Lotes::define_lote(Lote& lote, std::int64_t inicio) const {
+    lote.inicio = inicio;
+    lote.fim = std::min<std::int64_t>(inicio + kLote, static_cast<std::int64_t>(chaves_.size()));
     // a short last batch repeats its last key: one statement, prepared once, serves every batch
+    lote.parametros.resize(kLote);
     for (std::int64_t i = 0; i < kLote; ++i)
-        parametros_[static_cast<size_t>(i)] = Valor(chaves_[static_cast<size_t>(std::min(inicio_ + i, fim_ - 1))]);
-    const int coluna = Indice_Do_Campo(conexao_.comando(sql_).saida().campos, coluna_chave_);
-    if (coluna < 0) throw Coluna_Nao_Lida(QStringLiteral("Leitura em lotes"), coluna_chave_);
-    grupos_.assign(static_cast<size_t>(fim_ - inicio_), {});
-    conexao_.executa(sql_, parametros_, [&](std::vector<Valor>& linha) {
-        const Valor& chave = linha[static_cast<size_t>(coluna)];
+        lote.parametros[static_cast<size_t>(i)] =
+            Valor(chaves_[static_cast<size_t>(std::min(lote.inicio + i, lote.fim - 1))]);
+    if (lista_com_proprios_) lote.parametros.insert(lote.parametros.end(), proprios_.begin(), proprios_.end());
+}
+
+void Leitura_Em_Lotes::le(Lote& lote, Firebird::ITransaction* transacao) {
+    lote.grupos.assign(static_cast<size_t>(lote.fim - lote.inicio), {});
+    comando_->executa(transacao, lote.parametros, [&](std::vector<Valor>& linha) {
+        const Valor& chave = linha[static_cast<size_t>(coluna_)];
         if (chave.e_nulo()) return;
         const auto achada = posicao_.find(chave.inteiro64());
-        if (achada == posicao_.end() || achada->second < inicio_ || achada->second >= fim_) return;
-        auto& grupo = grupos_[static_cast<size_t>(achada->second - inicio_)];
+        if (achada == posicao_.end() || achada->second < lote.inicio || achada->second >= lote.fim) return;
+        auto& grupo = lote.grupos[static_cast<size_t>(achada->second - lote.inicio)];
         if (pesquisas_.empty())
             grupo.push_back(std::move(linha));
         else
@@ -147,14 +170,42 @@ void Leitura_Em_Lotes::le_lote(std::int64_t inicio) {
     });
 }
 
+void Leitura_Em_Lotes::le_lote(std::int64_t posicao) {
+    comando();
+    bool lido = false;
+    if (lendo_.valid()) {
+        std::future<void> lendo = std::move(lendo_);
+        // the batch read ahead starts where the current one ends, at or before `posicao`: it
+        // serves when it holds it, and only then is its failure the loop's
+        if (posicao < seguinte_.fim) {
+            lendo.get();
+            std::swap(atual_, seguinte_);
+            lido = true;
+        } else {
+            lendo.wait();
+        }
+    }
+    if (!lido) {
+        define_lote(atual_, posicao);
+        le(atual_, conexao_.transacao());
+    }
+    if (atual_.fim >= static_cast<std::int64_t>(chaves_.size())) return;
+    define_lote(seguinte_, atual_.fim);
+    Firebird::ITransaction* transacao = conexao_.transacao();
+    lendo_ = conexao_.em_paralelo([this, transacao] { le(seguinte_, transacao); });
+}
+
 bool Leitura_Em_Lotes::carrega(Cursor& destino, std::int64_t chave) {
     const auto achada = posicao_.find(chave);
     if (achada == posicao_.end() || achada->second <= ultima_) return false;
     const std::int64_t posicao = achada->second;
-    if (posicao >= fim_) le_lote(posicao);
+    if (posicao >= atual_.fim) le_lote(posicao);
     ultima_ = posicao;
     destino.fecha();
-    destino.abre_com(conexao_.comando(descricao_), grupos_[static_cast<size_t>(posicao - inicio_)]);
+    // rows described by the batch's own text (a copy of it, sharing its characters) take its statement
+    const bool proprio = descricao_.constData() == sql_.constData();
+    destino.abre_com(proprio ? *comando_ : conexao_.comando(descricao_),
+                     atual_.grupos[static_cast<size_t>(posicao - atual_.inicio)]);
     return true;
 }
 

@@ -11,11 +11,19 @@
 // rows in memory instead of by the engine, which looks each of them up through an index for every
 // row it reads: each is read whole once, and the rows take the columns of the per-record query
 // that describes them.
+//
+// While the loop works on a batch, the next one is read on the connection's reading thread
+// (`Conexao::em_paralelo`), through a statement of the reading's own: the origin is read on one
+// core while the destination is written on the other. A batch read ahead is used only when the
+// loop asks for one of its keys; a failure reading it is raised then, as the reading would have
+// raised it.
 
 #include "db/conjuntos.h"
 
 #include <QString>
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -33,7 +41,7 @@ struct Juncao_Em_Memoria {
     bool interna = false;
 };
 
-class Leitura_Em_Lotes {
+class Leitura_Em_Lotes : public Fechavel {
 public:
     static constexpr int kLote = 32;
 
@@ -47,13 +55,28 @@ public:
                      const std::vector<std::int64_t>& chaves,
                      const std::unordered_map<std::int64_t, std::int64_t>& posicao, QString descricao = {},
                      std::vector<Juncao_Em_Memoria> juncoes = {});
+    // Waits for the batch being read ahead.
+    ~Leitura_Em_Lotes() override;
+    Leitura_Em_Lotes(const Leitura_Em_Lotes&) = delete;
+    Leitura_Em_Lotes& operator=(const Leitura_Em_Lotes&) = delete;
 
     // Puts the rows of `chave` (none when the query has none) in `destino`. False, leaving
     // `destino` as it was, for a key the loop does not ask for, or one asked again or out of the
     // loop's order: the caller reads it on its own.
     bool carrega(Cursor& destino, std::int64_t chave);
 
+    // The connection's transaction ended or it is closing: the batch read ahead and the
+    // statement go (both come again when asked).
+    void fecha() override;
+
 private:
+    // Positions [inicio, fim) of `chaves_`, their statement's parameters and their rows by key.
+    struct Lote {
+        std::int64_t inicio = 0;
+        std::int64_t fim = 0;
+        std::vector<Valor> parametros;  // the batch's keys, then the query's own parameters
+        std::vector<std::vector<std::vector<Valor>>> grupos;
+    };
     // A lookup table in memory, and where its values go.
     struct Pesquisa {
         Juncao_Em_Memoria juncao;
@@ -66,15 +89,18 @@ private:
         size_t coluna = 0;
     };
 
-    void le_lote(std::int64_t inicio);
+    fb::Comando& comando();  // the batch's statement, prepared on first use with the lookups
+    void define_lote(Lote& lote, std::int64_t inicio) const;
+    void le(Lote& lote, Firebird::ITransaction* transacao);  // on either thread, never both at once
+    void le_lote(std::int64_t posicao);
     void prepara_juncoes();
     void junta(std::vector<Valor>& linha, std::vector<std::vector<Valor>>& grupo);
 
     Conexao& conexao_;
     QString sql_;
     QString descricao_;
-    std::vector<Valor> parametros_;  // the batch's keys, then the query's own parameters
-    std::vector<Valor> proprios_;    // the query's own parameters, for the lookups that ask them
+    std::vector<Valor> proprios_;      // the query's own parameters, for the lookups that ask them
+    bool lista_com_proprios_ = false;  // the batch's text asks them after its keys
     std::vector<Pesquisa> pesquisas_;
     std::vector<Origem_Coluna> origens_;  // one per column of `descricao_`; empty before the first batch
     bool colunas_distintas_ = false;      // no column of the batch goes to two columns of `descricao_`
@@ -84,10 +110,12 @@ private:
     QString coluna_chave_;
     const std::vector<std::int64_t>& chaves_;
     const std::unordered_map<std::int64_t, std::int64_t>& posicao_;
-    std::int64_t inicio_ = 0;  // the batch read: positions [inicio_, fim_) of `chaves_`
-    std::int64_t fim_ = 0;
+    std::unique_ptr<fb::Comando> comando_;
+    int coluna_ = -1;           // of the key, among the batch's columns
     std::int64_t ultima_ = -1;  // position of the last key handed out
-    std::vector<std::vector<std::vector<Valor>>> grupos_;  // rows of each key of the batch
+    Lote atual_;                // the batch the loop is in
+    Lote seguinte_;             // the next one, read ahead while `lendo_` is valid
+    std::future<void> lendo_;
 };
 
 }  // namespace unificacao::db

@@ -14,6 +14,9 @@
 #include <gmock/gmock.h>
 #include <ibase.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace unificacao;
 using namespace unificacao::db;
 using ::testing::HasSubstr;
@@ -150,6 +153,38 @@ TEST_F(Conexao_Banco, comando_repetido_e_o_ja_preparado_e_o_menos_usado_sai_alem
 
 // What a connection reads from the head of a statement: the table and kind of rows written, for
 // the rows counted per table, and DDL, which a dry run refuses.
+// Tasks on the connection's reading thread run one after another in the order given, a failure
+// stays with its task, and nothing ends the transaction while one still runs.
+TEST_F(Conexao_Banco, tarefas_em_paralelo_na_ordem_e_cada_fim_da_transacao_espera_por_elas) {
+    std::vector<int> feitas;  // written by the reading thread only until each wait below
+    const auto tarefa = [&](int n) {
+        return destino_->em_paralelo([&feitas, n] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            feitas.push_back(n);
+        });
+    };
+    tarefa(1);
+    std::future<void> falha = destino_->em_paralelo([] { throw Erro(QStringLiteral("falha da tarefa")); });
+    tarefa(2);
+    EXPECT_THROW(falha.get(), Erro);
+    const std::vector<std::pair<const char*, std::function<void()>>> fins = {
+        {"commit-retaining", [&] { destino_->commit_retaining(); }},
+        {"commit", [&] { destino_->commit(); }},
+        {"rollback", [&] { destino_->rollback(); }},
+        {"ddl", [&] { destino_->executa("CREATE TABLE TAREFA (X INTEGER)", {}); }},
+        {"desconexão", [&] { destino_->fecha(); }},
+    };
+    int n = 2;
+    for (const auto& [nome, fim] : fins) {
+        SCOPED_TRACE(nome);
+        destino_->transacao();  // each one ends an open transaction
+        tarefa(++n);
+        fim();
+        ASSERT_EQ(feitas.size(), static_cast<size_t>(n));
+    }
+    EXPECT_EQ(feitas, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
 TEST(Leitor_Sql, tabela_e_tipo_da_escrita_e_ddl_pela_cabeca_do_comando) {
     struct Caso {
         const char* sql;

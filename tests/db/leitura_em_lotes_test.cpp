@@ -1,7 +1,10 @@
 #include "bancos_teste.h"
 
+#include "db/erro_banco.h"
 #include "db/firebird.h"
 #include "db/leitura_em_lotes.h"
+
+#include <firebird/Interface.h>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,18 @@ protected:
                                 "SELECT UNI_PK_UNIDADE, UNI_CODIGO_USUARIO_INC FROM SCA_UNIDADE "
                                 "WHERE UNI_CODIGO_USUARIO_INC IN (%1) AND UNI_FRACIONARIA = ? ORDER BY UNI_PK_UNIDADE",
                                 {Valor("N")}, "UNI_CODIGO_USUARIO_INC", chaves_, posicao_);
+    }
+
+    // Keys 1 to n, one unit each, the loop asking them in that order.
+    void um_por_chave(int n) {
+        std::map<int, int> linhas;
+        std::vector<std::int64_t> chaves;
+        for (int chave = 1; chave <= n; ++chave) {
+            linhas[chave] = 1;
+            chaves.push_back(chave);
+        }
+        insere_unidades(linhas);
+        laco(chaves);
     }
 
     static QString Chaves(Cursor& cursor) {
@@ -106,6 +121,57 @@ TEST_F(LeituraEmLotes, le_um_comando_por_lote) {
     }
     EXPECT_EQ(lidas, unidades_);
     EXPECT_EQ(fb::Comandos_Executados() - antes, 3u);
+}
+
+// The next batch is read on the connection's other thread while the loop works on the current
+// one: a failure there is the loop's only when it asks for a key of that batch, raised then as
+// the database's error; a key further on is read on its own, and the failure never shows.
+TEST_F(LeituraEmLotes, falha_do_lote_lido_adiante_so_quando_o_laco_chega_a_ele) {
+    um_por_chave(3 * Leitura_Em_Lotes::kLote);
+    // the row of key 40 (second batch) cannot be read: a division by zero
+    const QString sql = QStringLiteral(
+        "SELECT UNI_PK_UNIDADE, UNI_CODIGO_USUARIO_INC, 1 / (UNI_CODIGO_USUARIO_INC - 40) AS QUOCIENTE "
+        "FROM SCA_UNIDADE WHERE UNI_CODIGO_USUARIO_INC IN (%1) ORDER BY UNI_PK_UNIDADE");
+    for (const bool chega : {true, false}) {
+        SCOPED_TRACE(chega ? "chega ao lote" : "passa adiante");
+        Leitura_Em_Lotes leitura(*origem_, sql, {}, "UNI_CODIGO_USUARIO_INC", chaves_, posicao_);
+        Cursor cursor("CDS_ORIGEM4", *origem_);
+        for (std::int64_t chave = 1; chave <= Leitura_Em_Lotes::kLote; ++chave)
+            ASSERT_TRUE(leitura.carrega(cursor, chave));
+        if (chega) {
+            try {
+                leitura.carrega(cursor, 33);
+                FAIL() << "o lote com a divisão por zero foi entregue";
+            } catch (const Erro_Banco& e) {
+                EXPECT_TRUE(e.contem(isc_arith_except)) << e.what();
+            }
+        } else {
+            ASSERT_TRUE(leitura.carrega(cursor, 2 * Leitura_Em_Lotes::kLote + 1));
+            EXPECT_EQ(Chaves(cursor), QString::number(2 * Leitura_Em_Lotes::kLote + 1));
+        }
+    }
+}
+
+// The transaction's end and a new connection in the middle of the loop: the reading waits for
+// what it reads ahead, then reads again, through the connection as it is now.
+TEST_F(LeituraEmLotes, continua_depois_de_confirmar_ou_reconectar) {
+    const int n = 4 * Leitura_Em_Lotes::kLote;
+    um_por_chave(n);
+    Leitura_Em_Lotes leitura = nova_leitura();
+    Cursor cursor("CDS_ORIGEM4", *origem_);
+    const auto confere = [&](std::int64_t chave) {
+        ASSERT_TRUE(leitura.carrega(cursor, chave));
+        EXPECT_EQ(Chaves(cursor), QString::number(chave));
+    };
+    confere(1);
+    origem_->commit();
+    confere(Leitura_Em_Lotes::kLote + 1);
+    origem_->rollback();
+    confere(2 * Leitura_Em_Lotes::kLote + 1);
+    origem_->fecha();
+    origem_->abre();
+    confere(3 * Leitura_Em_Lotes::kLote + 1);
+    confere(n);
 }
 
 }  // namespace
