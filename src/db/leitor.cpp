@@ -11,11 +11,43 @@ Leitor::Leitor(QString nome, Conexao& conexao) : nome_(std::move(nome)), conexao
 }
 
 Leitor::~Leitor() {
+    espera();
     conexao_.remove(this);
     comando_.reset();
 }
 
+void Leitor::espera() noexcept {
+    if (lendo_.valid()) lendo_.wait();
+    lendo_ = {};
+}
+
+void Leitor::le_adiante() {
+    Firebird::ITransaction* transacao = conexao_.transacao();
+    lendo_ = conexao_.em_paralelo([this, transacao] {
+        Lidas& lidas = seguintes_;
+        lidas.quantas = 0;
+        lidas.fim = false;
+        lidas.falha = nullptr;
+        try {
+            while (lidas.quantas < kAdiante) {
+                if (lidas.linhas.size() <= lidas.quantas) lidas.linhas.resize(lidas.quantas + 1);
+                if (!comando_->proxima(transacao, lidas.linhas[lidas.quantas])) {
+                    lidas.fim = true;
+                    return;
+                }
+                ++lidas.quantas;
+            }
+        } catch (...) {
+            lidas.falha = std::current_exception();
+        }
+    });
+}
+
 void Leitor::abre(const QString& sql, const std::vector<Valor>& parametros) {
+    espera();
+    atuais_ = {};
+    seguintes_ = {};
+    proxima_ = 0;
     comando_.reset();
     estado_ = Estado::Fechado;
     linha_.clear();
@@ -26,6 +58,7 @@ void Leitor::abre(const QString& sql, const std::vector<Valor>& parametros) {
     for (size_t i = 0; i < campos.size(); ++i) por_nome_.emplace(campos[i].nome.toUpper(), static_cast<int>(i));
     comando_->abre_cursor(conexao_.transacao(), parametros);
     estado_ = Estado::Aberto;
+    le_adiante();
 }
 
 bool Leitor::proxima() {
@@ -37,13 +70,24 @@ bool Leitor::proxima() {
             throw Erro_Interno(QStringLiteral("%1 foi fechado antes do fim da leitura: a transação do %2 terminou")
                            .arg(nome_, conexao_.descricao()));
     }
-    if (comando_->proxima(conexao_.transacao(), linha_)) return true;
-    estado_ = Estado::Terminado;
-    linha_.clear();
-    return false;
+    while (proxima_ == atuais_.quantas) {
+        if (atuais_.falha) std::rethrow_exception(atuais_.falha);
+        if (atuais_.fim) {
+            estado_ = Estado::Terminado;
+            linha_.clear();
+            return false;
+        }
+        lendo_.get();
+        std::swap(atuais_, seguintes_);
+        proxima_ = 0;
+        if (!atuais_.fim && !atuais_.falha) le_adiante();
+    }
+    linha_.swap(atuais_.linhas[proxima_++]);  // the row's room goes back to the next reading
+    return true;
 }
 
 void Leitor::fecha() {
+    espera();
     if (comando_) comando_->fecha_cursor();
     comando_.reset();
     if (estado_ == Estado::Aberto) estado_ = Estado::Interrompido;

@@ -7,6 +7,8 @@
 #include "db/valor.h"
 
 #include <QString>
+#include <exception>
+#include <future>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -20,10 +22,17 @@ class Comando;
 // The statement is prepared for the reader alone (the connection's cache may drop or run its own
 // statements meanwhile). A full commit, rollback or disconnection of the connection closes it; a
 // reader closed that way refuses to go on rather than end the loop early.
+//
+// The rows are read ahead, a few dozen at a time, on the connection's reading thread
+// (`Conexao::em_paralelo`) while the loop works on those read before: the origin is read on one
+// core while the destination is written on the other. A failure reading a row is raised when the
+// loop asks for that row, as it would have been without the reading ahead.
 class Leitor : public Fechavel {
 public:
+    static constexpr size_t kAdiante = 64;  // rows read ahead at a time
+
     Leitor(QString nome, Conexao& conexao);
-    ~Leitor() override;
+    ~Leitor() override;  // waits for the rows being read ahead
     Leitor(const Leitor&) = delete;
     Leitor& operator=(const Leitor&) = delete;
 
@@ -45,11 +54,26 @@ public:
     const fb::Comando& comando() const;
 
 private:
+    // Rows read at one time: the first `quantas` of `linhas` (the others keep their room for the
+    // next time), then the end of the query or the failure that stopped the reading.
+    struct Lidas {
+        std::vector<std::vector<Valor>> linhas;
+        size_t quantas = 0;
+        bool fim = false;
+        std::exception_ptr falha;
+    };
+    void le_adiante();  // the next rows, into `seguintes_`, on the connection's thread
+    void espera() noexcept;
+
     QString nome_;
     Conexao& conexao_;
     std::unique_ptr<fb::Comando> comando_;
     std::unordered_map<QString, int> por_nome_;
     std::vector<Valor> linha_;
+    Lidas atuais_;        // the rows the loop is in
+    size_t proxima_ = 0;  // of `atuais_`
+    Lidas seguintes_;     // being read while `lendo_` is valid
+    std::future<void> lendo_;
     enum class Estado { Fechado, Aberto, Terminado, Interrompido } estado_ = Estado::Fechado;
 };
 

@@ -1,9 +1,11 @@
 #include "bancos_teste.h"
 
 #include "db/conjuntos.h"
+#include "db/erro_banco.h"
 #include "db/leitor.h"
 #include "util/erro.h"
 
+#include <firebird/Interface.h>
 #include <gmock/gmock.h>
 
 using namespace unificacao;
@@ -65,6 +67,27 @@ TEST_F(Leitores, anda_junto_de_outros_comandos_e_recusa_seguir_depois_do_fim_da_
     leitor.abre("SELECT COUNT(*) FROM SCA_TIPO WHERE TIP_DESCRICAO = 'OUTRO'");
     ASSERT_TRUE(leitor.proxima());
     EXPECT_EQ(leitor.valor(0).inteiro(), 1);
+}
+
+// Rows are read ahead a few dozen at a time: every row comes in its order across those readings,
+// and a row that cannot be read fails when the loop asks for it, not before.
+TEST_F(Leitores, le_adiante_e_a_falha_de_uma_linha_chega_quando_o_laco_pede_essa_linha) {
+    const int falha = 2 * static_cast<int>(Leitor::kAdiante) + 10;
+    for (int i = 6; i <= falha + 5; ++i)
+        executa(*origem_, QStringLiteral("INSERT INTO SCA_TIPO VALUES (%1, 'CLI', 'TIPO %1')").arg(i));
+    Leitor leitor("CDS_ORIGEM3", *origem_);
+    leitor.abre(QStringLiteral("SELECT TIP_PK_TIPO, 1 / (TIP_PK_TIPO - %1) AS Q FROM SCA_TIPO ORDER BY TIP_PK_TIPO")
+                    .arg(falha));
+    for (int esperado = 1; esperado < falha; ++esperado) {
+        ASSERT_TRUE(leitor.proxima()) << esperado;
+        ASSERT_EQ(leitor.valor(0).inteiro(), esperado);
+    }
+    try {
+        leitor.proxima();
+        FAIL() << "a linha que não se lê foi entregue";
+    } catch (const Erro_Banco& e) {
+        EXPECT_TRUE(e.contem(isc_arith_except)) << e.what();
+    }
 }
 
 }  // namespace
