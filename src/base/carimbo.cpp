@@ -1,10 +1,26 @@
 #include "base/carimbo.h"
 
+#include <limits>
+
 namespace unificacao {
 
 Carimbo_Inclusao Carimbo_Agora() {
-    const QDateTime agora = QDateTime::currentDateTime();
-    return {db::Data_Hora(agora.date(), QTime(0, 0)), db::Data_Hora(QDate(1899, 12, 30), agora.time())};
+    // The local time costs microseconds to work out (the time zone's rules), once per record or
+    // more. The offset from UTC changes only on a whole second, so the local date and time are
+    // worked out once per second and the milliseconds since added (never past midnight).
+    thread_local qint64 segundo = std::numeric_limits<qint64>::min();
+    thread_local QDate data;
+    thread_local QTime hora;
+    const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+    const qint64 este = agora / 1000;  // the epoch is far behind: never negative
+    if (este != segundo) {
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(este * 1000, Qt::LocalTime);
+        data = local.date();
+        hora = local.time();
+        segundo = este;
+    }
+    return {db::Data_Hora(data, QTime(0, 0)),
+            db::Data_Hora(QDate(1899, 12, 30), hora.addMSecs(static_cast<int>(agora - este * 1000)))};
 }
 
 }  // namespace unificacao
