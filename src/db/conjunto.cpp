@@ -424,13 +424,9 @@ void ConjuntoMemoria::carrega(Conexao& conexao, const QString& sql, const std::v
 }
 
 void ConjuntoMemoria::carrega_linhas(const fb::Comando& comando, const Conexao& conexao,
-                                     std::vector<std::vector<Valor>>& linhas) {
+                                     const std::vector<std::string>& linhas) {
     prepara_carga(comando, conexao, nullptr);
-    std::string codificada;
-    for (const std::vector<Valor>& linha : linhas) {
-        Codifica(linha, codificada);
-        linhas_.push_back(codificada);
-    }
+    for (const std::string& linha : linhas) linhas_.push_back(linha);
     carregado();
 }
 

@@ -113,8 +113,8 @@ protected:
     // kept, in list order, and a listed column the result lacks is an error naming it.
     void carrega(Conexao& conexao, const QString& sql, const std::vector<Valor>& parametros,
                  const TabelaFixa* fixa = nullptr);
-    // Holds `linhas`, rows `comando` read elsewhere (all its columns, in its order).
-    void carrega_linhas(const fb::Comando& comando, const Conexao& conexao, std::vector<std::vector<Valor>>& linhas);
+    // Holds `linhas`, rows `comando` read elsewhere (all its columns, in its order), already encoded.
+    void carrega_linhas(const fb::Comando& comando, const Conexao& conexao, const std::vector<std::string>& linhas);
     void esvazia();
     void desativa();
     void descreve(const fb::Comando& comando, const Conexao& conexao, const TabelaFixa* fixa);

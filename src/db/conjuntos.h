@@ -49,8 +49,9 @@ class Cursor : public ConjuntoMemoria {
 public:
     Cursor(QString nome, Conexao& conexao);
     void abre(const QString& sql, const std::vector<Valor>& parametros = {});
-    // Holds `linhas`, rows `comando` read on this cursor's connection (see Leitura_Agrupada).
-    void abre_com(const fb::Comando& comando, std::vector<std::vector<Valor>>& linhas) {
+    // Holds `linhas`, rows `comando` read on this cursor's connection and encoded (`Codifica`)
+    // elsewhere (see Leitura_Em_Lotes).
+    void abre_com(const fb::Comando& comando, const std::vector<std::string>& linhas) {
         carrega_linhas(comando, conexao_, linhas);
     }
     void fecha();

@@ -98,14 +98,10 @@ void Leitura_Em_Lotes::prepara_juncoes() {
                                    .arg(achadas.size()));
         origens_.push_back(achadas.front());
     }
-    std::vector<size_t> da_leitura;
-    for (const Origem_Coluna& origem : origens_)
-        if (origem.pesquisa < 0) da_leitura.push_back(origem.coluna);
-    std::sort(da_leitura.begin(), da_leitura.end());
-    colunas_distintas_ = std::adjacent_find(da_leitura.begin(), da_leitura.end()) == da_leitura.end();
+    juntada_.resize(origens_.size());
 }
 
-void Leitura_Em_Lotes::junta(std::vector<Valor>& linha, std::vector<std::vector<Valor>>& grupo) {
+void Leitura_Em_Lotes::junta(const std::vector<Valor>& linha, std::vector<std::string>& grupo) {
     // the lookup rows each join finds for the row; none for a left join without match
     std::vector<const std::vector<std::vector<Valor>>*>& achadas = achadas_;
     achadas.assign(pesquisas_.size(), nullptr);
@@ -117,24 +113,18 @@ void Leitura_Em_Lotes::junta(std::vector<Valor>& linha, std::vector<std::vector<
         }
         if (!achadas[p] && pesquisas_[p].juncao.interna) return;
     }
-    // one row per combination of the rows found, as the engine's join gives them; with one (the
-    // lookups' keys are their tables' keys) the row's own values are moved into it
-    const bool uma = colunas_distintas_ &&
-                     std::all_of(achadas.begin(), achadas.end(), [](const auto* a) { return !a || a->size() == 1; });
+    // one row per combination of the rows found, as the engine's join gives them
     std::vector<size_t>& escolha = escolha_;
     escolha.assign(pesquisas_.size(), 0);
     for (;;) {
-        std::vector<Valor> juntada;
-        juntada.reserve(origens_.size());
-        for (const Origem_Coluna& origem : origens_) {
-            if (origem.pesquisa < 0) {
-                juntada.push_back(uma ? std::move(linha[origem.coluna]) : linha[origem.coluna]);
-                continue;
-            }
+        for (size_t i = 0; i < origens_.size(); ++i) {
+            const Origem_Coluna& origem = origens_[i];
             const size_t p = static_cast<size_t>(origem.pesquisa);
-            juntada.push_back(achadas[p] ? (*achadas[p])[escolha[p]][origem.coluna] : Valor());
+            juntada_[i] = origem.pesquisa < 0 ? linha[origem.coluna]
+                          : achadas[p]        ? (*achadas[p])[escolha[p]][origem.coluna]
+                                              : Valor();
         }
-        grupo.push_back(std::move(juntada));
+        Codifica(juntada_, grupo.emplace_back());
         size_t p = 0;
         for (; p < escolha.size(); ++p) {
             if (achadas[p] && ++escolha[p] < achadas[p]->size()) break;
@@ -164,7 +154,7 @@ void Leitura_Em_Lotes::le(Lote& lote, Firebird::ITransaction* transacao) {
         if (achada == posicao_.end() || achada->second < lote.inicio || achada->second >= lote.fim) return;
         auto& grupo = lote.grupos[static_cast<size_t>(achada->second - lote.inicio)];
         if (pesquisas_.empty())
-            grupo.push_back(std::move(linha));
+            Codifica(linha, grupo.emplace_back());
         else
             junta(linha, grupo);
     });

@@ -75,7 +75,7 @@ private:
         std::int64_t inicio = 0;
         std::int64_t fim = 0;
         std::vector<Valor> parametros;  // the batch's keys, then the query's own parameters
-        std::vector<std::vector<std::vector<Valor>>> grupos;
+        std::vector<std::vector<std::string>> grupos;  // encoded as the record sets hold them
     };
     // A lookup table in memory, and where its values go.
     struct Pesquisa {
@@ -94,7 +94,7 @@ private:
     void le(Lote& lote, Firebird::ITransaction* transacao);  // on either thread, never both at once
     void le_lote(std::int64_t posicao);
     void prepara_juncoes();
-    void junta(std::vector<Valor>& linha, std::vector<std::vector<Valor>>& grupo);
+    void junta(const std::vector<Valor>& linha, std::vector<std::string>& grupo);
 
     Conexao& conexao_;
     QString sql_;
@@ -103,10 +103,10 @@ private:
     bool lista_com_proprios_ = false;  // the batch's text asks them after its keys
     std::vector<Pesquisa> pesquisas_;
     std::vector<Origem_Coluna> origens_;  // one per column of `descricao_`; empty before the first batch
-    bool colunas_distintas_ = false;      // no column of the batch goes to two columns of `descricao_`
     // junta's scratch, kept from row to row: the lookup rows found and the combination being written
     std::vector<const std::vector<std::vector<Valor>>*> achadas_;
     std::vector<size_t> escolha_;
+    std::vector<Valor> juntada_;
     QString coluna_chave_;
     const std::vector<std::int64_t>& chaves_;
     const std::unordered_map<std::int64_t, std::int64_t>& posicao_;
