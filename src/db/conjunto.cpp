@@ -172,13 +172,14 @@ void Poe_Componente(std::string& chave, const Valor& v, TipoColuna tipo, Brancos
         chave.push_back('\0');
     } else if (E_Texto(tipo)) {
         chave.push_back('\1');
-        QString texto = util::Maiusculas(v.texto());
-        if (brancos == Brancos_Finais::Ignorados) {
-            qsizetype fim = texto.size();
+        // the upper-case text's own characters, after their count: a text already upper-case
+        // (the common case) is not copied
+        const QString texto = util::Maiusculas(v.texto());
+        qsizetype fim = texto.size();
+        if (brancos == Brancos_Finais::Ignorados)
             while (fim > 0 && texto[fim - 1] == u' ') --fim;
-            texto.truncate(fim);
-        }
-        chave += texto.toStdString();
+        Poe_Varint(chave, static_cast<std::uint64_t>(fim));
+        chave.append(reinterpret_cast<const char*>(texto.utf16()), static_cast<size_t>(fim) * sizeof(char16_t));
     } else if (E_Numero(tipo)) {
         chave.push_back('\2');
         try {
@@ -399,7 +400,7 @@ void ConjuntoMemoria::esvazia() {
     fim_ = true;
     atual_decodificada_ = -1;
     vista_linha_ = -1;
-    indices_.clear();
+    invalida_indices();
     ++versao_;
 }
 
@@ -504,7 +505,8 @@ std::string ConjuntoMemoria::chave(const Indice& indice, const std::vector<Valor
 std::string ConjuntoMemoria::chave_da_linha(const Indice& indice, int linha) const {
     // only the key's columns are built; the others are stepped over
     const char* p = linhas_[static_cast<size_t>(linha)].data();
-    std::vector<Valor> chaves(indice.colunas.size());
+    std::vector<Valor>& chaves = chaves_da_linha_;
+    chaves.assign(indice.colunas.size(), Valor());
     const int ultima = *std::max_element(indice.colunas.begin(), indice.colunas.end());
     for (int c = 0; c <= ultima; ++c) {
         if (std::find(indice.colunas.begin(), indice.colunas.end(), c) == indice.colunas.end()) {
@@ -519,6 +521,17 @@ std::string ConjuntoMemoria::chave_da_linha(const Indice& indice, int linha) con
 }
 
 ConjuntoMemoria::Indice& ConjuntoMemoria::indice(const QString& colunas, Brancos_Finais brancos) {
+    // the same text (by its address, as for column names) asked again, locate after locate
+    for (const Indice_Visto& visto : indices_vistos_)
+        if (visto.indice && visto.geracao == geracao_indices_ && visto.brancos == brancos &&
+            visto.colunas.constData() == colunas.constData() && visto.colunas.size() == colunas.size())
+            return *visto.indice;
+    Indice& achado = procura_indice(colunas, brancos);
+    indices_vistos_[proximo_visto_++ % indices_vistos_.size()] = {colunas, brancos, &achado, geracao_indices_};
+    return achado;
+}
+
+ConjuntoMemoria::Indice& ConjuntoMemoria::procura_indice(const QString& colunas, Brancos_Finais brancos) {
     const QString nome = colunas.toUpper();
     // the two ways of comparing keep indexes of their own
     const QString chave_indice = brancos == Brancos_Finais::Ignorados ? nome + QStringLiteral("|RTRIM") : nome;
@@ -529,7 +542,7 @@ ConjuntoMemoria::Indice& ConjuntoMemoria::indice(const QString& colunas, Brancos
     for (const QString& parte : nome.split(u';')) {
         const int i = indice_coluna(parte.trimmed());
         if (i < 0) {
-            indices_.erase(chave_indice);
+            indices_.erase(chave_indice);  // the empty entry just made: no index handed out goes
             throw Coluna_Nao_Lida(nome_, parte.trimmed());
         }
         novo->colunas.push_back(i);
@@ -540,7 +553,10 @@ ConjuntoMemoria::Indice& ConjuntoMemoria::indice(const QString& colunas, Brancos
     return *indice;
 }
 
-void ConjuntoMemoria::invalida_indices() { indices_.clear(); }
+void ConjuntoMemoria::invalida_indices() {
+    indices_.clear();
+    ++geracao_indices_;
+}
 
 void ConjuntoMemoria::indexa(int linha) {
     for (auto& [nome, indice] : indices_) indice->linhas.emplace(Hash_Chave(chave_da_linha(*indice, linha)), linha);

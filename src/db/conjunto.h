@@ -153,6 +153,7 @@ private:
     std::string chave(const Indice& indice, const std::vector<Valor>& valores) const;
     std::string chave_da_linha(const Indice& indice, int linha) const;
     Indice& indice(const QString& colunas, Brancos_Finais brancos);
+    Indice& procura_indice(const QString& colunas, Brancos_Finais brancos);
     void invalida_indices();
     void indexa(int linha);
 
@@ -197,6 +198,17 @@ private:
     mutable std::vector<Valor> vista_;    // last row read through valor()
     mutable int vista_linha_ = -1;
     std::unordered_map<QString, std::unique_ptr<Indice>> indices_;
+    std::uint64_t geracao_indices_ = 0;  // counts the times `indices_` was emptied
+    // Indexes asked for lately, by the address of their column list's text (see Nome_Visto).
+    struct Indice_Visto {
+        QString colunas;
+        Brancos_Finais brancos = Brancos_Finais::Contam;
+        Indice* indice = nullptr;
+        std::uint64_t geracao = 0;
+    };
+    std::array<Indice_Visto, 4> indices_vistos_;
+    size_t proximo_visto_ = 0;
+    mutable std::vector<Valor> chaves_da_linha_;  // chave_da_linha's scratch
     quint64 versao_ = 0;
 };
 

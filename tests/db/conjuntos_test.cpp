@@ -184,9 +184,11 @@ TEST_F(Conjuntos, restricao_vale_ate_ser_trocada) {
             "INSERT INTO SCA_TIPO VALUES (2, 'FOR', 'ATACADO');"
             "INSERT INTO SCA_TIPO VALUES (3, 'FOR', 'SERVICOS')");
     TabelaPesquisa tbl("TBL_TIPO", *destino_, tabelas::SCA_TIPO);
+    // the same column list (one text, asked again) locates among the rows held at the time
+    const QString descricao = QStringLiteral("TIP_DESCRICAO");
     tbl.restringe("TIP_TIPO = 'FOR'");
     EXPECT_EQ(tbl.quantidade(), 2);
-    EXPECT_TRUE(tbl.localiza("TIP_DESCRICAO", {"ATACADO"}));
+    EXPECT_TRUE(tbl.localiza(descricao, {"ATACADO"}));
     EXPECT_EQ(tbl.campo("TIP_PK_TIPO").inteiro(), 2);
 
     destino_->commit();  // closes the table; reopening keeps the restriction
@@ -197,6 +199,8 @@ TEST_F(Conjuntos, restricao_vale_ate_ser_trocada) {
 
     tbl.restringe("TIP_TIPO = 'CLI'");
     EXPECT_EQ(tbl.quantidade(), 1);
+    EXPECT_TRUE(tbl.localiza(descricao, {"ATACADO"}));
+    EXPECT_EQ(tbl.campo("TIP_PK_TIPO").inteiro(), 1);
     tbl.restringe("");
     EXPECT_EQ(tbl.quantidade(), 3);
     EXPECT_FALSE(tbl.vazio());
