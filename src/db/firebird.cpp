@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <atomic>
+#include <charconv>
 #include <cstring>
 
 using namespace Firebird;
@@ -125,16 +126,24 @@ const Layout& Comando::entrada_para(const std::vector<Valor>& parametros) {
         throw Erro_Interno(QStringLiteral("O comando espera %1 parâmetro(s) e recebeu %2: %3")
                                .arg(base.size()).arg(parametros.size()).arg(sql_));
     // Each value travels in its own type; the database converts to the column's type, so a
-    // value that does not fit is refused with the database's own message.
-    std::string forma;
-    std::vector<unsigned> comprimentos(parametros.size(), 0);
+    // value that does not fit is refused with the database's own message. The shape is built in
+    // the same room call after call; a statement run row after row keeps its shape and its layout.
+    std::string& forma = forma_;
+    forma.clear();
+    std::vector<unsigned>& comprimentos = comprimentos_;
+    comprimentos.assign(parametros.size(), 0);
+    const auto numero = [&forma](char tipo, long long n) {
+        char digitos[24];
+        forma += tipo;
+        forma.append(digitos, std::to_chars(digitos, digitos + sizeof digitos, n).ptr);
+    };
     for (size_t i = 0; i < parametros.size(); ++i) {
         const Valor& v = parametros[i];
         switch (v.tipo()) {
             case Valor::Tipo::Nulo: forma += 'n'; break;
             case Valor::Tipo::Inteiro: forma += 'i'; break;
             case Valor::Tipo::Real: forma += 'r'; break;
-            case Valor::Tipo::Decimal: forma += 'd' + std::to_string(v.escala_decimal()); break;
+            case Valor::Tipo::Decimal: numero('d', v.escala_decimal()); break;
             case Valor::Tipo::Data: forma += 'a'; break;
             case Valor::Tipo::Hora: forma += 'h'; break;
             case Valor::Tipo::DataHora: forma += 's'; break;
@@ -148,16 +157,15 @@ const Layout& Comando::entrada_para(const std::vector<Valor>& parametros) {
                 // a longer value travels at its own length, so the database refuses it naming both
                 if (bytes > comprimento) comprimento = bytes;
                 comprimentos[i] = comprimento;
-                forma += 't' + std::to_string(comprimento);
+                numero('t', comprimento);
                 break;
             }
         }
         forma += ',';
     }
-    auto& layout = entradas_[forma];
-    if (layout) return *layout;
-
-    Chama([&](ThrowStatusWrapper* st) {
+    if (ultima_entrada_ && *ultima_forma_ == forma) return *ultima_entrada_;
+    auto& [forma_guardada, layout] = *entradas_.try_emplace(forma).first;
+    if (!layout) Chama([&](ThrowStatusWrapper* st) {
         Posse<IMetadataBuilder> construtor(entrada_base_->meta->getBuilder(st));
         for (unsigned i = 0; i < parametros.size(); ++i) {
             const Valor& v = parametros[i];
@@ -184,6 +192,8 @@ const Layout& Comando::entrada_para(const std::vector<Valor>& parametros) {
         }
         layout = std::make_unique<Layout>(Posse<IMessageMetadata>(construtor->getMetadata(st)));
     });
+    ultima_forma_ = &forma_guardada;
+    ultima_entrada_ = layout.get();
     return *layout;
 }
 

@@ -127,6 +127,11 @@ private:
     std::unique_ptr<Layout> entrada_base_;
     std::unique_ptr<Layout> saida_;
     std::map<std::string, std::unique_ptr<Layout>> entradas_;  // per shape of the parameters
+    // entrada_para's scratch, kept from call to call: the shape of the parameters and their lengths
+    std::string forma_;
+    std::vector<unsigned> comprimentos_;
+    const std::string* ultima_forma_ = nullptr;  // key in `entradas_` of the layout last used
+    const Layout* ultima_entrada_ = nullptr;
     std::vector<std::int64_t> buffer_entrada_, buffer_saida_;
     Posse<Firebird::IResultSet> cursor_;  // the one abre_cursor opened
     std::optional<Escrita_Sql> escrita_;
