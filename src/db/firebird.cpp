@@ -143,7 +143,9 @@ const Layout& Comando::entrada_para(const std::vector<Valor>& parametros) {
             case Valor::Tipo::Nulo: forma += 'n'; break;
             case Valor::Tipo::Inteiro: forma += 'i'; break;
             case Valor::Tipo::Real: forma += 'r'; break;
-            case Valor::Tipo::Decimal: numero('d', v.escala_decimal()); break;
+            case Valor::Tipo::Decimal:
+                numero('d', v.escala_decimal());
+                break;
             case Valor::Tipo::Data: forma += 'a'; break;
             case Valor::Tipo::Hora: forma += 'h'; break;
             case Valor::Tipo::DataHora: forma += 's'; break;
@@ -165,33 +167,47 @@ const Layout& Comando::entrada_para(const std::vector<Valor>& parametros) {
     }
     if (ultima_entrada_ && *ultima_forma_ == forma) return *ultima_entrada_;
     auto& [forma_guardada, layout] = *entradas_.try_emplace(forma).first;
-    if (!layout) Chama([&](ThrowStatusWrapper* st) {
-        Posse<IMetadataBuilder> construtor(entrada_base_->meta->getBuilder(st));
-        for (unsigned i = 0; i < parametros.size(); ++i) {
-            const Valor& v = parametros[i];
-            auto define = [&](unsigned tipo, unsigned comprimento, int escala, int subtipo = 0) {
-                construtor->setType(st, i, tipo | 1u);
-                construtor->setSubType(st, i, subtipo);
-                construtor->setLength(st, i, comprimento);
-                construtor->setScale(st, i, escala);
-            };
-            switch (v.tipo()) {
-                case Valor::Tipo::Nulo: break;
-                case Valor::Tipo::Inteiro: define(SQL_INT64, 8, 0); break;
-                case Valor::Tipo::Real: define(SQL_DOUBLE, 8, 0); break;
-                case Valor::Tipo::Decimal: define(SQL_INT64, 8, -v.escala_decimal()); break;
-                case Valor::Tipo::Data: define(SQL_TYPE_DATE, sizeof(ISC_DATE), 0); break;
-                case Valor::Tipo::Hora: define(SQL_TYPE_TIME, sizeof(ISC_TIME), 0); break;
-                case Valor::Tipo::DataHora: define(SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP), 0); break;
-                case Valor::Tipo::Texto:
-                    if (base[i].tipo == SQL_BLOB) break;
-                    define(SQL_VARYING, comprimentos[i], 0);
-                    construtor->setCharSet(st, i, E_Texto(base[i].tipo) ? base[i].charset : kWin1252);
-                    break;
+    if (!layout)
+        Chama([&](ThrowStatusWrapper* st) {
+            Posse<IMetadataBuilder> construtor(entrada_base_->meta->getBuilder(st));
+            for (unsigned i = 0; i < parametros.size(); ++i) {
+                const Valor& v = parametros[i];
+                auto define = [&](unsigned tipo, unsigned comprimento, int escala, int subtipo = 0) {
+                    construtor->setType(st, i, tipo | 1u);
+                    construtor->setSubType(st, i, subtipo);
+                    construtor->setLength(st, i, comprimento);
+                    construtor->setScale(st, i, escala);
+                };
+                switch (v.tipo()) {
+                    case Valor::Tipo::Nulo:
+                        break;
+                    case Valor::Tipo::Inteiro:
+                        define(SQL_INT64, 8, 0);
+                        break;
+                    case Valor::Tipo::Real:
+                        define(SQL_DOUBLE, 8, 0);
+                        break;
+                    case Valor::Tipo::Decimal:
+                        define(SQL_INT64, 8, -v.escala_decimal());
+                        break;
+                    case Valor::Tipo::Data:
+                        define(SQL_TYPE_DATE, sizeof(ISC_DATE), 0);
+                        break;
+                    case Valor::Tipo::Hora:
+                        define(SQL_TYPE_TIME, sizeof(ISC_TIME), 0);
+                        break;
+                    case Valor::Tipo::DataHora:
+                        define(SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP), 0);
+                        break;
+                    case Valor::Tipo::Texto:
+                        if (base[i].tipo == SQL_BLOB) break;
+                        define(SQL_VARYING, comprimentos[i], 0);
+                        construtor->setCharSet(st, i, E_Texto(base[i].tipo) ? base[i].charset : kWin1252);
+                        break;
+                }
             }
-        }
-        layout = std::make_unique<Layout>(Posse<IMessageMetadata>(construtor->getMetadata(st)));
-    });
+            layout = std::make_unique<Layout>(Posse<IMessageMetadata>(construtor->getMetadata(st)));
+        });
     ultima_forma_ = &forma_guardada;
     ultima_entrada_ = layout.get();
     return *layout;
