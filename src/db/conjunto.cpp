@@ -387,7 +387,7 @@ void ConjuntoMemoria::define_colunas(std::vector<ColunaConjunto> colunas) {
     esvazia();
     descricao_ = {};
     colunas_ = std::move(colunas);
-    ++geracao_colunas_;
+    geracao_colunas_ = ++geracoes_;
     por_nome_.clear();
     for (size_t i = 0; i < colunas_.size(); ++i) por_nome_.emplace(colunas_[i].nome.toUpper(), static_cast<int>(i));
 }
@@ -445,12 +445,13 @@ void ConjuntoMemoria::prepara_carga(const fb::Comando& comando, const Conexao& c
         std::swap(descricao_, guardada->descricao);
         std::swap(colunas_, guardada->colunas);
         std::swap(por_nome_, guardada->por_nome);
-        ++geracao_colunas_;
+        // the columns it had: what was found by name for them holds again
+        std::swap(geracao_colunas_, guardada->geracao);
         return;
     }
     if (descricao_.preparacao != 0 && !colunas_.empty()) {
         if (anteriores_.size() >= kAnteriores) anteriores_.erase(anteriores_.begin());
-        anteriores_.push_back({std::move(descricao_), std::move(colunas_), std::move(por_nome_)});
+        anteriores_.push_back({std::move(descricao_), std::move(colunas_), std::move(por_nome_), geracao_colunas_});
     }
     descreve(comando, conexao, fixa);
 }

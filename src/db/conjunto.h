@@ -101,7 +101,8 @@ public:
 
     // Increases whenever rows change, so that views know when to refresh.
     quint64 versao() const { return versao_; }
-    // Changes whenever the columns are described anew (another statement loaded).
+    // Changes whenever the columns change (another statement loaded); the same number means the
+    // same columns: a statement loaded again after others takes back its own.
     std::uint64_t geracao_colunas() const { return geracao_colunas_; }
 
 protected:
@@ -160,7 +161,8 @@ private:
     QString nome_;
     bool ativo_ = false;
     std::vector<ColunaConjunto> colunas_;
-    std::uint64_t geracao_colunas_ = 0;
+    std::uint64_t geracao_colunas_ = 0;  // one per column list described: the same list keeps its own
+    std::uint64_t geracoes_ = 0;         // the last one given
     std::unordered_map<QString, int> por_nome_;
     // Names asked for lately, by the address of their text: the steps ask for the same columns by
     // the same literal names row after row, and a name found here (its text compared, not hashed)
@@ -185,6 +187,7 @@ private:
         Descricao descricao;
         std::vector<ColunaConjunto> colunas;
         std::unordered_map<QString, int> por_nome;
+        std::uint64_t geracao = 0;
     };
     std::vector<Descricao_Guardada> anteriores_;
     Linhas_Codificadas linhas_;
