@@ -167,8 +167,9 @@ public:
     db::Consulta QR_ORIG{QStringLiteral("QR_ORIG"), DB_ORIGEM};
     db::Consulta QR_DEST{QStringLiteral("QR_DEST"), DB_DESTINO};
     db::Consulta QR_PROXIMO{QStringLiteral("QR_PROXIMO"), DB_DESTINO};
-    // Keys of the rows a product takes one per origin row (see db::Chaves_Em_Bloco).
-    db::Chaves_Em_Bloco Chaves_Produto{QR_PROXIMO};
+    // Keys of the rows a record takes one per origin row: a product's prices, costs, taxation...,
+    // a client's or supplier's addresses and contacts (see db::Chaves_Em_Bloco).
+    db::Chaves_Em_Bloco Chaves_Bloco{QR_PROXIMO};
 
     db::Cursor CDS_ORIGEM1{QStringLiteral("CDS_ORIGEM1"), DB_ORIGEM};
     db::Cursor CDS_ORIGEM2{QStringLiteral("CDS_ORIGEM2"), DB_ORIGEM};

@@ -40,46 +40,8 @@ std::int32_t Proximo_Valor_Gerador(Consulta& QR_PROXIMO, const QString& gerador)
     return Chave_De_32_Bits(gerador, valor);
 }
 
-void Chaves_Reservadas::reserva(const std::vector<std::pair<QString, int>>& pedidos) {
-    QStringList colunas;
-    std::vector<Valor> quantidades;
-    std::vector<std::pair<QString, int>> feitos;
-    Conexao& conexao = qr_.conexao();
-    const bool simulacao = conexao.simulacao();
-    for (const auto& [gerador, quantidade] : pedidos) {
-        if (quantidade <= 0) continue;
-        Confere_Gerador(gerador);
-        colunas << QStringLiteral("GEN_ID(%1, CAST(? AS INTEGER))").arg(gerador);
-        quantidades.emplace_back(simulacao ? 0 : quantidade);
-        feitos.emplace_back(gerador, quantidade);
-    }
-    if (feitos.empty()) return;
-    qr_.fecha();
-    std::vector<std::int64_t> ultimos;
-    conexao.executa(QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE"),
-                    quantidades, [&](std::vector<Valor>& linha) {
-                        for (const Valor& v : linha) ultimos.push_back(v.inteiro64());
-                    });
-    for (size_t i = 0; i < feitos.size(); ++i) {
-        const auto& [gerador, quantidade] = feitos[i];
-        Faixa& faixa = faixas_[gerador];
-        if (simulacao) {
-            // the keys the calls one by one would have counted
-            faixa.proxima = conexao.proximo_valor_simulado(gerador, ultimos[i]);
-            for (int k = 1; k < quantidade; ++k) conexao.proximo_valor_simulado(gerador, ultimos[i]);
-        } else {
-            faixa.proxima = ultimos[i] - quantidade + 1;
-        }
-        Chave_De_32_Bits(gerador, faixa.proxima + quantidade - 1);
-        faixa.restantes = quantidade;
-    }
-}
-
-std::int32_t Chaves_Reservadas::proxima(const QString& gerador) {
-    const auto faixa = faixas_.find(gerador);
-    if (faixa == faixas_.end() || faixa->second.restantes == 0) return Proximo_Valor_Gerador(qr_, gerador);
-    --faixa->second.restantes;
-    return static_cast<std::int32_t>(faixa->second.proxima++);
+std::int32_t Proxima_Chave(Consulta& QR_PROXIMO, Fonte_Chaves* fonte, const QString& gerador) {
+    return fonte ? fonte->proxima(gerador) : Proximo_Valor_Gerador(QR_PROXIMO, gerador);
 }
 
 Chaves_Em_Bloco::Chaves_Em_Bloco(Consulta& QR_PROXIMO) : qr_(QR_PROXIMO) { qr_.conexao().registra(this); }

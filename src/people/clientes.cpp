@@ -263,12 +263,9 @@ void Inclui_Clientes(Base_Unificacao& base) {
             const db::Valor hora_inclusao = cds.campo(QStringLiteral("CLI_HR_INCLUSAO"));
             cds.aplica();
 
-            // every key the client's rows take, drawn at once
-            db::Chaves_Reservadas chaves(base.QR_PROXIMO);
-            const bool vincula = !fase.vinculos.existe(base, codigo);
-            fase.filhos.copia(base, codigo_origem, codigo, carimbo, {{kGeradorVinculoEmpresa, vincula ? 1 : 0}}, chaves);
+            fase.filhos.copia(base, codigo_origem, codigo, carimbo, base.Chaves_Bloco);
             fase.vinculos.inclui(base, codigo, base.contexto.Codigo_Empresa_Destino, data_inclusao, hora_inclusao,
-                                 &chaves);
+                                 &base.Chaves_Bloco);
             base.DB_DESTINO.commit_retaining();
             cds.reinicia_se_cheio();
         });

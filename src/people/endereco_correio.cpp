@@ -75,37 +75,12 @@ const QString kGeradorEnderecoCorreio = QStringLiteral("GEN_ECO_PK_ENDERECOCORRE
 
 std::int32_t Registra_Endereco_Correio(Base_Unificacao& base, const QString& endereco, const QString& bairro,
                                        const QString& cidade, const QString& uf, const QString& cep) {
-    db::Chaves_Reservadas chaves(base.QR_PROXIMO);
-    return Registra_Endereco_Correio(base, endereco, bairro, cidade, uf, cep, Carimbo_Agora(), chaves);
-}
-
-Previsao_Endereco_Correio Preve_Endereco_Correio(Base_Unificacao& base, const QString& endereco,
-                                                 const QString& bairro, const QString& cidade, const QString& uf,
-                                                 const QString& cep) {
-    const Texto_Endereco t = Texto_Do_Endereco(endereco, bairro, cidade, uf, cep);
-    Abre_Tabelas(base);
-    // a district or city the registry would create has no postal address yet: it is told apart by
-    // its name, as the lookup that would find it once created compares
-    auto chave = [](db::TabelaPesquisa& tbl, const char* nome, const char* pk, const QString& valor,
-                    db::Valor& achada) {
-        if (!tbl.localiza(QString::fromLatin1(nome), {valor})) return QStringLiteral("n:") + util::Maiusculas(valor);
-        achada = tbl.campo(QString::fromLatin1(pk));
-        return QStringLiteral("k:") + QString::number(achada.inteiro64());
-    };
-    db::Valor chave_bairro, chave_cidade;
-    const QString bairro_previsto = chave(base.TBL_BAIRRO, "BAI_NOME", "BAI_PK_BAIRRO", t.bairro, chave_bairro);
-    const QString cidade_prevista = chave(base.TBL_CIDADE, "CID_NOME", "CID_PK_CIDADE", t.cidade, chave_cidade);
-    const bool registrado = !chave_bairro.e_nulo() && !chave_cidade.e_nulo() &&
-                            base.TBL_ENDERECOCORREIO.localiza(kChaveEnderecoCorreio,
-                                                              {t.rua, chave_cidade, chave_bairro, t.cep});
-    // as the registry's locate compares: texts upper-cased, keys as numbers
-    return {!registrado, util::Maiusculas(t.rua) + u'\x1f' + cidade_prevista + u'\x1f' + bairro_previsto + u'\x1f' +
-                             util::Maiusculas(t.cep)};
+    return Registra_Endereco_Correio(base, endereco, bairro, cidade, uf, cep, Carimbo_Agora(), nullptr);
 }
 
 std::int32_t Registra_Endereco_Correio(Base_Unificacao& base, const QString& endereco, const QString& bairro,
                                        const QString& cidade, const QString& uf, const QString& cep,
-                                       const Carimbo_Inclusao& carimbo, db::Chaves_Reservadas& chaves) {
+                                       const Carimbo_Inclusao& carimbo, db::Fonte_Chaves* chaves) {
     const Texto_Endereco t = Texto_Do_Endereco(endereco, bairro, cidade, uf, cep);
     Abre_Tabelas(base);
 
@@ -148,7 +123,7 @@ std::int32_t Registra_Endereco_Correio(Base_Unificacao& base, const QString& end
     try {
         if (TBL_ENDERECOCORREIO.localiza(kChaveEnderecoCorreio, {t.rua, chave_cidade, chave_bairro, t.cep}))
             return TBL_ENDERECOCORREIO.campo(QStringLiteral("ECO_PK_ENDERECOCORREIO")).inteiro();
-        const std::int32_t chave = chaves.proxima(kGeradorEnderecoCorreio);
+        const std::int32_t chave = db::Proxima_Chave(base.QR_PROXIMO, chaves, kGeradorEnderecoCorreio);
         TBL_ENDERECOCORREIO.insere();
         TBL_ENDERECOCORREIO.define(QStringLiteral("ECO_PK_ENDERECOCORREIO"), chave);
         TBL_ENDERECOCORREIO.define(QStringLiteral("ECO_ENDERECO"), t.rua);

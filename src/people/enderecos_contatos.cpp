@@ -6,7 +6,6 @@
 #include "util/texto.h"
 
 #include <iterator>
-#include <unordered_set>
 
 namespace unificacao {
 
@@ -125,9 +124,8 @@ namespace {
 
 QString L(const char* nome) { return QString::fromUtf8(nome); }
 
-// The next key of the generator: from the keys the record drew ahead, when it did.
-std::int32_t Chave(Base_Unificacao& base, db::Chaves_Reservadas* chaves, const char* gerador) {
-    return chaves ? chaves->proxima(L(gerador)) : db::Proximo_Valor_Gerador(base.QR_PROXIMO, L(gerador));
+std::int32_t Chave(Base_Unificacao& base, db::Fonte_Chaves* chaves, const char* gerador) {
+    return db::Proxima_Chave(base.QR_PROXIMO, chaves, L(gerador));
 }
 
 // The columns a contact already written for its owner is found by.
@@ -169,29 +167,16 @@ Linhas_Origem Le_Do_Dono(db::Cursor& origem, const char* consulta, std::int32_t 
 
 void Escreve_Endereco(Base_Unificacao& base, const Familia_Endereco& familia, const std::vector<db::Valor>& linha,
                       const Colunas_Endereco& c, std::int32_t codigo_destino, const Carimbo_Inclusao& carimbo,
-                      db::Chaves_Reservadas& chaves, bool reservadas) {
+                      db::Fonte_Chaves* chaves) {
     auto texto = [&](int coluna) { return linha[static_cast<size_t>(coluna)].texto(); };
     const std::int32_t chave = Registra_Endereco_Correio(base, texto(c.rua), texto(c.bairro), texto(c.cidade),
                                                          texto(c.uf), texto(c.cep), carimbo, chaves);
-    Inclui_Endereco(base, familia, codigo_destino, texto(c.tipo), chave, texto(c.numero), carimbo,
-                    reservadas ? &chaves : nullptr);
-}
-
-// How many postal addresses the owner's addresses will create.
-int Enderecos_Correio_Novos(Base_Unificacao& base, const Linhas_Origem& linhas, const Colunas_Endereco& c) {
-    std::unordered_set<QString> novos;
-    for (const auto& linha : linhas) {
-        auto texto = [&](int coluna) { return linha[static_cast<size_t>(coluna)].texto(); };
-        const Previsao_Endereco_Correio p =
-            Preve_Endereco_Correio(base, texto(c.rua), texto(c.bairro), texto(c.cidade), texto(c.uf), texto(c.cep));
-        if (p.novo) novos.insert(p.identidade);
-    }
-    return static_cast<int>(novos.size());
+    Inclui_Endereco(base, familia, codigo_destino, texto(c.tipo), chave, texto(c.numero), carimbo, chaves);
 }
 
 void Escreve_Contatos(Base_Unificacao& base, const Familia_Contato& familia, const Linhas_Origem& linhas,
                       const Colunas_Contato& c, std::int32_t codigo_destino, const Carimbo_Inclusao& carimbo,
-                      db::Chaves_Reservadas* chaves) {
+                      db::Fonte_Chaves* chaves) {
     for (const auto& linha : linhas)
         Inclui_Contato(base, familia, codigo_destino, linha[static_cast<size_t>(c.tipo)].texto(),
                        linha[static_cast<size_t>(c.nome)].texto(), carimbo, chaves);
@@ -203,8 +188,7 @@ void Enderecos_Do_Dono(Base_Unificacao& base, const Familia_Endereco& familia, s
     auto& origem = base.CDS_ORIGEM2;
     const Linhas_Origem linhas = Le_Do_Dono(origem, familia.consulta_origem, codigo_origem);
     const Colunas_Endereco c = Colunas_De_Endereco(origem, familia);
-    db::Chaves_Reservadas sem_reserva(base.QR_PROXIMO);
-    for (const auto& linha : linhas) Escreve_Endereco(base, familia, linha, c, codigo_destino, carimbo, sem_reserva, false);
+    for (const auto& linha : linhas) Escreve_Endereco(base, familia, linha, c, codigo_destino, carimbo, nullptr);
     origem.fecha();
 }
 
@@ -213,17 +197,6 @@ void Contatos_Do_Dono(Base_Unificacao& base, const Familia_Contato& familia, std
     auto& origem = base.CDS_ORIGEM2;
     const Linhas_Origem linhas = Le_Do_Dono(origem, familia.consulta_origem, codigo_origem);
     Escreve_Contatos(base, familia, linhas, Colunas_De_Contato(origem, familia), codigo_destino, carimbo, nullptr);
-}
-
-// The keys a record will take, drawn in one statement. One the statement cannot draw (a generator
-// the destination lacks, say) is left to each row's own draw, which fails where and as it would.
-void Reserva(db::Chaves_Reservadas& chaves, const std::vector<std::pair<QString, int>>& pedidos) {
-    try {
-        chaves.reserva(pedidos);
-    } catch (const Encerra_Execucao&) {
-        throw;
-    } catch (const std::exception&) {
-    }
 }
 
 }  // namespace
@@ -238,30 +211,9 @@ void Copia_Contatos(Base_Unificacao& base, const Familia_Contato& familia, std::
     Contatos_Do_Dono(base, familia, codigo_origem, codigo_destino, Carimbo_Agora());
 }
 
-int Contatos_A_Gravar(Base_Unificacao& base, const Familia_Contato& familia, const Linhas_Origem& linhas,
-                      const Colunas_Contato& c, std::int32_t dono) {
-    db::ConjuntoInclusao& cds = base.*familia.conjunto;
-    cds.abre();
-    auto& tipos = base.TBL_TIPOCONTATO;
-    tipos.abre();
-    // Inclui_Contato's tests, the contacts before this one in the set as they will be then: the
-    // same type and name (letter case aside, as the set's locate compares) are written once
-    std::unordered_set<QString> escritos;
-    int quantidade = 0;
-    for (const auto& linha : linhas) {
-        const QString nome = linha[static_cast<size_t>(c.nome)].texto();
-        if (util::Apara(nome).isEmpty()) continue;
-        if (!tipos.localiza(QStringLiteral("TCO_CODIGO"), {linha[static_cast<size_t>(c.tipo)]})) continue;
-        const db::Valor tipo = tipos.campo(QStringLiteral("TCO_PK_TIPOCONTATO"));
-        if (cds.localiza(Chave_Repetido(familia), {dono, tipo, nome})) continue;
-        if (escritos.insert(QString::number(tipo.inteiro64()) + u'\x1f' + util::Maiusculas(nome)).second) ++quantidade;
-    }
-    return quantidade;
-}
-
 void Inclui_Endereco(Base_Unificacao& base, const Familia_Endereco& familia, std::int32_t dono, const QString& tipo,
                      std::int32_t chave_correio, const QString& numero, const Carimbo_Inclusao& carimbo,
-                     db::Chaves_Reservadas* chaves) {
+                     db::Fonte_Chaves* chaves) {
     db::ConjuntoInclusao& cds = base.*familia.conjunto;
     cds.abre();
     const QString numero_gravado = util::Apara(numero).isEmpty() ? QStringLiteral("S/N") : numero;
@@ -287,7 +239,7 @@ void Inclui_Endereco(Base_Unificacao& base, const Familia_Endereco& familia, std
 
 void Inclui_Contato(Base_Unificacao& base, const Familia_Contato& familia, std::int32_t dono,
                     const QString& codigo_tipo, const QString& nome, const Carimbo_Inclusao& carimbo,
-                    db::Chaves_Reservadas* chaves) {
+                    db::Fonte_Chaves* chaves) {
     if (util::Apara(nome).isEmpty()) return;
     db::ConjuntoInclusao& cds = base.*familia.conjunto;
     cds.abre();
@@ -343,13 +295,12 @@ bool Vinculos_Empresa::existe(Base_Unificacao& base, std::int32_t cliente) {
 
 void Vinculos_Empresa::inclui(Base_Unificacao& base, std::int32_t cliente, std::int32_t empresa,
                               const db::Valor& data_inclusao, const db::Valor& hora_inclusao,
-                              db::Chaves_Reservadas* chaves) {
+                              db::Fonte_Chaves* chaves) {
     if (existe(base, cliente)) return;
     auto& cds = base.CDS_DESTINO1;
     cds.insere();
     cds.define(QStringLiteral("CEM_PK_CLIEMPRESAMASTER"),
-               chaves ? chaves->proxima(kGeradorVinculoEmpresa)
-                      : db::Proximo_Valor_Gerador(base.QR_PROXIMO, kGeradorVinculoEmpresa));
+               db::Proxima_Chave(base.QR_PROXIMO, chaves, kGeradorVinculoEmpresa));
     cds.define(QStringLiteral("CEM_CODIGO_CLIENTE"), cliente);
     cds.define(QStringLiteral("CEM_CODIGO_EMPRESAMASTER"), empresa);
     cds.define(QStringLiteral("CEM_CODIGO_USUARIO_INC"), 0);
@@ -417,8 +368,7 @@ void Filhos_Da_Origem::pula(std::int32_t codigo_origem) {
 }
 
 void Filhos_Da_Origem::copia(Base_Unificacao& base, std::int32_t codigo_origem, std::int32_t codigo_destino,
-                             const Carimbo_Inclusao& carimbo, std::vector<std::pair<QString, int>> outras,
-                             db::Chaves_Reservadas& chaves) {
+                             const Carimbo_Inclusao& carimbo, db::Fonte_Chaves& chaves) {
     // the owner's rows from the walk, or by its own query when the walk never gives it
     auto le = [&](Filhos_Caminhados& caminho, const char* consulta, auto colunas_de) {
         if (auto linhas = caminho.de(codigo_origem)) return std::pair{std::move(*linhas), colunas_de(caminho)};
@@ -432,14 +382,8 @@ void Filhos_Da_Origem::copia(Base_Unificacao& base, std::int32_t codigo_origem, 
         le(contatos_, familia_contatos_.consulta_origem,
            [&](const auto& fonte) { return Colunas_De_Contato(fonte, familia_contatos_); });
 
-    outras.emplace_back(kGeradorEnderecoCorreio, Enderecos_Correio_Novos(base, enderecos, colunas_endereco));
-    outras.emplace_back(L(familia_enderecos_.gerador), static_cast<int>(enderecos.size()));
-    outras.emplace_back(L(familia_contatos_.gerador),
-                        Contatos_A_Gravar(base, familia_contatos_, contatos, colunas_contato, codigo_destino));
-    Reserva(chaves, outras);
-
     for (const auto& linha : enderecos)
-        Escreve_Endereco(base, familia_enderecos_, linha, colunas_endereco, codigo_destino, carimbo, chaves, true);
+        Escreve_Endereco(base, familia_enderecos_, linha, colunas_endereco, codigo_destino, carimbo, &chaves);
     Escreve_Contatos(base, familia_contatos_, contatos, colunas_contato, codigo_destino, carimbo, &chaves);
 }
 

@@ -77,22 +77,17 @@ struct Colunas_Contato {
     int tipo, nome;
 };
 
-// The origin contacts of one owner (read by the family's query) that Inclui_Contato would write
-// for `dono`: how many keys they take.
-int Contatos_A_Gravar(Base_Unificacao& base, const Familia_Contato& familia, const Linhas_Origem& linhas,
-                      const Colunas_Contato& colunas, std::int32_t dono);
-
 // One address: a blank house number becomes "S/N"; written, applied and committed. Its key comes
-// from `chaves` when the record drew them ahead.
+// from `chaves`, or from the generator when it is null.
 void Inclui_Endereco(Base_Unificacao& base, const Familia_Endereco& familia, std::int32_t dono, const QString& tipo,
                      std::int32_t chave_correio, const QString& numero, const Carimbo_Inclusao& carimbo,
-                     db::Chaves_Reservadas* chaves = nullptr);
+                     db::Fonte_Chaves* chaves = nullptr);
 // One contact: a blank name is not carried; a contact type code the destination lacks skips the
 // contact with a log line; a contact already written for the owner with the same type and name
 // (letter case aside) is not written twice.
 void Inclui_Contato(Base_Unificacao& base, const Familia_Contato& familia, std::int32_t dono,
                     const QString& codigo_tipo, const QString& nome, const Carimbo_Inclusao& carimbo,
-                    db::Chaves_Reservadas* chaves = nullptr);
+                    db::Fonte_Chaves* chaves = nullptr);
 
 inline void Inclui_Endereco_Cliente(Base_Unificacao& base, std::int32_t cliente, const QString& tipo,
                                     std::int32_t chave_correio, const QString& numero) {
@@ -126,9 +121,9 @@ public:
     explicit Vinculos_Empresa(std::int32_t codigos_por_bloco = kCodigosPorBloco) : por_bloco_(codigos_por_bloco) {}
     // Whether the destination links the code to a company already.
     bool existe(Base_Unificacao& base, std::int32_t cliente);
-    // As Inclui_Cliente_Empresa_Master; the key from `chaves` when the record drew it ahead.
+    // As Inclui_Cliente_Empresa_Master; the key from `chaves`, or from the generator when null.
     void inclui(Base_Unificacao& base, std::int32_t cliente, std::int32_t empresa, const db::Valor& data_inclusao,
-                const db::Valor& hora_inclusao, db::Chaves_Reservadas* chaves = nullptr);
+                const db::Valor& hora_inclusao, db::Fonte_Chaves* chaves = nullptr);
 
 private:
     std::int32_t por_bloco_;
@@ -170,13 +165,10 @@ class Filhos_Da_Origem {
 public:
     Filhos_Da_Origem(Base_Unificacao& base, const Familia_Endereco& enderecos, const Familia_Contato& contatos);
     // Copies the addresses, then the contacts, of origin owner `codigo_origem` to `codigo_destino`,
-    // as Copia_Enderecos and Copia_Contatos would. The keys of the rows it will write are drawn
-    // first, all in one statement with those the record asks besides (`outras`, generator and
-    // count), into `chaves`: the postal addresses to create and the contacts to write are counted
-    // before the first row is written.
+    // as Copia_Enderecos and Copia_Contatos would, the rows and the postal addresses taking their
+    // keys from `chaves`.
     void copia(Base_Unificacao& base, std::int32_t codigo_origem, std::int32_t codigo_destino,
-               const Carimbo_Inclusao& carimbo, std::vector<std::pair<QString, int>> outras,
-               db::Chaves_Reservadas& chaves);
+               const Carimbo_Inclusao& carimbo, db::Fonte_Chaves& chaves);
     // An origin owner the loop passes over.
     void pula(std::int32_t codigo_origem);
 

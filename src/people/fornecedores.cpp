@@ -93,8 +93,7 @@ void Inclui_Fornecedores(Base_Unificacao& base) {
             cds.grava();
             cds.aplica();
 
-            db::Chaves_Reservadas chaves(base.QR_PROXIMO);
-            filhos.copia(base, codigo_origem, codigo, carimbo, {}, chaves);
+            filhos.copia(base, codigo_origem, codigo, carimbo, base.Chaves_Bloco);
             base.DB_DESTINO.commit_retaining();
             cds.reinicia_se_cheio();
         });

@@ -118,7 +118,7 @@ void Inclui_Cadastro_Produto(Base_Unificacao& base) {
 
     auto& cds = base.CDS_ITEM;
     cds.insere();
-    const std::int32_t chave = base.Chaves_Produto.proxima(QStringLiteral("GEN_ITE_PK_ITEM"));
+    const std::int32_t chave = base.Chaves_Bloco.proxima(QStringLiteral("GEN_ITE_PK_ITEM"));
     if (subgrupo) Confere_16_Bits(cds, QStringLiteral("SCA_ITEM"), QStringLiteral("ITE_CODIGO_SUBGRUPO"), *subgrupo);
     if (marca) Confere_16_Bits(cds, QStringLiteral("SCA_ITEM"), QStringLiteral("ITE_CODIGO_MARCA"), *marca);
     cds.define(QStringLiteral("ITE_PK_ITEM"), chave);

@@ -81,7 +81,7 @@ void Grava_Custo(Base_Unificacao& base, std::int32_t local, const db::Valor& usu
     auto& cds = base.CDS_PRECOCUSTO;
     const auto& ctx = base.contexto;
     cds.define(QStringLiteral("HCL_PK_HISTORICOCUSTOLIQUIDO"),
-               base.Chaves_Produto.proxima(QStringLiteral("GEN_HCL_PK_HISTORICOCUSTO")));
+               base.Chaves_Bloco.proxima(QStringLiteral("GEN_HCL_PK_HISTORICOCUSTO")));
     cds.define(QStringLiteral("HCL_CODIGO_EMPRESA_MASTER"), ctx.Codigo_Empresa_Destino);
     cds.define(QStringLiteral("HCL_CODIGO_EMPRESA"), ctx.Codigo_Estab_Destino);
     for (const QString& coluna : {QStringLiteral("HCL_VLR_CUSTOLIQUIDO"), QStringLiteral("HCL_VLR_UNITARIO"),

@@ -96,8 +96,7 @@ void Inclui_Locais_Produto(Base_Unificacao& base) {
         }
 
         const Carimbo_Produto carimbo = Carimbo_Do_Produto(base);
-        const std::int32_t chave =
-            base.Chaves_Produto.proxima(QStringLiteral("GEN_ILE_PK_ITEMLOCALEMPRESA"));
+        const std::int32_t chave = base.Chaves_Bloco.proxima(QStringLiteral("GEN_ILE_PK_ITEMLOCALEMPRESA"));
         cds.insere();
         cds.define(QStringLiteral("ILE_PK_ITEMLOCALEMPRESA"), chave);
         cds.define(QStringLiteral("ILE_CODIGO_ITEMEMPRESA"), produto.Item_Empresa_Destino);

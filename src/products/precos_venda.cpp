@@ -70,7 +70,7 @@ void Grava_Preco(Base_Unificacao& base, std::int32_t tipo, const db::ConjuntoMem
     auto& cds = base.CDS_PRECOVENDA;
     const auto& ctx = base.contexto;
     cds.define(QStringLiteral("TPI_PK_TABELAPRECOITEMEMPRESA"),
-               base.Chaves_Produto.proxima(QStringLiteral("GEN_TPI_PK_TABELAPRITEMEMP")));
+               base.Chaves_Bloco.proxima(QStringLiteral("GEN_TPI_PK_TABELAPRITEMEMP")));
     cds.define(QStringLiteral("TPI_CODIGO_EMPRESA_MASTER"), ctx.Codigo_Empresa_Destino);
     cds.define(QStringLiteral("TPI_CODIGO_EMPRESA"), ctx.Codigo_Estab_Destino);
     cds.define(QStringLiteral("TPI_CODIGO_TIPOPRECO"), tipo);

@@ -302,7 +302,7 @@ void Inclui_Produto_Empresa(Base_Unificacao& base) {
 
     base.Atualiza_Contador(Contador::Produtos_Estab);
     const Carimbo_Produto carimbo = Carimbo_Do_Produto(base);
-    const std::int32_t chave = base.Chaves_Produto.proxima(QStringLiteral("GEN_IEM_PK_ITEMEMPRESA"));
+    const std::int32_t chave = base.Chaves_Bloco.proxima(QStringLiteral("GEN_IEM_PK_ITEMEMPRESA"));
     cds.insere();
     cds.define(QStringLiteral("IEM_PK_ITEMEMPRESA"), chave);
     cds.define(QStringLiteral("IEM_CODIGO_EMPRESA_MASTER"), base.contexto.Codigo_Empresa_Destino);

@@ -227,7 +227,7 @@ std::int32_t Soma_Saldo(Base_Unificacao& base, std::int32_t item_local, const db
     }
 
     auto& cds = base.CDS_SALDO;
-    const std::int32_t chave = base.Chaves_Produto.proxima(QStringLiteral("GEN_SIE_PK_SALDOITEMEMPRESA"));
+    const std::int32_t chave = base.Chaves_Bloco.proxima(QStringLiteral("GEN_SIE_PK_SALDOITEMEMPRESA"));
     cds.insere();
     cds.define(QStringLiteral("SIE_PK_SALDOITEMEMPRESA"), chave);
     cds.define(QStringLiteral("SIE_CODIGO_ITEMEMPRESA"), base.Produto.Item_Empresa_Destino);

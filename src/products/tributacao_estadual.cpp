@@ -132,7 +132,7 @@ void Inclui_Tributacao_Estadual_Produto(Base_Unificacao& base) {
 
         cds.insere();
         cds.define(QStringLiteral("ITI_PK_ITEMTRIBITEMEMPRESA"),
-                   base.Chaves_Produto.proxima(QStringLiteral("GEN_ITI_PK_ITEMTRIBITEMEMP")));
+                   base.Chaves_Bloco.proxima(QStringLiteral("GEN_ITI_PK_ITEMTRIBITEMEMP")));
         cds.define(QStringLiteral("ITI_CODIGO_EMPRESA"), base.contexto.Codigo_Estab_Destino);
         cds.define(QStringLiteral("ITI_CODIGO_ITEM"), base.Produto.Item_Destino);
         cds.define(QStringLiteral("ITI_CODIGO_ITEMEMPRESA"), base.Produto.Item_Empresa_Destino);

@@ -81,7 +81,7 @@ void Inclui_Tributacao_Federal_Produto(Base_Unificacao& base) {
 
         cds.insere();
         cds.define(QStringLiteral("TFE_PK_TRIBUTACAOFEDERAL"),
-                   base.Chaves_Produto.proxima(QStringLiteral("GEN_SCA_TRIBUTACAOFEDERAL_ID")));
+                   base.Chaves_Bloco.proxima(QStringLiteral("GEN_SCA_TRIBUTACAOFEDERAL_ID")));
         cds.define(QStringLiteral("TFE_CODIGO_EMPRESAMASTER"), base.contexto.Codigo_Empresa_Destino);
         cds.define(QStringLiteral("TFE_CODIGO_EMPRESA"), base.contexto.Codigo_Estab_Destino);
         cds.define(QStringLiteral("TFE_CODIGO_ITEM"), base.Produto.Item_Destino);

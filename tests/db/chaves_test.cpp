@@ -57,29 +57,6 @@ TEST_F(Chaves, max_mais_um_em_tabela_vazia_e_abaixo_da_faixa_reservada) {
 }
 
 
-TEST_F(Chaves, chaves_reservadas_sao_as_que_os_pedidos_um_a_um_dariam_tambem_na_simulacao) {
-    for (const bool simulacao : {false, true}) {
-        executa(*destino_, "SET GENERATOR GEN_ECL_PK_ENDERECOCLIENTE TO 10; SET GENERATOR GEN_CCI_PK_CONTATOCLIENTE TO 40");
-        reconecta(simulacao);
-        Consulta QR_PROXIMO("QR_PROXIMO", *destino_);
-        Chaves_Reservadas chaves(QR_PROXIMO);
-        // nothing reserved for a count of 0; more asked than reserved goes on one by one
-        chaves.reserva({{"GEN_ECL_PK_ENDERECOCLIENTE", 2}, {"GEN_CEM_EMPRESAMASTER", 0}, {"GEN_CCI_PK_CONTATOCLIENTE", 1}});
-        std::vector<int> dadas;
-        for (const char* gerador : {"GEN_ECL_PK_ENDERECOCLIENTE", "GEN_CCI_PK_CONTATOCLIENTE", "GEN_ECL_PK_ENDERECOCLIENTE",
-                                    "GEN_ECL_PK_ENDERECOCLIENTE", "GEN_CCI_PK_CONTATOCLIENTE"})
-            dadas.push_back(chaves.proxima(gerador));
-        dadas.push_back(Proximo_Valor_Gerador(QR_PROXIMO, "GEN_ECL_PK_ENDERECOCLIENTE"));
-        EXPECT_EQ(dadas, (std::vector<int>{11, 41, 12, 13, 42, 14})) << simulacao;
-        EXPECT_THROW(chaves.reserva({{"GEN_QUE_NAO_EXISTE", 1}}), Erro);
-        reconecta(false);
-        // a dry run leaves the generators as they were
-        EXPECT_EQ(numero(*destino_, "SELECT GEN_ID(GEN_ECL_PK_ENDERECOCLIENTE, 0) FROM RDB$DATABASE"),
-                  simulacao ? 10 : 14);
-        EXPECT_EQ(numero(*destino_, "SELECT GEN_ID(GEN_CEM_EMPRESAMASTER, 0) FROM RDB$DATABASE"), 0);
-    }
-}
-
 // Keys drawn in growing blocks come in order without repeats, across commits and a close (a block
 // left over is skipped, never handed out twice), near the 32-bit limit the keys below it are still
 // handed out, and a dry run draws one at a time and leaves the generator as it was.

@@ -312,15 +312,15 @@ TEST_F(Clientes, enderecos_contatos_e_vinculos_de_cada_cliente_lidos_ao_lado_da_
     EXPECT_EQ(filhos("333"), "- | -");
     EXPECT_EQ(filhos("444"), "- | 3333, Beto");
     EXPECT_EQ(operador_.log.size(), 1);  // the FAX contact
-    // every key drawn was used, one after another: no more and no fewer than the rows written
+    // the keys come from blocks drawn ahead: every generator stands at or beyond the keys written,
+    // so the destination's own programs never draw one of them again
     for (const auto& [gerador, tabela, chave] :
          {std::tuple{"GEN_ECO_PK_ENDERECOCORREIO", "SCA_ENDERECOCORREIO", "ECO_PK_ENDERECOCORREIO"},
           std::tuple{"GEN_ECL_PK_ENDERECOCLIENTE", "SCA_ENDERECOCLIENTE", "ECL_PK_ENDERECOCLIENTE"},
           std::tuple{"GEN_CCI_PK_CONTATOCLIENTE", "SCA_CONTATOCLIENTE", "CCI_PK_CONTATOCLIENTE"},
           std::tuple{"GEN_CEM_EMPRESAMASTER", "SCA_CLIENTEEMPRESAMASTER", "CEM_PK_CLIEMPRESAMASTER"}})
-        EXPECT_EQ(destino(QStringLiteral("SELECT GEN_ID(%1, 0) || ' ' || COUNT(*) FROM %2 WHERE %3 < 900")
-                              .arg(gerador, tabela, chave)),
-                  destino(QStringLiteral("SELECT MAX(%1) || ' ' || COUNT(*) FROM %2 WHERE %1 < 900").arg(chave, tabela)))
+        EXPECT_GE(numero(*destino_, QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(gerador)),
+                  numero(*destino_, QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 < 900").arg(chave, tabela)))
             << gerador;
     EXPECT_EQ(destino("SELECT LIST(CEM_CODIGO_CLIENTE || '/' || CEM_CODIGO_EMPRESAMASTER, ' ') FROM "
                       "(SELECT * FROM SCA_CLIENTEEMPRESAMASTER ORDER BY CEM_CODIGO_CLIENTE)"),
