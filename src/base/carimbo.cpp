@@ -1,6 +1,7 @@
 #include "base/carimbo.h"
 
 #include <limits>
+#include <unordered_map>
 
 namespace unificacao {
 
@@ -21,6 +22,17 @@ Carimbo_Inclusao Carimbo_Agora() {
     }
     return {db::Data_Hora(data, QTime(0, 0)),
             db::Data_Hora(QDate(1899, 12, 30), hora.addMSecs(static_cast<int>(agora - este * 1000)))};
+}
+
+const Colunas_Inclusao& Colunas_De_Inclusao(const char* sigla) {
+    thread_local std::unordered_map<const char*, Colunas_Inclusao> nomes;
+    auto [it, novo] = nomes.try_emplace(sigla);
+    if (novo) {
+        const QString prefixo = QString::fromLatin1(sigla) + u'_';
+        it->second = {prefixo + QStringLiteral("CODIGO_USUARIO_INC"), prefixo + QStringLiteral("DT_INCLUSAO"),
+                      prefixo + QStringLiteral("HR_INCLUSAO")};
+    }
+    return it->second;
 }
 
 }  // namespace unificacao

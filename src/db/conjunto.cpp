@@ -313,18 +313,26 @@ ConjuntoMemoria::~ConjuntoMemoria() = default;
 
 int ConjuntoMemoria::indice_coluna(const QString& nome) const {
     const auto endereco = reinterpret_cast<std::uintptr_t>(nome.constData());
-    Nome_Visto& visto = vistos_[((endereco >> 1) * 0x9E3779B97F4A7C15ULL >> 56) % vistos_.size()];
+    // two places a name may be in: the names of a long row (a client's hundred columns) rarely
+    // push one another out
+    const size_t lugar = ((endereco >> 1) * 0x9E3779B97F4A7C15ULL >> 54) % vistos_.size();
+    Nome_Visto* const par[2] = {&vistos_[lugar], &vistos_[lugar ^ 1]};
     // the same characters at the same address, held by the entry, are the same name: a shared
     // text is never changed in place
-    if (visto.geracao == geracao_colunas_ && visto.nome.constData() == nome.constData() &&
-        visto.nome.size() == nome.size())
-        return visto.indice;
+    for (const Nome_Visto* visto : par)
+        if (visto->geracao == geracao_colunas_ && visto->nome.constData() == nome.constData() &&
+            visto->nome.size() == nome.size())
+            return visto->indice;
     // names come upper-case nearly always: found as they are, without a copy to upper-case
     int indice = -1;
     if (const auto it = por_nome_.find(nome); it != por_nome_.end())
         indice = it->second;
     else if (const auto maiusculo = por_nome_.find(nome.toUpper()); maiusculo != por_nome_.end())
         indice = maiusculo->second;
+    // into a place another description's name holds, else in turn
+    Nome_Visto& visto = par[0]->geracao != geracao_colunas_   ? *par[0]
+                        : par[1]->geracao != geracao_colunas_ ? *par[1]
+                                                              : *par[(substitui_visto_++) & 1];
     visto = {nome, indice, geracao_colunas_};
     return indice;
 }

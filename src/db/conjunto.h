@@ -172,7 +172,8 @@ private:
         int indice = -1;
         std::uint64_t geracao = 0;
     };
-    mutable std::array<Nome_Visto, 256> vistos_;  // a product row is written with about 120 names
+    mutable std::array<Nome_Visto, 1024> vistos_;  // a product row is written with about 120 names
+    mutable unsigned substitui_visto_ = 0;
     // How the last statement loaded was described (its preparation and column list): the same
     // statement loaded again, record after record, keeps the columns and their map as they are.
     struct Descricao {

@@ -6,6 +6,7 @@
 #include "util/texto.h"
 
 #include <iterator>
+#include <unordered_map>
 
 namespace unificacao {
 
@@ -122,15 +123,19 @@ const Familia_Contato kContatosFornecedor{
 
 namespace {
 
-QString L(const char* nome) { return QString::fromUtf8(nome); }
+const QString& L(const char* nome) { return util::Nome_Fixo(nome); }
 
 std::int32_t Chave(Base_Unificacao& base, db::Fonte_Chaves* chaves, const char* gerador) {
     return db::Proxima_Chave(base.QR_PROXIMO, chaves, L(gerador));
 }
 
-// The columns a contact already written for its owner is found by.
-QString Chave_Repetido(const Familia_Contato& familia) {
-    return L(familia.coluna_dono) + u';' + L(familia.coluna_tipo) + u';' + L(familia.coluna_nome);
+// The columns a contact already written for its owner is found by, one text per family (the set
+// finds its index by the text's address).
+const QString& Chave_Repetido(const Familia_Contato& familia) {
+    thread_local std::unordered_map<const Familia_Contato*, QString> chaves;
+    auto [it, nova] = chaves.try_emplace(&familia);
+    if (nova) it->second = L(familia.coluna_dono) + u';' + L(familia.coluna_tipo) + u';' + L(familia.coluna_nome);
+    return it->second;
 }
 
 // Where a column of an origin record set or reader is, found once for all its rows.

@@ -3,6 +3,7 @@
 #include "util/erro.h"
 
 #include <limits>
+#include <unordered_map>
 
 namespace unificacao::util {
 
@@ -66,6 +67,14 @@ std::int32_t Texto_Para_Inteiro(const QString& texto) {
         valor > std::numeric_limits<std::int32_t>::max())
         throw Erro(QStringLiteral("''%1'' is not a valid integer value").arg(texto));
     return static_cast<std::int32_t>(valor);
+}
+
+const QString& Nome_Fixo(const char* nome) {
+    // one table per thread: no lock, and a text never shared between threads' record sets
+    thread_local std::unordered_map<const char*, QString> textos;
+    auto [it, novo] = textos.try_emplace(nome);
+    if (novo) it->second = QString::fromUtf8(nome);
+    return it->second;
 }
 
 }  // namespace unificacao::util

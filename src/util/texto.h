@@ -36,6 +36,10 @@ std::vector<QString> Textos(const char* const (&nomes)[N]) {
     return textos;
 }
 
+// `nome`, a text in static storage (a column name written into the code), as a text built once
+// for its address and kept: asked for row after row, it is the same text each time (see Textos).
+const QString& Nome_Fixo(const char* nome);
+
 // Full (locale-aware) upper-casing: the comparison of locate, accented letters included.
 QString Maiusculas(const QString& texto);
 // Upper-casing of the letters a-z only; accented letters stay as they are.
