@@ -6,15 +6,30 @@
 
 namespace unificacao {
 
+void Presentes_No_Destino::carrega(Base_Unificacao& base, const Consultas_Presenca& consultas) {
+    cnpjs.carrega(base.DB_DESTINO, consultas.cnpjs);
+    nomes.carrega(base.DB_DESTINO, consultas.nomes);
+}
+
+void Presentes_No_Destino::acrescenta(const QString& cnpj, const QString& nome) {
+    cnpjs.acrescenta(cnpj);
+    nomes.acrescenta(nome);
+}
+
 Presenca Procura_No_Destino(Base_Unificacao& base, const Consultas_Presenca& consultas, const QString& cnpj,
-                            const QString& nome) {
+                            const QString& nome, const Presentes_No_Destino* presentes) {
+    // the value trimmed and as it stands, each a parameter of the query
+    auto procura = [&](const QString& sql, const Textos_Do_Destino* textos, const QString& aparado,
+                       const QString& valor, Presenca achado) {
+        if (textos && !textos->pode_ter(aparado) && !textos->pode_ter(valor)) return Presenca::Ausente;
+        base.QR_DEST.seleciona(sql, {aparado, valor});
+        return base.QR_DEST.vazio() ? Presenca::Ausente : achado;
+    };
     const QString chave = util::Apara(cnpj);
-    if (!chave.isEmpty()) {
-        base.QR_DEST.seleciona(consultas.pelo_cnpj, {chave, cnpj});
-        return base.QR_DEST.vazio() ? Presenca::Ausente : Presenca::Pelo_Cnpj;
-    }
-    base.QR_DEST.seleciona(consultas.pelo_nome, {util::Apara(nome), nome});
-    return base.QR_DEST.vazio() ? Presenca::Ausente : Presenca::Pelo_Nome;
+    if (!chave.isEmpty())
+        return procura(consultas.pelo_cnpj, presentes ? &presentes->cnpjs : nullptr, chave, cnpj, Presenca::Pelo_Cnpj);
+    return procura(consultas.pelo_nome, presentes ? &presentes->nomes : nullptr, util::Apara(nome), nome,
+                   Presenca::Pelo_Nome);
 }
 
 void Registra_Presente(Base_Unificacao& base, Presenca presenca, const QString& tipo, std::int32_t codigo_origem,

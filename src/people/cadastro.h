@@ -4,6 +4,7 @@
 // numbering of new codes below the reserved range and the columns a new record copies.
 
 #include "base/base_unificacao.h"
+#include "base/textos_destino.h"
 #include "db/leitor.h"
 
 #include <optional>
@@ -20,11 +21,23 @@ enum class Presenca { Ausente, Pelo_Cnpj, Pelo_Nome };
 struct Consultas_Presenca {
     QString pelo_cnpj;  // "SELECT CLI_CODIGO FROM SCA_CLIENTE WHERE CLI_CNPJ_CIC = ? OR CLI_CNPJ_CIC = ?"
     QString pelo_nome;  // "SELECT CLI_CODIGO FROM SCA_CLIENTE WHERE CLI_NOME = ? OR CLI_NOME = ?"
+    QString cnpjs;      // "SELECT CLI_CNPJ_CIC FROM SCA_CLIENTE"
+    QString nomes;      // "SELECT CLI_NOME FROM SCA_CLIENTE"
 };
 
-// A CNPJ/CPF decides alone: with one, the name is not looked at.
+// The CNPJs/CPFs and names of the destination's records of one kind, read once by a phase: an
+// origin record whose CNPJ/CPF (or name) is certainly not among them is not looked for.
+struct Presentes_No_Destino {
+    Textos_Do_Destino cnpjs, nomes;
+    void carrega(Base_Unificacao& base, const Consultas_Presenca& consultas);
+    // A record the phase is about to write, so that a later origin record finds it.
+    void acrescenta(const QString& cnpj, const QString& nome);
+};
+
+// A CNPJ/CPF decides alone: with one, the name is not looked at. `presentes`, when given, answers
+// "absent" without a query for a value it certainly lacks.
 Presenca Procura_No_Destino(Base_Unificacao& base, const Consultas_Presenca& consultas, const QString& cnpj,
-                            const QString& nome);
+                            const QString& nome, const Presentes_No_Destino* presentes = nullptr);
 
 // Records an origin record `tipo` ("Cliente", "Fornecedor") that Procura_No_Destino found, with
 // what matched and the destination record (its code in `coluna_codigo` of QR_DEST).

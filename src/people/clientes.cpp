@@ -128,6 +128,8 @@ const QString kUsuarioPadrao = QStringLiteral(
 const Consultas_Presenca kPresenca{
     QStringLiteral("SELECT CLI_CODIGO FROM SCA_CLIENTE WHERE CLI_CNPJ_CIC = ? OR CLI_CNPJ_CIC = ?"),
     QStringLiteral("SELECT CLI_CODIGO FROM SCA_CLIENTE WHERE CLI_NOME = ? OR CLI_NOME = ?"),
+    QStringLiteral("SELECT CLI_CNPJ_CIC FROM SCA_CLIENTE"),
+    QStringLiteral("SELECT CLI_NOME FROM SCA_CLIENTE"),
 };
 const QString kNumeracao =
     QStringLiteral("SELECT MAX(CLI_CODIGO) AS ULTIMO FROM SCA_CLIENTE WHERE CLI_CODIGO < 99000");
@@ -164,11 +166,14 @@ struct Fase_Clientes {
     Restricoes_Lembradas regioes;
     Vinculos_Empresa vinculos;
     Filhos_Da_Origem filhos;
+    Presentes_No_Destino presentes;
 
     Fase_Clientes(Base_Unificacao& base, const db::Leitor& origem)
         : coluna(origem),
           regioes([&base](const QString& descricao) { return Localiza_Regiao(base, descricao); }),
-          filhos(base, kEnderecosCliente, kContatosCliente) {}
+          filhos(base, kEnderecosCliente, kContatosCliente) {
+        presentes.carrega(base, kPresenca);
+    }
 };
 
 // The salesman, category, type, tax type and region, in this order, each only when the origin
@@ -233,7 +238,7 @@ void Inclui_Clientes(Base_Unificacao& base) {
         base.Processa_Mensagens();
 
         const QString cnpj = origem.valor(c.cnpj).texto();
-        const Presenca presenca = Procura_No_Destino(base, kPresenca, cnpj, nome);
+        const Presenca presenca = Procura_No_Destino(base, kPresenca, cnpj, nome, &fase.presentes);
         if (presenca != Presenca::Ausente) {
             Registra_Presente(base, presenca, QStringLiteral("Cliente"), codigo_origem, nome, cnpj,
                               QStringLiteral("CLI_CODIGO"));
@@ -246,6 +251,7 @@ void Inclui_Clientes(Base_Unificacao& base) {
             continue;
         }
 
+        fase.presentes.acrescenta(cnpj, nome);
         base.Em_Registro([&] {
             base.Atualiza_Contador(Contador::Clientes);
             const std::int32_t codigo = fase.numeracao.proximo(base, nome);

@@ -29,6 +29,8 @@ const QString kSelecaoOrigem = QStringLiteral(
 const Consultas_Presenca kPresenca{
     QStringLiteral("SELECT FOR_CODIGO FROM SCA_FORNECEDOR WHERE FOR_CNPJ_CIC = ? OR FOR_CNPJ_CIC = ?"),
     QStringLiteral("SELECT FOR_CODIGO FROM SCA_FORNECEDOR WHERE FOR_NOME = ? OR FOR_NOME = ?"),
+    QStringLiteral("SELECT FOR_CNPJ_CIC FROM SCA_FORNECEDOR"),
+    QStringLiteral("SELECT FOR_NOME FROM SCA_FORNECEDOR"),
 };
 const QString kNumeracao =
     QStringLiteral("SELECT MAX(FOR_CODIGO) AS ULTIMO FROM SCA_FORNECEDOR WHERE FOR_CODIGO < 99000");
@@ -56,6 +58,8 @@ void Inclui_Fornecedores(Base_Unificacao& base) {
     Restricoes_Lembradas tipos(
         [&base](const QString& descricao) { return Localiza_Tipo(base, Tipo_Cadastro::Fornecedor, descricao); });
     Filhos_Da_Origem filhos(base, kEnderecosFornecedor, kContatosFornecedor);
+    Presentes_No_Destino presentes;
+    presentes.carrega(base, kPresenca);
     do {
         const QString nome = origem.valor(coluna_nome).texto();
         base.Mensagem_Status(QStringLiteral("Fornecedor: ") + nome);
@@ -67,7 +71,7 @@ void Inclui_Fornecedores(Base_Unificacao& base) {
         base.Processa_Mensagens();
 
         const QString cnpj = origem.valor(coluna_cnpj).texto();
-        const Presenca presenca = Procura_No_Destino(base, kPresenca, cnpj, nome);
+        const Presenca presenca = Procura_No_Destino(base, kPresenca, cnpj, nome, &presentes);
         if (presenca != Presenca::Ausente) {
             Registra_Presente(base, presenca, QStringLiteral("Fornecedor"), codigo_origem, nome, cnpj,
                               QStringLiteral("FOR_CODIGO"));
@@ -75,6 +79,7 @@ void Inclui_Fornecedores(Base_Unificacao& base) {
             continue;
         }
 
+        presentes.acrescenta(cnpj, nome);
         base.Em_Registro([&] {
             base.Atualiza_Contador(Contador::Fornecedores);
             const std::int32_t codigo = numeracao.proximo(base, nome);

@@ -68,6 +68,24 @@ TEST_F(Clientes, presente_pelo_cnpj_ou_sem_ele_pelo_nome_aparado) {
     EXPECT_EQ(relatorio().count("Ignorado pelo CNPJ"), 4);
 }
 
+// Whether a client is already there is the destination's own comparison, also when the phase
+// skips the query for a value it read the destination does not hold: trailing blanks never count,
+// and a customer's database may compare names without letter case and accents.
+TEST_F(Clientes, presenca_segue_a_comparacao_do_banco_de_destino) {
+    executa(*destino_,
+            "DROP INDEX IDX_CLI_NOME;"
+            "ALTER TABLE SCA_CLIENTE DROP CLI_NOME;"
+            "ALTER TABLE SCA_CLIENTE ADD CLI_NOME VARCHAR(60) CHARACTER SET WIN1252 NOT NULL COLLATE WIN_PTBR");
+    Insere_Cliente(*destino_, 10, "Conceição");
+    Insere_Cliente(*destino_, 11, "ANA", {{"CLI_CNPJ_CIC", "111  "}});
+    Insere_Cliente(*origem_, 1, "CONCEICAO");                             // the same name on that comparison
+    Insere_Cliente(*origem_, 2, "ANA MARIA", {{"CLI_CNPJ_CIC", "111"}});  // the same CNPJ, blanks aside
+    Insere_Cliente(*origem_, 3, "BIA", {{"CLI_CNPJ_CIC", "11"}});
+    Insere_Cliente(*origem_, 4, "bia");                                   // the client just added
+    Inclui_Clientes(base_);
+    EXPECT_EQ(clientes_no_destino(), "10:Conceição 11:ANA 12:BIA");
+}
+
 TEST_F(Clientes, relatorio_vazio_quando_nada_e_ignorado_e_intocado_sem_a_opcao) {
     Insere_Cliente(*origem_, 1, "ANA");
     {
