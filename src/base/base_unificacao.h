@@ -8,6 +8,7 @@
 #include "base/contexto.h"
 #include "base/operador.h"
 #include "base/produto_corrente.h"
+#include "base/textos_destino.h"
 #include "util/erro.h"
 
 #include <QFile>
@@ -167,6 +168,10 @@ public:
     db::Consulta QR_ORIG{QStringLiteral("QR_ORIG"), DB_ORIGEM};
     db::Consulta QR_DEST{QStringLiteral("QR_DEST"), DB_DESTINO};
     db::Consulta QR_PROXIMO{QStringLiteral("QR_PROXIMO"), DB_DESTINO};
+    // The barcodes and product descriptions of the destination's company, read by the product
+    // phase for its loop: a product whose barcode or description is certainly not there is not
+    // looked for by it.
+    Textos_Do_Destino Barras_Do_Destino, Descricoes_Do_Destino;
     // Keys of the rows a record takes one per origin row: a product's prices, costs, taxation...,
     // a client's or supplier's addresses and contacts (see db::Chaves_Em_Bloco).
     db::Chaves_Em_Bloco Chaves_Bloco{QR_PROXIMO};

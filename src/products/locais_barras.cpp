@@ -141,6 +141,7 @@ void Inclui_Codigo_Barras_Produto(Base_Unificacao& base) {
     cds.define(QStringLiteral("CBA_HR_INCLUSAO"), carimbo.hora);
     cds.grava();
     cds.aplica();
+    base.Barras_Do_Destino.acrescenta(codigo);
     cds.reinicia_se_cheio();
 }
 

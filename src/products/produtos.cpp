@@ -119,6 +119,27 @@ const QString kDescricaoSemReferencia = QStringLiteral(
     " AND ((ITE_REFERENCIA = '') OR (ITE_REFERENCIA IS NULL)) ORDER BY ITE_PK_ITEM + 0");
 const QString kDescricao = QStringLiteral(
     "SELECT ITE_PK_ITEM FROM SCA_ITEM WHERE ITE_CODIGO_EMPRESA_MASTER = ? AND ITE_DESCRICAO = ? ORDER BY ITE_PK_ITEM + 0");
+const QString kTodasBarras =
+    QStringLiteral("SELECT CBA_CODIGO FROM SCA_CODIGOBARRAS WHERE CBA_CODIGO_EMPRESA_MASTER = ?");
+const QString kTodasDescricoes =
+    QStringLiteral("SELECT ITE_DESCRICAO FROM SCA_ITEM WHERE ITE_CODIGO_EMPRESA_MASTER = ?");
+
+// The destination's barcodes and descriptions, read for the product loop and forgotten after it
+// (a step called on its own looks every product up).
+struct Textos_Do_Laco {
+    Base_Unificacao& base;
+    explicit Textos_Do_Laco(Base_Unificacao& b) : base(b) {
+        const std::int32_t empresa = base.contexto.Codigo_Empresa_Destino;
+        base.Barras_Do_Destino.carrega(base.DB_DESTINO, kTodasBarras, {empresa});
+        base.Descricoes_Do_Destino.carrega(base.DB_DESTINO, kTodasDescricoes, {empresa});
+    }
+    ~Textos_Do_Laco() {
+        base.Barras_Do_Destino.esquece();
+        base.Descricoes_Do_Destino.esquece();
+    }
+    Textos_Do_Laco(const Textos_Do_Laco&) = delete;
+    Textos_Do_Laco& operator=(const Textos_Do_Laco&) = delete;
+};
 
 // The first value of the first row of a scratch query; NULL when it returned none.
 db::Valor Primeiro(db::Consulta& consulta, const QString& sql, const std::vector<db::Valor>& parametros,
@@ -253,6 +274,8 @@ void Inclui_Produtos(Base_Unificacao& base) {
     // be checked at any point of the loop.
     bool diario_saldos_preparado = false;
 
+    const Textos_Do_Laco textos(base);
+
     // origin item -> destination item of every product merged or recognised by this run
     std::unordered_map<std::int32_t, std::int32_t> itens;
     std::vector<Referencias_Item> referencias;
@@ -295,6 +318,8 @@ void Inclui_Produtos(Base_Unificacao& base) {
             diario_saldos_preparado = true;
         }
         const Estado_Numeracao numeracao = Estado_Numeracao_Produto(base);
+        // a later product of the loop must find this one by its description
+        if (base.Produto.Item_Destino == 0) base.Descricoes_Do_Destino.acrescenta(descricao);
         try {
             base.Em_Registro([&] { Inclui_Produto(base); });
             itens[item_origem] = base.Produto.Item_Destino;
@@ -351,7 +376,7 @@ Resultado_Localizacao Localiza_Produto_Destino(Base_Unificacao& base) {
         base.Produto.Codigo_Barras_Origem = barras.texto();
         // searched as the barcode step stores it
         const QString aparado = util::Apara(barras.texto());
-        if (!aparado.isEmpty()) {
+        if (!aparado.isEmpty() && base.Barras_Do_Destino.pode_ter(aparado)) {
             const db::Valor item = Primeiro(base.QR_DEST, kBarrasDestino, {empresa, aparado},
                                             QStringLiteral("CBA_CODIGO_ITEM"));
             if (!item.e_nulo()) {
@@ -364,6 +389,7 @@ Resultado_Localizacao Localiza_Produto_Destino(Base_Unificacao& base) {
         }
     }
 
+    if (!base.Descricoes_Do_Destino.pode_ter(descricao)) return {};
     if (operador.Opcoes().pela_descricao_referencia) {
         const QString referencia = origem.campo(QStringLiteral("ITE_REFERENCIA")).texto();
         const db::Valor item =

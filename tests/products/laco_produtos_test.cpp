@@ -36,6 +36,28 @@ protected:
     }
 };
 
+// The loop skips the barcode and description queries for values it read the destination lacks: a
+// destination value with trailing blanks is still found as the database compares, and so is a
+// product the loop has just created.
+TEST_F(LacoProdutos, codigo_de_barras_e_descricao_achados_como_o_banco_compara) {
+    dp::Insere_Item(*destino_, 100, "D1", "AGUA  ");
+    dp::Insere_Item(*destino_, 101, "D2", "SUCO");
+    dp::Insere_Codigo_Barras(*destino_, 101, "789  ");
+    dp::Insere_Produto(*origem_, 1, "1", "AGUA");  // by its description
+    dp::Insere_Produto(*origem_, 2, "2", "REFRESCO");
+    dp::Insere_Codigo_Barras(*origem_, 2, "789");  // by its barcode
+    dp::Insere_Produto(*origem_, 3, "3", "NOVO");
+    dp::Insere_Produto(*origem_, 4, "4", "NOVO");  // by the description of the product just created
+    dp::Insere_Produto(*origem_, 5, "5", "MAIS UM");
+    dp::Insere_Codigo_Barras(*origem_, 5, "555");
+    dp::Insere_Produto(*origem_, 6, "6", "OUTRO");  // read after MAIS UM: by the barcode just written
+    dp::Insere_Codigo_Barras(*origem_, 6, "555");
+
+    Inclui_Produtos(base_);
+    EXPECT_EQ(linhas("SELECT ITE_CODIGO_ALTERNATIVO FROM SCA_ITEM ORDER BY ITE_CODIGO_ALTERNATIVO"),
+              (std::vector<std::string>{"3", "5", "D1", "D2"}));
+}
+
 TEST_F(LacoProdutos, produto_criado_e_outro_casado_com_ele_na_mesma_execucao_nada_em_dobro) {
     // AGUA is new in the destination; BEBIDA (read twice: two rows in the establishment) has
     // its barcode and so merges into the product AGUA has just become.
