@@ -22,10 +22,12 @@ public:
     // Reads the first column of every row `sql` gives on `conexao`. Until then, and after
     // `esquece`, any text may be there.
     void carrega(db::Conexao& conexao, const QString& sql, const std::vector<db::Valor>& parametros = {});
+    // No text yet, the column's to come by `acrescenta` (a query that reads several columns at once).
+    void inicia();
     void esquece();
     // False only when no row read or text added equals `texto` as the database compares.
     bool pode_ter(const QString& texto) const;
-    // A text the run writes into the column.
+    // A text of the column, read or written by the run.
     void acrescenta(const QString& texto);
 
 private:

@@ -7,8 +7,12 @@
 namespace unificacao {
 
 void Presentes_No_Destino::carrega(Base_Unificacao& base, const Consultas_Presenca& consultas) {
-    cnpjs.carrega(base.DB_DESTINO, consultas.cnpjs);
-    nomes.carrega(base.DB_DESTINO, consultas.nomes);
+    cnpjs.inicia();
+    nomes.inicia();
+    base.DB_DESTINO.executa(consultas.todos, {}, [&](std::vector<db::Valor>& linha) {
+        if (!linha[0].e_nulo()) cnpjs.acrescenta(linha[0].texto());
+        if (!linha[1].e_nulo()) nomes.acrescenta(linha[1].texto());
+    });
 }
 
 void Presentes_No_Destino::acrescenta(const QString& cnpj, const QString& nome) {

@@ -21,8 +21,7 @@ enum class Presenca { Ausente, Pelo_Cnpj, Pelo_Nome };
 struct Consultas_Presenca {
     QString pelo_cnpj;  // "SELECT CLI_CODIGO FROM SCA_CLIENTE WHERE CLI_CNPJ_CIC = ? OR CLI_CNPJ_CIC = ?"
     QString pelo_nome;  // "SELECT CLI_CODIGO FROM SCA_CLIENTE WHERE CLI_NOME = ? OR CLI_NOME = ?"
-    QString cnpjs;      // "SELECT CLI_CNPJ_CIC FROM SCA_CLIENTE"
-    QString nomes;      // "SELECT CLI_NOME FROM SCA_CLIENTE"
+    QString todos;      // "SELECT CLI_CNPJ_CIC, CLI_NOME FROM SCA_CLIENTE"
 };
 
 // The CNPJs/CPFs and names of the destination's records of one kind, read once by a phase: an

@@ -128,8 +128,7 @@ const QString kUsuarioPadrao = QStringLiteral(
 const Consultas_Presenca kPresenca{
     QStringLiteral("SELECT CLI_CODIGO FROM SCA_CLIENTE WHERE CLI_CNPJ_CIC = ? OR CLI_CNPJ_CIC = ?"),
     QStringLiteral("SELECT CLI_CODIGO FROM SCA_CLIENTE WHERE CLI_NOME = ? OR CLI_NOME = ?"),
-    QStringLiteral("SELECT CLI_CNPJ_CIC FROM SCA_CLIENTE"),
-    QStringLiteral("SELECT CLI_NOME FROM SCA_CLIENTE"),
+    QStringLiteral("SELECT CLI_CNPJ_CIC, CLI_NOME FROM SCA_CLIENTE"),
 };
 const QString kNumeracao =
     QStringLiteral("SELECT MAX(CLI_CODIGO) AS ULTIMO FROM SCA_CLIENTE WHERE CLI_CODIGO < 99000");

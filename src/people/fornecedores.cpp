@@ -29,8 +29,7 @@ const QString kSelecaoOrigem = QStringLiteral(
 const Consultas_Presenca kPresenca{
     QStringLiteral("SELECT FOR_CODIGO FROM SCA_FORNECEDOR WHERE FOR_CNPJ_CIC = ? OR FOR_CNPJ_CIC = ?"),
     QStringLiteral("SELECT FOR_CODIGO FROM SCA_FORNECEDOR WHERE FOR_NOME = ? OR FOR_NOME = ?"),
-    QStringLiteral("SELECT FOR_CNPJ_CIC FROM SCA_FORNECEDOR"),
-    QStringLiteral("SELECT FOR_NOME FROM SCA_FORNECEDOR"),
+    QStringLiteral("SELECT FOR_CNPJ_CIC, FOR_NOME FROM SCA_FORNECEDOR"),
 };
 const QString kNumeracao =
     QStringLiteral("SELECT MAX(FOR_CODIGO) AS ULTIMO FROM SCA_FORNECEDOR WHERE FOR_CODIGO < 99000");
