@@ -11,6 +11,7 @@
 #include <future>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace unificacao::db {
@@ -50,6 +51,8 @@ public:
     const Valor& valor(int coluna) const { return linha_[static_cast<size_t>(coluna)]; }
     const Valor& campo(const QString& nome) const { return valor(coluna(nome)); }
     const std::vector<Valor>& linha() const { return linha_; }
+    // The current row, taken as it is: no column of it is left until the next `proxima`.
+    std::vector<Valor> toma_linha() { return std::move(linha_); }
     // The statement open (for a record set to take its description); an error when none is.
     const fb::Comando& comando() const;
 

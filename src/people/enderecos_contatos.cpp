@@ -354,7 +354,7 @@ bool Filhos_Caminhados::le_grupo(std::int32_t& dono, Linhas_Origem& linhas) {
             pendente_ = true;
             return true;
         }
-        if (!leitor_.valor(coluna_filho_).e_nulo()) linhas.push_back(leitor_.linha());
+        if (!leitor_.valor(coluna_filho_).e_nulo()) linhas.push_back(leitor_.toma_linha());
     } while (leitor_.proxima());
     pendente_ = false;
     return true;
