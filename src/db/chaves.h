@@ -26,11 +26,10 @@ std::int32_t Proxima_Chave(Consulta& QR_PROXIMO, Fonte_Chaves* fonte, const QStr
 // Keys of the generators that take one value per row of a loop (a product's prices, costs,
 // taxation, balances; a client's or supplier's addresses, contacts and postal addresses), drawn
 // from the destination in blocks that grow while the run keeps asking (1, 2, 4 ... up to 128
-// values per statement) and handed out in order. A generator acts
-// outside the transactions, so a block is never given back: the keys a record undone took, and
-// those still in a block when the connection commits in full, rolls back or closes, are skipped,
-// as the keys of an undone record always were. A dry run draws one key at a time, as
-// Proximo_Valor_Gerador does.
+// values per statement) and handed out in order. A generator acts outside the transactions, so a
+// block is never given back: the keys a record undone took, and those still in a block when the
+// connection commits in full, rolls back or closes, are skipped, as the keys of an undone record
+// always were. A dry run draws one key at a time, as Proximo_Valor_Gerador does.
 class Chaves_Em_Bloco : public Fechavel, public Fonte_Chaves {
 public:
     explicit Chaves_Em_Bloco(Consulta& QR_PROXIMO);
