@@ -361,8 +361,16 @@ void Conexao::conta_linhas(fb::Comando& c) {
         case Tipo_Escrita::Alteracao: linhas = static_cast<std::int64_t>(c.linhas_afetadas()); break;
     }
     if (linhas == 0) return;
-    Linhas_Tabela& tabela = (em_unidade_ ? linhas_da_unidade_ : linhas_)[escrita.tabela];
-    (escrita.tipo == Tipo_Escrita::Alteracao ? tabela.alteradas : tabela.incluidas) += linhas;
+    Linhas_Tabela* tabela = nullptr;
+    if (!em_unidade_) {
+        tabela = &linhas_[escrita.tabela];
+    } else {
+        auto it = std::find_if(linhas_da_unidade_.begin(), linhas_da_unidade_.end(),
+                               [&](const auto& par) { return par.first == escrita.tabela; });
+        tabela = it != linhas_da_unidade_.end() ? &it->second
+                                                : &linhas_da_unidade_.emplace_back(escrita.tabela, Linhas_Tabela{}).second;
+    }
+    (escrita.tipo == Tipo_Escrita::Alteracao ? tabela->alteradas : tabela->incluidas) += linhas;
 }
 
 const std::vector<ColunaBanco>& Conexao::colunas_da_tabela(const QString& tabela) {

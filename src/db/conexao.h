@@ -187,7 +187,9 @@ private:
     bool em_unidade_ = false;
     bool simulacao_ = false;
     std::map<QString, Linhas_Tabela> linhas_;
-    std::map<QString, Linhas_Tabela> linhas_da_unidade_;  // the open record unit's rows
+    // The open record unit's rows, by table: the few tables of one record, searched in turn and
+    // emptied at each record without giving their memory back.
+    std::vector<std::pair<QString, Linhas_Tabela>> linhas_da_unidade_;
     std::unordered_map<QString, std::int64_t> geradores_simulados_;
     bool ddl_pendente_ = false;
     std::uint64_t confirmacoes_ = 0;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 #include <unistd.h>
 
 namespace unificacao::db {
@@ -51,11 +52,19 @@ Forma_Insercao Monta_Insercao(const QString& tabela, const ConjuntoMemoria& conj
     return forma;
 }
 
-void Insere_Linha(Conexao& conexao, const QString& tabela, const Forma_Insercao& forma,
-                  const std::vector<Valor>& valores) {
+// A row decoded for this INSERT alone gives its values up (`valores` a temporary); a row the
+// set still holds lends copies.
+template <class Linha>
+void Insere_Linha(Conexao& conexao, const QString& tabela, const Forma_Insercao& forma, Linha&& valores) {
     std::vector<Valor> parametros;
     parametros.reserve(forma.indices.size());
-    for (const int i : forma.indices) parametros.push_back(valores[static_cast<size_t>(i)]);
+    for (const int i : forma.indices) {
+        auto& valor = valores[static_cast<size_t>(i)];
+        if constexpr (std::is_rvalue_reference_v<Linha&&>)
+            parametros.push_back(std::move(valor));
+        else
+            parametros.push_back(valor);
+    }
     conexao.executa(forma.sql, parametros);
     Conta_Linha_Gravada(tabela);
 }
@@ -162,13 +171,13 @@ void ConjuntoAplicavel::grava() {
 }
 
 void ConjuntoAplicavel::envia(const Alteracao& a) {
-    const std::vector<Valor> valores = linha(a.linha);
+    std::vector<Valor> valores = linha(a.linha);
     if (!a.insercao) {
         Altera_Linha(conexao_, tabela_de_escrita(), *this, valores, a.colunas, decodifica(a.original));
         return;
     }
     const QString tabela = tabela_de_escrita();
-    Insere_Linha(conexao_, tabela, formas_.de(tabela, *this, a.colunas), valores);
+    Insere_Linha(conexao_, tabela, formas_.de(tabela, *this, a.colunas), std::move(valores));
 }
 
 int ConjuntoAplicavel::aplica() {
