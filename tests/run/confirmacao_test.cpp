@@ -24,19 +24,28 @@ protected:
 };
 
 TEST_F(Confirmacao, por_padrao_confirma_o_primeiro_registro_concluido_um_segundo_depois_da_ultima_confirmacao) {
+    using Relogio = std::chrono::steady_clock;
+    // a machine so loaded that two records take a second cannot tell the policy apart
+    const auto dentro_do_intervalo = [](Relogio::time_point desde) {
+        return Relogio::now() - desde < Base_Unificacao::kIntervaloConfirmacao;
+    };
     base_.Confirmar_A_Cada = 0;
+    auto inicio = Relogio::now();
     base_.DB_DESTINO.commit_retaining();  // the second counts from here
 
     registro(1);
     registro(2);
+    if (!dentro_do_intervalo(inicio)) GTEST_SKIP() << "dois registros levaram mais de um segundo";
     EXPECT_EQ(confirmadas(), 0);  // completed, not yet committed: a kill now loses them both
 
     std::this_thread::sleep_for(Base_Unificacao::kIntervaloConfirmacao + std::chrono::milliseconds(50));
     EXPECT_EQ(confirmadas(), 0);  // time alone commits nothing: the next completed record does
+    inicio = Relogio::now();
     registro(3);
     EXPECT_EQ(confirmadas(), 3);
 
     registro(4);
+    if (!dentro_do_intervalo(inicio)) GTEST_SKIP() << "dois registros levaram mais de um segundo";
     EXPECT_EQ(confirmadas(), 3);  // the second starts again at that commit
     base_.Confirma_Registros();   // as a phase's end does
     EXPECT_EQ(confirmadas(), 4);
