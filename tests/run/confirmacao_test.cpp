@@ -1,5 +1,5 @@
-// When completed records are committed by default: at the first record completed a second or more
-// after the last commit, never at each record, and every record still whole.
+// When completed records are committed: by default at the first record completed a second or more
+// after the last commit, never at each record; with a count, at every Nth record.
 #include "bancos_teste.h"
 
 #include <chrono>
