@@ -150,14 +150,25 @@ db::Valor Respostas_Guardadas::primeiro(db::Consulta& consulta, const QString& s
     return valor;
 }
 
-const std::unordered_set<std::int64_t>& Respostas_Guardadas::inteiros(db::Conexao& conexao, const QString& sql,
-                                                                      const std::vector<db::Valor>& parametros) {
+void Respostas_Guardadas::chave_inteiros(const db::Conexao& conexao, const QString& sql,
+                                         const std::vector<db::Valor>& parametros) {
     std::vector<db::Valor> chave;
     chave.reserve(parametros.size() + 2);
     chave.emplace_back(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(&conexao)));
     chave.emplace_back(sql);
     chave.insert(chave.end(), parametros.begin(), parametros.end());
     db::Codifica(chave, chave_);
+}
+
+void Respostas_Guardadas::acrescenta_inteiro(db::Conexao& conexao, const QString& sql,
+                                             const std::vector<db::Valor>& parametros, std::int64_t valor) {
+    chave_inteiros(conexao, sql, parametros);
+    if (const auto achados = inteiros_.find(chave_); achados != inteiros_.end()) achados->second.insert(valor);
+}
+
+const std::unordered_set<std::int64_t>& Respostas_Guardadas::inteiros(db::Conexao& conexao, const QString& sql,
+                                                                      const std::vector<db::Valor>& parametros) {
+    chave_inteiros(conexao, sql, parametros);
     if (const auto achados = inteiros_.find(chave_); achados != inteiros_.end()) return achados->second;
     std::unordered_set<std::int64_t> lidos;
     conexao.executa(sql, parametros, [&](std::vector<db::Valor>& linha) {

@@ -69,6 +69,10 @@ public:
     // `conexao` unless already read.
     const std::unordered_set<std::int64_t>& inteiros(db::Conexao& conexao, const QString& sql,
                                                      const std::vector<db::Valor>& parametros);
+    // A row the run has just written that `sql` with `parametros` finds: its number joins the
+    // answer of `inteiros`, when one is kept (and goes with it when it is forgotten).
+    void acrescenta_inteiro(db::Conexao& conexao, const QString& sql, const std::vector<db::Valor>& parametros,
+                            std::int64_t valor);
     void esquece() {
         respostas_.clear();
         inteiros_.clear();
@@ -79,6 +83,7 @@ private:
     std::unordered_map<std::string, db::Valor> respostas_;
     std::unordered_map<std::string, std::unordered_set<std::int64_t>> inteiros_;
     std::string chave_;
+    void chave_inteiros(const db::Conexao& conexao, const QString& sql, const std::vector<db::Valor>& parametros);
 };
 
 class Base_Unificacao {

@@ -3,8 +3,10 @@
 #include "util/texto.h"
 
 #include <limits>
+#include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace unificacao {
 namespace {
@@ -16,6 +18,10 @@ const QString kCodigoTomado = QStringLiteral(
     "ORDER BY ITE_CODIGO_ALTERNATIVO DESC");
 const QString kCodigosEmpresa =
     QStringLiteral("SELECT ITE_CODIGO_ALTERNATIVO AS ULTIMO FROM SCA_ITEM WHERE ITE_CODIGO_EMPRESA_MASTER = ?");
+// The patrimony numbers of the origin establishment's assets: each will be an asset's code.
+const QString kPatrimoniosOrigem = QStringLiteral(
+    "SELECT ITE_CODIGO_ALTERNATIVO FROM SCA_ITEMEMPRESA INNER JOIN SCA_ITEM ON IEM_CODIGO_ITEM = ITE_PK_ITEM "
+    "WHERE IEM_CODIGO_EMPRESA = ? AND ITE_IMOBILIZADO = 'S'");
 
 // One state per run state object: the window keeps one for the program's lifetime, tests one each.
 std::unordered_map<const Base_Unificacao*, Estado_Numeracao>& Estados() {
@@ -31,6 +37,24 @@ std::optional<std::int64_t> Numero_Do_Codigo(const QString& codigo) {
     const qlonglong n = util::Apara(codigo).toLongLong(&ok, 10);
     if (!ok || n > kMaiorCodigo) return std::nullopt;
     return n;
+}
+
+bool E_Imobilizado(const db::Cursor& origem) {
+    return origem.campo(QStringLiteral("ITE_IMOBILIZADO")).texto() == u"S";
+}
+
+// The numbers a generated code would take from an origin asset: its patrimony number written as
+// the numbering writes codes (ten digits; the database compares without trailing blanks).
+std::shared_ptr<const std::unordered_set<std::int64_t>> Numeros_Dos_Patrimonios(Base_Unificacao& base) {
+    auto numeros = std::make_shared<std::unordered_set<std::int64_t>>();
+    base.DB_ORIGEM.executa(kPatrimoniosOrigem, {base.contexto.Codigo_Estab_Origem}, [&](std::vector<db::Valor>& linha) {
+        QString patrimonio = linha[0].texto();
+        while (patrimonio.endsWith(u' ')) patrimonio.chop(1);
+        if (patrimonio.size() != 10) return;
+        if (const auto n = Numero_Do_Codigo(patrimonio); n && util::Zeros_Esquerda(*n, 10) == patrimonio)
+            numeros->insert(*n);
+    });
+    return numeros;
 }
 
 bool Usa_Codigo_Origem(Base_Unificacao& base, const Estado_Numeracao& estado, const QString& origem) {
@@ -55,13 +79,17 @@ QString Novo_Numero(Base_Unificacao& base, Estado_Numeracao& estado) {
                                     if (const auto n = Numero_Do_Codigo(linha[0].texto()); n && *n > maior) maior = *n;
                                 });
         estado.maior_lido = estado.maior_codigo = maior;
+        estado.patrimonios = Numeros_Dos_Patrimonios(base);
         estado.codigos_lidos = true;
     }
-    if (estado.maior_codigo >= kMaiorCodigo)
+    // a number an origin asset carries is passed over: the asset comes with it later in the loop
+    std::int64_t numero = estado.maior_codigo + 1;
+    while (numero <= kMaiorCodigo && estado.patrimonios->contains(numero)) ++numero;
+    if (numero > kMaiorCodigo)
         throw Erro(QStringLiteral("A numeração dos produtos da empresa %1 chegou a %2: não há código novo para o produto")
                        .arg(base.contexto.Codigo_Empresa_Destino)
-                       .arg(estado.maior_codigo));
-    return util::Zeros_Esquerda(estado.maior_codigo + 1, 10);
+                       .arg(numero - 1));
+    return util::Zeros_Esquerda(numero, 10);
 }
 
 }  // namespace
@@ -69,7 +97,10 @@ QString Novo_Numero(Base_Unificacao& base, Estado_Numeracao& estado) {
 QString Gera_Codigo_Produto(Base_Unificacao& base) {
     Estado_Numeracao& estado = Estados()[&base];
     const QString origem = base.CDS_ORIGEM1.campo(QStringLiteral("ITE_CODIGO_ALTERNATIVO")).texto();
-    const QString codigo = Usa_Codigo_Origem(base, estado, origem) ? origem : Novo_Numero(base, estado);
+    // An asset's code is its patrimony number under every option: the tag on the object, and what
+    // the next run finds it by (the loop has already recognised those the destination has).
+    const bool usa_origem = E_Imobilizado(base.CDS_ORIGEM1) || Usa_Codigo_Origem(base, estado, origem);
+    const QString codigo = usa_origem ? origem : Novo_Numero(base, estado);
     if (estado.codigos_lidos)
         if (const auto n = Numero_Do_Codigo(codigo); n && *n > estado.maior_codigo) estado.maior_codigo = *n;
     return codigo;

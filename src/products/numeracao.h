@@ -3,12 +3,17 @@
 
 #include "base/base_unificacao.h"
 
+#include <memory>
+#include <unordered_set>
+
 namespace unificacao {
 
-// The new product's ITE_CODIGO_ALTERNATIVO, from the origin product row (CDS_ORIGEM1): the origin
+// The new product's ITE_CODIGO_ALTERNATIVO, from the origin product row (CDS_ORIGEM1): for an
+// immobilised asset its patrimony number, whatever the options; for any other product the origin
 // code when it is free in the destination company and acceptable under the numbering options,
-// otherwise one above the company's highest numeric code that fits 32 bits, ten digits wide.
-// Writes nothing to the destination.
+// otherwise one above the company's highest numeric code that fits 32 bits, ten digits wide, and
+// never the patrimony number of an asset of the origin establishment. Writes nothing to the
+// destination.
 QString Gera_Codigo_Produto(Base_Unificacao& base);
 
 // Start of the product phase: origin codes above `numeracao_maxima` take a new number (0: no
@@ -24,6 +29,8 @@ struct Estado_Numeracao {
     bool codigos_lidos = false;
     std::int64_t maior_lido = 0;    // the highest code as read from the destination
     std::int64_t maior_codigo = 0;  // raised by the codes handed out since
+    // the origin assets' patrimony numbers a generated code would equal, read with the codes
+    std::shared_ptr<const std::unordered_set<std::int64_t>> patrimonios = nullptr;
 };
 Estado_Numeracao Estado_Numeracao_Produto(Base_Unificacao& base);
 void Restaura_Numeracao_Produto(Base_Unificacao& base, const Estado_Numeracao& estado);

@@ -161,14 +161,17 @@ QString Identidade_Da_Origem(Base_Unificacao& base) {
 }
 
 // The origin balance rows the journal holds for this origin and both establishments, read once as a
-// lookup answered once (Respostas_Guardadas: read again after an undone record or a full commit).
-// A balance row belongs to one product, met once by the loop, so what the run itself records is
-// never asked again; a row met twice would still be refused by the journal's unique key, never
-// added twice.
+// lookup answered once (Respostas_Guardadas: read again after an undone record or a full commit),
+// and told of every row the run records: a product the loop meets twice (two per-establishment
+// rows in the origin establishment) finds its balances added the first time.
 const QString kSaldosJaIncluidos = QStringLiteral("SELECT USI_SALDO_ORIGEM FROM ") + kDiario +
                                    QStringLiteral(
                                        " WHERE USI_BASE_ORIGEM = ? AND USI_EMPRESA_ORIGEM = ? "
                                        "AND USI_EMPRESA_DESTINO = ?");
+
+std::vector<db::Valor> Chave_Do_Diario(const Base_Unificacao& base, const QString& identidade) {
+    return {identidade, base.contexto.Codigo_Estab_Origem, base.contexto.Codigo_Estab_Destino};
+}
 
 bool Saldo_Ja_Incluido(Base_Unificacao& base, Diario diario, const QString& identidade, std::int32_t saldo_origem) {
     const std::int32_t estab_origem = base.contexto.Codigo_Estab_Origem;
@@ -178,7 +181,7 @@ bool Saldo_Ja_Incluido(Base_Unificacao& base, Diario diario, const QString& iden
             base.QR_DEST.seleciona(kSaldoJaIncluidoSemColuna, {identidade, estab_origem, saldo_origem, estab_destino});
             return !base.QR_DEST.vazio();
         }
-        return base.Respostas.inteiros(base.DB_DESTINO, kSaldosJaIncluidos, {identidade, estab_origem, estab_destino})
+        return base.Respostas.inteiros(base.DB_DESTINO, kSaldosJaIncluidos, Chave_Do_Diario(base, identidade))
             .contains(saldo_origem);
     } catch (const Encerra_Execucao&) {
         throw;
@@ -269,9 +272,10 @@ void Prepara_Diario_Saldos(Base_Unificacao& base) {
     Acrescenta_Empresa_Destino(base);
 }
 
-void Inclui_Saldo_Estoque_Produto(Base_Unificacao& base) {
-    // the origin item-per-establishment row the loop read for this product
-    const std::int32_t item_empresa_origem = base.CDS_ORIGEM2.campo(QStringLiteral("IEM_PK_ITEMEMPRESA")).inteiro();
+namespace {
+
+// The balances of one origin per-establishment row of the product.
+void Inclui_Saldos_Do_Item_Empresa(Base_Unificacao& base, std::int32_t item_empresa_origem) {
     auto& origem = base.CDS_ORIGEM4;
     Abre_Origem(base, origem, kSaldosOrigem, item_empresa_origem, {item_empresa_origem});
     if (origem.vazio()) return;
@@ -288,10 +292,26 @@ void Inclui_Saldo_Estoque_Produto(Base_Unificacao& base) {
 
         const std::int32_t saldo_destino = Soma_Saldo(base, *item_local.item_local, origem);
         // in the product's unit with the sum itself: both stay or both go
-        if (diario == Diario::Completo)
+        if (diario == Diario::Completo) {
             base.QR_DEST.executa(kRegistraSaldo, {identidade, base.contexto.Codigo_Estab_Origem, saldo_origem,
                                                   saldo_destino, base.contexto.Codigo_Estab_Destino});
+            base.Respostas.acrescenta_inteiro(base.DB_DESTINO, kSaldosJaIncluidos, Chave_Do_Diario(base, identidade),
+                                              saldo_origem);
+        }
     }
+}
+
+}  // namespace
+
+void Inclui_Saldo_Estoque_Produto(Base_Unificacao& base) {
+    // Every row of the product in the origin establishment (the loop read them, lowest key first)
+    // holds stock of it there; the steps before read the first one only.
+    auto& itens_empresa = base.CDS_ORIGEM2;
+    std::vector<std::int32_t> chaves;
+    for (itens_empresa.primeiro(); !itens_empresa.fim(); itens_empresa.proximo())
+        chaves.push_back(itens_empresa.campo(QStringLiteral("IEM_PK_ITEMEMPRESA")).inteiro());
+    itens_empresa.primeiro();
+    for (const std::int32_t chave : chaves) Inclui_Saldos_Do_Item_Empresa(base, chave);
 }
 
 }  // namespace unificacao

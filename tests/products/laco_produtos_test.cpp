@@ -5,6 +5,7 @@
 #include "precos_dados.h"
 #include "produtos_dados.h"
 
+#include "products/precos_custos_saldos.h"
 #include "products/produtos.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,34 @@ TEST_F(LacoProdutos, produto_criado_e_outro_casado_com_ele_na_mesma_execucao_nad
                      "(SELECT COUNT(*) FROM SCA_TABELAPRECOITEMEMPRESA), (SELECT LIST(SIE_SALDO_ATUAL) FROM "
                      "SCA_SALDOITEMEMPRESA) FROM RDB$DATABASE"),
               antes);
+}
+
+// An origin product with two rows in the origin establishment is met twice by the loop: its stock
+// (the balances of both rows) is added the first time, once per origin balance row, and the
+// second meeting finds every balance already added, in this run as in the next.
+TEST_F(LacoProdutos, produto_com_duas_linhas_no_estabelecimento_soma_cada_saldo_uma_vez) {
+    dp::Insere_Produto(*origem_, 1, "1", "AGUA");
+    dp::Insere_Item_Empresa(*origem_, 2, 1);
+    pr::Insere_Item_Local(*origem_, 1, 1, 1, 1);
+    pr::Insere_Item_Local(*origem_, 2, 2, 1, 1);
+    pr::Insere_Saldo(*origem_, 1, 1, 1);  // 5 April: 2.25
+    pr::Insere_Saldo(*origem_, 2, 2, 2, {{"SIE_SALDO_ATUAL", pr::Numero(1000, 3)}});  // the same day, the other row
+    pr::Insere_Saldo(*origem_, 3, 2, 2, {{"SIE_DT_LANCAMENTO", Data(2024, 4, 6)}, {"SIE_SALDO_ATUAL", pr::Numero(4, 0)}});
+
+    const QString saldos = QStringLiteral(
+        "SELECT CAST(SIE_DT_LANCAMENTO AS DATE), SIE_SALDO_ANTERIOR, SIE_SALDO_ATUAL FROM SCA_SALDOITEMEMPRESA "
+        "ORDER BY SIE_DT_LANCAMENTO");
+    const std::vector<std::string> esperados{"05/04/2024|2|3.25", "06/04/2024|1|4"};
+    for (const char* execucao : {"primeira", "segunda"}) {
+        SCOPED_TRACE(execucao);
+        Inclui_Produtos(base_);
+        EXPECT_EQ(base_.contexto.Falhas, 0) << operador_.log.join('\n').toStdString();
+        EXPECT_EQ(linhas(saldos), esperados);
+        EXPECT_EQ(linhas(QStringLiteral("SELECT LIST(USI_SALDO_ORIGEM) FROM (SELECT USI_SALDO_ORIGEM FROM ") +
+                         kDiarioSaldos + " ORDER BY 1)"),
+                  std::vector<std::string>{"1,2,3"});
+        EXPECT_EQ(linhas("SELECT COUNT(*) FROM SCA_ITEM"), std::vector<std::string>{"1"});
+    }
 }
 
 }  // namespace

@@ -20,8 +20,10 @@ protected:
         dados_produto::Insere_Item(*destino_, chave, "9000", "OUTRA EMPRESA", {{"ITE_CODIGO_EMPRESA_MASTER", 2}});
     }
     // The code the numbering gives an origin product whose code is `origem`.
-    QString codigo_para(const QString& origem) {
-        base_.CDS_ORIGEM1.abre("SELECT CAST(? AS VARCHAR(10)) AS ITE_CODIGO_ALTERNATIVO FROM RDB$DATABASE", {origem});
+    QString codigo_para(const QString& origem, const QString& imobilizado = QStringLiteral("N")) {
+        base_.CDS_ORIGEM1.abre("SELECT CAST(? AS VARCHAR(10)) AS ITE_CODIGO_ALTERNATIVO, "
+                               "CAST(? AS CHAR(1)) AS ITE_IMOBILIZADO FROM RDB$DATABASE",
+                               {origem, imobilizado});
         return Gera_Codigo_Produto(base_);
     }
 };
@@ -94,6 +96,33 @@ TEST_F(Numeracao, sem_numero_livre_em_32_bits_o_produto_falha_com_mensagem) {
     Reinicia_Numeracao_Produto(base_);
     EXPECT_EQ(Erro_De([&] { codigo_para("1"); }),
               "A numeração dos produtos da empresa 1 chegou a 2147483647: não há código novo para o produto");
+}
+
+// An asset's code is its patrimony number whatever the options; a new number passes over the
+// patrimony numbers of the origin establishment's assets, which come with them later in the loop.
+TEST_F(Numeracao, bem_fica_com_o_patrimonio_e_numero_novo_nao_toma_patrimonio_da_origem) {
+    dados_produto::Insere_Catalogo(*origem_);
+    dados_produto::Insere_Produto(*origem_, 1, "0000000008", "BEM", {{"ITE_IMOBILIZADO", "S"}});
+    // found by the database as 0000000009
+    dados_produto::Insere_Produto(*origem_, 2, "0000000009 ", "OUTRO BEM", {{"ITE_IMOBILIZADO", "S"}});
+    dados_produto::Insere_Produto(*origem_, 3, "0000000010", "NAO IMOBILIZADO");
+    dados_produto::Insere_Item(*origem_, 4, "0000000011", "BEM DE OUTRO ESTABELECIMENTO", {{"ITE_IMOBILIZADO", "S"}});
+    dados_produto::Insere_Item_Empresa(*origem_, 4, 4, 2);
+    const struct {
+        const char* nome;
+        std::int32_t maxima;
+        bool segue;
+    } casos[] = {{"padrão", 0, false}, {"seguir a sequência do destino", 0, true}, {"máxima abaixo do patrimônio", 5, false}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        destino_com({"0000000007"});
+        operador_.opcoes.segue_sequencia = caso.segue;
+        Reinicia_Numeracao_Produto(base_, caso.maxima);
+        EXPECT_EQ(codigo_para("0000000007").toStdString(), "0000000010");
+        EXPECT_EQ(codigo_para("0000000008", "S").toStdString(), "0000000008");
+        EXPECT_EQ(codigo_para("X", "S").toStdString(), "X");
+        EXPECT_EQ(codigo_para("0000000007").toStdString(), "0000000011");
+    }
 }
 
 }  // namespace

@@ -316,6 +316,49 @@ TEST_F(Produtos, regra_dos_500_recomeca_os_tres_conjuntos_do_produto) {
     EXPECT_EQ(destino("SELECT COUNT(*) FROM SCA_ITEM"), "0");
 }
 
+// An asset keeps its patrimony number as its code under every numbering option, and no product
+// given a new number takes one: the next run finds each asset by it and adds nothing.
+struct Caso_Patrimonio {
+    const char* nome;
+    bool segue;
+    const char* maxima;
+};
+void PrintTo(const Caso_Patrimonio& caso, std::ostream* os) { *os << caso.nome; }
+
+class Patrimonio : public Produtos, public ::testing::WithParamInterface<Caso_Patrimonio> {};
+
+TEST_P(Patrimonio, bem_fica_com_o_numero_de_patrimonio_e_entra_uma_vez) {
+    dp::Insere_Item(*destino_, 1, "0000000007", "EXISTENTE");
+    dp::Insere_Produto(*origem_, 1, "0000000007", "AAA REFRIGERANTE");  // code taken: a new number
+    dp::Insere_Produto(*origem_, 2, "0000000100", "BEM CADEIRA", {{"ITE_IMOBILIZADO", "S"}});
+    dp::Insere_Produto(*origem_, 3, "0000000008", "BEM MESA", {{"ITE_IMOBILIZADO", "S"}});
+    operador_.opcoes.segue_sequencia = GetParam().segue;
+    operador_.opcoes.numeracao_maxima = GetParam().maxima;
+
+    Inclui_Produtos(base_);
+    EXPECT_TRUE(operador_.log.isEmpty()) << operador_.log.join('\n').toStdString();
+    const std::string esperado = "0000000007:EXISTENTE 0000000009:AAA REFRIGERANTE 0000000100:BEM CADEIRA 0000000008:BEM MESA";
+    EXPECT_EQ(produtos_no_destino().toStdString(), esperado);
+
+    Inclui_Produtos(base_);
+    EXPECT_EQ(operador_.log.join(u'\n').toStdString(),
+              QStringList({"Item AAA REFRIGERANTE - referência:  já existe no destino",
+                           "Item BEM CADEIRA - patrimônio número 0000000100 - imobilizado - número de patrimônio já "
+                           "existe no destino",
+                           "Item BEM MESA - patrimônio número 0000000008 - imobilizado - número de patrimônio já "
+                           "existe no destino"})
+                  .join(u'\n')
+                  .toStdString());
+    EXPECT_EQ(produtos_no_destino().toStdString(), esperado);
+    EXPECT_EQ(base_.contexto.Falhas, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Produtos, Patrimonio,
+    ::testing::Values(Caso_Patrimonio{"padrao", false, "0"}, Caso_Patrimonio{"seguir_sequencia_do_destino", true, "0"},
+                      Caso_Patrimonio{"maxima_abaixo_do_patrimonio", false, "50"}),
+    [](const ::testing::TestParamInfo<Caso_Patrimonio>& info) { return std::string(info.param.nome); });
+
 // "Saldo em Estoque" checked while the loop runs: the journal of merged balances is prepared
 // before the next product, and no product fails for the want of it.
 struct Caso_Saldo_Marcado {

@@ -135,6 +135,27 @@ TEST_F(SaldoEstoque, local_ausente_ou_produto_sem_o_local_falha_o_produto_sem_de
     }
 }
 
+// A balance added earlier in the same run is skipped as one added by an earlier run; one whose
+// record was undone is gone from the destination and is added again.
+TEST_F(SaldoEstoque, saldo_somado_na_mesma_execucao_e_pulado_e_o_de_registro_desfeito_nao) {
+    Insere_Saldo(*origem_, 1, 100, 500);
+    Produto_Corrente(10, 100, 20, 200);
+    EXPECT_EQ(Erro_De([&] {
+                  No_Registro([&] {
+                      Inclui_Saldo_Estoque_Produto(base_);
+                      throw Erro("falha depois do saldo");
+                  });
+              }).toStdString(),
+              "falha depois do saldo");
+    for (int vez = 1; vez <= 2; ++vez) EXPECT_EQ(Erro_De([&] { Saldos(10); }).toStdString(), "(nenhum erro)") << vez;
+
+    EXPECT_THAT(Linhas(QStringLiteral("SELECT (SELECT COUNT(*) FROM SCA_SALDOITEMEMPRESA), (SELECT SUM(SIE_SALDO_ATUAL) FROM "
+                                      "SCA_SALDOITEMEMPRESA), "
+                                      "(SELECT LIST(USI_SALDO_ORIGEM) FROM ") +
+                       kDiarioSaldos + ") FROM RDB$DATABASE"),
+                ElementsAre("1|2.25|1"));
+}
+
 // How the first run goes before a second, complete run over both products.
 enum class Primeira { Completa, Parou_Apos_O_Primeiro_Produto, Falhou_No_Segundo_Produto };
 
