@@ -8,6 +8,7 @@
 #include "products/produtos.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace unificacao;
 using namespace unificacao::teste;
@@ -77,6 +78,22 @@ protected:
         base_.DB_DESTINO.fecha();
     }
 
+    // A first run into `destino` that stops in the middle of its `produto`-th product as a power cut
+    // would: what it had committed stays, the rest is lost.
+    void unifica_ate_cair(const QString& destino, int produto) {
+        int contados = 0;
+        operador_.ao_contar = [&](Contador c) {
+            if (c == Contador::Produtos_Estab && ++contados == produto) throw Execucao_Interrompida();
+        };
+        base_.DB_DESTINO.fecha();
+        base_.DB_DESTINO.define_caminho(destino);
+        base_.DB_DESTINO.abre();
+        EXPECT_THROW(Inclui_Produtos(base_), Execucao_Interrompida);
+        operador_.ao_contar = nullptr;
+        base_.DB_DESTINO.rollback();
+        base_.DB_DESTINO.fecha();
+    }
+
     // "description: columns" of each per-establishment row of establishment 1.
     static std::vector<std::string> linhas(db::Conexao& destino) {
         QStringList colunas;
@@ -107,21 +124,36 @@ TEST_F(ModeloEstabelecimento, produto_nao_leva_as_colunas_de_outro_e_retomada_da
         // the company's row where it has a value, the product's own origin numbers elsewhere
         {"linha da empresa em outro estabelecimento", true, {"ARROZ: 91 92 93 94 210 16 17", "FEIJAO: 91 92 93 94 - - -"}},
     };
+    // How a first run stopped half way, before the run that completes it.
+    const struct {
+        const char* nome;
+        std::function<void(const QString&)> primeira;
+        std::size_t deixa;  // per-establishment rows it leaves
+    } paradas[] = {
+        {"so o FEIJAO unificado (o ARROZ inativo entao)",
+         [&](const QString& destino) {
+             ativo(1, false);
+             unifica(destino);
+             ativo(1, true);
+         },
+         1},
+        {"queda no meio do primeiro produto", [&](const QString& destino) { unifica_ate_cair(destino, 1); }, 0},
+        {"queda no meio do segundo produto", [&](const QString& destino) { unifica_ate_cair(destino, 2); }, 1},
+    };
     int n = 0;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        ativo(1, true);
-        const QString limpo = novo_destino(QStringLiteral("limpo%1").arg(n), c.da_empresa);
+        const QString limpo = novo_destino(QStringLiteral("limpo%1").arg(n++), c.da_empresa);
         unifica(limpo);
         EXPECT_EQ(linhas(limpo), c.esperado);
-
-        // a first run that merged FEIJAO only (ARROZ inactive then), and the run that completes it
-        const QString retomado = novo_destino(QStringLiteral("retomado%1").arg(n++), c.da_empresa);
-        ativo(1, false);
-        unifica(retomado);
-        ativo(1, true);
-        unifica(retomado);
-        EXPECT_EQ(linhas(retomado), c.esperado);
+        for (const auto& p : paradas) {
+            SCOPED_TRACE(p.nome);
+            const QString retomado = novo_destino(QStringLiteral("retomado%1").arg(n++), c.da_empresa);
+            p.primeira(retomado);
+            EXPECT_EQ(linhas(retomado).size(), p.deixa);
+            unifica(retomado);
+            EXPECT_EQ(linhas(retomado), c.esperado);
+        }
     }
 }
 
