@@ -105,6 +105,8 @@ public:
     Contexto_Unificacao contexto;
     // The origin product being merged and what it has become in the destination.
     Produto_Corrente Produto;
+    // The template of the product phase's new per-establishment rows.
+    Modelo_Estabelecimento Modelo_Estab;
     // Lookups answered once per run (see Respostas_Guardadas).
     Respostas_Guardadas Respostas;
 

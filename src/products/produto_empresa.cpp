@@ -3,24 +3,66 @@
 #include "db/chaves.h"
 #include "util/texto.h"
 
+#include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 namespace unificacao {
 namespace {
 
-// Templates of the accounting columns, in the order they are tried: a row of the same product in
-// its company; the lowest-key row of the destination establishment, of the destination company,
-// of the whole table. Another company's row would bring its accounting events.
-const QString kModeloDoProduto = QStringLiteral(
-    "SELECT * FROM SCA_ITEMEMPRESA WHERE IEM_CODIGO_ITEM = ? AND IEM_CODIGO_EMPRESA_MASTER = ? "
-    "ORDER BY IEM_PK_ITEMEMPRESA + 0");
-const QString kModeloDoEstabelecimento = QStringLiteral(
-    "SELECT FIRST 1 * FROM SCA_ITEMEMPRESA WHERE IEM_CODIGO_EMPRESA = ? ORDER BY IEM_PK_ITEMEMPRESA");
-const QString kModeloDaEmpresa = QStringLiteral(
-    "SELECT FIRST 1 * FROM SCA_ITEMEMPRESA WHERE IEM_CODIGO_EMPRESA_MASTER = ? ORDER BY IEM_PK_ITEMEMPRESA");
-const QString kModeloMenorChave =
-    QStringLiteral("SELECT FIRST 1 * FROM SCA_ITEMEMPRESA ORDER BY IEM_PK_ITEMEMPRESA");
-const QString kModeloPelaChave = QStringLiteral("SELECT * FROM SCA_ITEMEMPRESA WHERE IEM_PK_ITEMEMPRESA = ?");
+// Templates of the accounting columns: a row of the same product in its company, else the row
+// chosen for the destination establishment (Prepara_Modelo_Produto_Empresa). Another company's
+// row would bring its accounting events.
+const QString kColunasDeModelo = QStringLiteral(
+    "SELECT IEM_CODIGO_EVENTO_ANALITICO_REC, IEM_CODIGO_EVENTO_ANALITICO_EST, IEM_CODIGO_EVENTO_ANALITICO_CMV, "
+    "IEM_EVENTO_DEPRECIACAOACUMULADA, IEM_EVENTO_APLICACAO_DIRETA, IEM_CODIGO_APLICACAO, IEM_CODIGO_DEPARTAMENTO "
+    "FROM SCA_ITEMEMPRESA WHERE ");
+const QString kModeloDoProduto =
+    kColunasDeModelo +
+    QStringLiteral("IEM_CODIGO_ITEM = ? AND IEM_CODIGO_EMPRESA_MASTER = ? ORDER BY IEM_PK_ITEMEMPRESA + 0");
+const QString kModeloPelaChave = kColunasDeModelo + QStringLiteral("IEM_PK_ITEMEMPRESA = ?");
+const QString kUltimaChave =
+    QStringLiteral("SELECT GEN_ID(GEN_IEM_PK_ITEMEMPRESA, 0) AS ULTIMA FROM RDB$DATABASE");
+
+// One row per destination establishment the merge has written into: the template chosen for it
+// (NULL: none) and the highest per-establishment key the destination had drawn when it was
+// chosen; the rows of the establishment above it may have been written by the merge.
+const QString kTabelaModelo = QString::fromLatin1(kModeloEstabelecimento);
+const QString kTabelaModeloExiste =
+    QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '") + kTabelaModelo + QStringLiteral("'");
+const QString kCriaTabelaModelo = QStringLiteral("CREATE TABLE ") + kTabelaModelo +
+                                  QStringLiteral(
+                                      " (UME_EMPRESA_DESTINO INTEGER NOT NULL, UME_ITEMEMPRESA INTEGER, "
+                                      "UME_CHAVE_LIMITE INTEGER NOT NULL, CONSTRAINT PK_") +
+                                  kTabelaModelo + QStringLiteral(" PRIMARY KEY (UME_EMPRESA_DESTINO))");
+const QString kModeloRegistrado = QStringLiteral("SELECT UME_ITEMEMPRESA FROM ") + kTabelaModelo +
+                                  QStringLiteral(" WHERE UME_EMPRESA_DESTINO = ?");
+const QString kRegistraModelo = QStringLiteral("INSERT INTO ") + kTabelaModelo +
+                                QStringLiteral(" (UME_EMPRESA_DESTINO, UME_ITEMEMPRESA, UME_CHAVE_LIMITE) VALUES (?, ?, ?)");
+const QString kTrocaModelo =
+    QStringLiteral("UPDATE ") + kTabelaModelo + QStringLiteral(" SET UME_ITEMEMPRESA = ? WHERE UME_EMPRESA_DESTINO = ?");
+
+// The establishment's template is chosen in this order: the lowest-key row of the destination
+// establishment, of the destination company, of the whole table, never a row the merge may have
+// written (once the table exists).
+const QString kNaoGravadaPelaUnificacao =
+    QStringLiteral(" NOT EXISTS (SELECT 1 FROM ") + kTabelaModelo +
+    QStringLiteral(" WHERE UME_EMPRESA_DESTINO = SCA_ITEMEMPRESA.IEM_CODIGO_EMPRESA "
+                   "AND SCA_ITEMEMPRESA.IEM_PK_ITEMEMPRESA > UME_CHAVE_LIMITE)");
+const QString kPrimeiroModelo = QStringLiteral("SELECT FIRST 1 IEM_PK_ITEMEMPRESA FROM SCA_ITEMEMPRESA");
+const QString kOrdemModelo = QStringLiteral(" ORDER BY IEM_PK_ITEMEMPRESA");
+struct Consultas_Modelo {
+    QString estabelecimento, empresa, tabela;
+};
+Consultas_Modelo Monta_Consultas_Modelo(bool exclui_gravadas) {
+    const QString e = exclui_gravadas ? QStringLiteral(" AND") + kNaoGravadaPelaUnificacao : QString();
+    return {kPrimeiroModelo + QStringLiteral(" WHERE IEM_CODIGO_EMPRESA = ?") + e + kOrdemModelo,
+            kPrimeiroModelo + QStringLiteral(" WHERE IEM_CODIGO_EMPRESA_MASTER = ?") + e + kOrdemModelo,
+            kPrimeiroModelo + (exclui_gravadas ? QStringLiteral(" WHERE") + kNaoGravadaPelaUnificacao : QString()) +
+                kOrdemModelo};
+}
+const Consultas_Modelo kModeloEntreTodas = Monta_Consultas_Modelo(false);
+const Consultas_Modelo kModeloEntreAnteriores = Monta_Consultas_Modelo(true);
 const QString kItemEmpresaDestino =
     QStringLiteral("SELECT * FROM SCA_ITEMEMPRESA WHERE IEM_CODIGO_ITEM = ? AND IEM_CODIGO_EMPRESA = ?");
 const QString kUnidadePeloCodigo = QStringLiteral("SELECT UNI_PK_UNIDADE FROM SCA_UNIDADE WHERE UNI_CODIGO = ?");
@@ -67,80 +109,66 @@ const std::vector<QString> kNomesZeroSeVazios = util::Textos(kColunasZeroSeVazia
 constexpr std::int32_t kMaiorConvenio = 99;
 constexpr std::int32_t kMaiorEstabelecimento = 999;
 
-// The lowest-key template found for the establishment, remembered for the phase: searching it
-// per product would walk the table's key index up to the establishment's first row each time.
-// Its values are read by its key as lookups answered once (Respostas_Guardadas): nothing the run
-// does changes a per-establishment row it did not write, and when a record is undone they are
-// read again, so a row that went with an undone product is searched anew.
-struct Modelo_Guardado {
-    QString banco;
-    std::int32_t estabelecimento = 0, empresa = 0;
-    bool procurado = false;
-    std::int32_t chave = 0;           // 0: none found
-    bool do_estabelecimento = false;  // a row of the establishment itself, which nothing lowers
-    bool em_uso = false;              // the current product takes this row (else CDS_DESTINO1)
-};
+const std::vector<QString> kNomesDeTodoModelo = [] {
+    std::vector<QString> nomes = kNomesDoModelo;
+    nomes.push_back(QStringLiteral("IEM_EVENTO_APLICACAO_DIRETA"));
+    return nomes;
+}();
 
-std::unordered_map<const Base_Unificacao*, Modelo_Guardado>& Modelos() {
-    static std::unordered_map<const Base_Unificacao*, Modelo_Guardado> modelos;
-    return modelos;
+const Modelo_Estabelecimento& Modelo_Da_Execucao(Base_Unificacao& base) {
+    const Modelo_Estabelecimento& modelo = base.Modelo_Estab;
+    if (!modelo.preparado || modelo.banco != base.DB_DESTINO.caminho() ||
+        modelo.estabelecimento != base.contexto.Codigo_Estab_Destino ||
+        modelo.empresa != base.contexto.Codigo_Empresa_Destino)
+        throw Erro_Interno(QStringLiteral("O modelo das colunas contábeis do estabelecimento %1 não foi escolhido "
+                                          "antes do primeiro produto")
+                               .arg(base.contexto.Codigo_Estab_Destino));
+    return modelo;
 }
 
-Modelo_Guardado& Modelo_Da_Execucao(Base_Unificacao& base) {
-    Modelo_Guardado& guardado = Modelos()[&base];
-    if (guardado.banco != base.DB_DESTINO.caminho() ||
-        guardado.estabelecimento != base.contexto.Codigo_Estab_Destino ||
-        guardado.empresa != base.contexto.Codigo_Empresa_Destino)
-        guardado = {base.DB_DESTINO.caminho(), base.contexto.Codigo_Estab_Destino, base.contexto.Codigo_Empresa_Destino};
-    return guardado;
+// The template columns of the row under `chave`, read on QR_DEST; false when there is no such row.
+bool Le_Colunas_Do_Modelo(Base_Unificacao& base, std::int32_t chave, std::unordered_map<QString, db::Valor>& colunas) {
+    colunas.clear();
+    base.QR_DEST.seleciona(kModeloPelaChave, {db::Valor(chave)});
+    if (base.QR_DEST.vazio()) return false;
+    for (const QString& nome : kNomesDeTodoModelo) colunas[nome] = base.QR_DEST.campo(nome);
+    return true;
 }
 
-db::Valor Do_Modelo_Guardado(Base_Unificacao& base, std::int32_t chave, const QString& coluna) {
-    return base.Respostas.primeiro(base.QR_DEST, kModeloPelaChave, {db::Valor(chave)}, coluna);
+// The lowest-key row of the establishment, else of the company, else of the table; 0 when there
+// is none. Without the table of templates the merge has written nowhere yet.
+std::int32_t Escolhe_Modelo(Base_Unificacao& base, bool tabela_existe) {
+    const Consultas_Modelo& sql = tabela_existe ? kModeloEntreAnteriores : kModeloEntreTodas;
+    const std::pair<const QString*, std::vector<db::Valor>> consultas[] = {
+        {&sql.estabelecimento, {db::Valor(base.contexto.Codigo_Estab_Destino)}},
+        {&sql.empresa, {db::Valor(base.contexto.Codigo_Empresa_Destino)}},
+        {&sql.tabela, {}}};
+    for (const auto& [consulta, parametros] : consultas) {
+        base.QR_DEST.seleciona(*consulta, parametros);
+        if (!base.QR_DEST.vazio()) return base.QR_DEST.campo(QStringLiteral("IEM_PK_ITEMEMPRESA")).inteiro();
+    }
+    return 0;
 }
 
-// The template row: the establishment's remembered row, or the row in CDS_DESTINO1, left empty
-// when the table has none.
-void Le_Modelo(Base_Unificacao& base) {
+db::Valor Chave_Ou_Nulo(std::int32_t chave) { return chave > 0 ? db::Valor(chave) : db::Valor(); }
+
+// The template columns for the current product: its own row in the company when it has one (a
+// master record this unit created has none yet), else the establishment's template.
+std::unordered_map<QString, db::Valor> Le_Modelo(Base_Unificacao& base) {
+    const Modelo_Estabelecimento& do_estabelecimento = Modelo_Da_Execucao(base);
+    if (base.Produto.Item_Novo) return do_estabelecimento.colunas;
     auto& modelo = base.CDS_DESTINO1;
-    const auto& ctx = base.contexto;
-    Modelo_Guardado& guardado = Modelo_Da_Execucao(base);
-    guardado.em_uso = false;
-    // a master record this unit created has no per-establishment row yet
-    if (base.Produto.Item_Novo)
-        modelo.fecha();
-    else
-        modelo.abre(kModeloDoProduto, {db::Valor(base.Produto.Item_Destino), db::Valor(ctx.Codigo_Empresa_Destino)});
-    if (modelo.vazio()) {
-        guardado.em_uso = guardado.chave > 0 &&
-                          !Do_Modelo_Guardado(base, guardado.chave, QStringLiteral("IEM_PK_ITEMEMPRESA")).e_nulo();
-        if (!guardado.em_uso) {
-            guardado.procurado = true;
-            guardado.chave = 0;
-            modelo.abre(kModeloDoEstabelecimento, {db::Valor(ctx.Codigo_Estab_Destino)});
-            guardado.do_estabelecimento = !modelo.vazio();
-            if (modelo.vazio()) modelo.abre(kModeloDaEmpresa, {db::Valor(ctx.Codigo_Empresa_Destino)});
-            if (modelo.vazio()) modelo.abre(kModeloMenorChave);
-            if (!modelo.vazio()) guardado.chave = modelo.campo(QStringLiteral("IEM_PK_ITEMEMPRESA")).inteiro();
-        }
-    }
+    modelo.abre(kModeloDoProduto, {db::Valor(base.Produto.Item_Destino), db::Valor(base.contexto.Codigo_Empresa_Destino)});
+    if (modelo.vazio()) return do_estabelecimento.colunas;
     modelo.primeiro();
+    std::unordered_map<QString, db::Valor> colunas;
+    for (const QString& nome : kNomesDeTodoModelo) colunas[nome] = modelo.campo(nome);
+    return colunas;
 }
 
-// A row written in the establishment that had none becomes its lowest-key row.
-void Modelo_Criado(Base_Unificacao& base, std::int32_t chave) {
-    Modelo_Guardado& guardado = Modelo_Da_Execucao(base);
-    if (guardado.procurado && !guardado.do_estabelecimento) {
-        guardado.chave = chave;
-        guardado.do_estabelecimento = true;
-    }
-}
-
-db::Valor Do_Modelo(Base_Unificacao& base, const QString& coluna) {
-    const Modelo_Guardado& guardado = Modelo_Da_Execucao(base);
-    if (guardado.em_uso) return Do_Modelo_Guardado(base, guardado.chave, coluna);
-    if (base.CDS_DESTINO1.vazio()) return {};
-    return base.CDS_DESTINO1.campo(coluna);
+db::Valor Do_Modelo(const std::unordered_map<QString, db::Valor>& modelo, const QString& coluna) {
+    const auto achada = modelo.find(coluna);
+    return achada == modelo.end() ? db::Valor() : achada->second;
 }
 
 // Sub-centre of the product cost centre: characters 4 to 6 of the origin code, "001" when the
@@ -278,7 +306,7 @@ void Inclui_Produto_Empresa(Base_Unificacao& base) {
     const std::int32_t item = base.Produto.Item_Destino;
     const std::int32_t estabelecimento = base.contexto.Codigo_Estab_Destino;
 
-    Le_Modelo(base);
+    const std::unordered_map<QString, db::Valor> modelo_linha = Le_Modelo(base);
 
     std::optional<std::int32_t> convenio;
     const QString descricao_convenio = util::Apara(origem.campo(QStringLiteral("CIT_DESCRICAO")).texto());
@@ -309,11 +337,11 @@ void Inclui_Produto_Empresa(Base_Unificacao& base) {
     cds.define(QStringLiteral("IEM_CODIGO_EMPRESA"), estabelecimento);
     cds.define(QStringLiteral("IEM_CODIGO_ITEM"), item);
     for (const QString& nome : kNomesDoModelo) {
-        const db::Valor modelo = Do_Modelo(base, nome);
+        const db::Valor modelo = Do_Modelo(modelo_linha, nome);
         cds.define(nome, modelo.e_nulo() ? origem.campo(nome) : modelo);
     }
     const QString aplicacao_direta = QStringLiteral("IEM_EVENTO_APLICACAO_DIRETA");
-    const db::Valor evento_modelo = Do_Modelo(base, aplicacao_direta);
+    const db::Valor evento_modelo = Do_Modelo(modelo_linha, aplicacao_direta);
     if (!evento_modelo.e_nulo()) {
         cds.define(aplicacao_direta, evento_modelo);
     } else if (const auto evento = Traduz_Evento_Aplicacao_Direta(base, origem.campo(aplicacao_direta).texto())) {
@@ -334,9 +362,73 @@ void Inclui_Produto_Empresa(Base_Unificacao& base) {
     cds.aplica();
     base.Produto.Item_Empresa_Destino = chave;
     base.Produto.Item_Empresa_Novo = true;
-    Modelo_Criado(base, chave);
 }
 
-void Reinicia_Modelo_Produto_Empresa(Base_Unificacao& base) { Modelos().erase(&base); }
+void Reinicia_Modelo_Produto_Empresa(Base_Unificacao& base) { base.Modelo_Estab = {}; }
+
+void Prepara_Modelo_Produto_Empresa(Base_Unificacao& base) {
+    // DDL commits, and the choice is committed on its own: inside a record unit it would commit
+    // half a record
+    if (base.DB_DESTINO.em_unidade())
+        throw Erro_Interno(QStringLiteral("O modelo das colunas contábeis do estabelecimento não pode ser escolhido "
+                                          "durante um registro"));
+    auto& destino = base.QR_DEST;
+    const std::int32_t estabelecimento = base.contexto.Codigo_Estab_Destino;
+    // A dry run creates and records nothing: it chooses as the real run would, in memory.
+    const bool simulacao = base.DB_DESTINO.simulacao();
+    Modelo_Estabelecimento modelo{.preparado = true,
+                                  .banco = base.DB_DESTINO.caminho(),
+                                  .estabelecimento = estabelecimento,
+                                  .empresa = base.contexto.Codigo_Empresa_Destino};
+    auto registra = [&](const QString& sql, const std::vector<db::Valor>& valores) {
+        if (simulacao) return;
+        destino.executa(sql, valores);
+        base.DB_DESTINO.commit_retaining();
+    };
+    try {
+        destino.seleciona(kTabelaModeloExiste);
+        bool tabela_existe = !destino.vazio();
+        if (!tabela_existe && !simulacao) {
+            registra(kCriaTabelaModelo, {});
+            tabela_existe = true;
+        }
+        if (tabela_existe) destino.seleciona(kModeloRegistrado, {db::Valor(estabelecimento)});
+        if (!tabela_existe || destino.vazio()) {
+            // the first run into the establishment: every row it has came before the merge
+            modelo.chave = Escolhe_Modelo(base, tabela_existe);
+            destino.seleciona(kUltimaChave);
+            const std::int32_t limite = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                destino.campo(QStringLiteral("ULTIMA")).inteiro64(), modelo.chave,
+                std::numeric_limits<std::int32_t>::max()));
+            registra(kRegistraModelo, {db::Valor(estabelecimento), Chave_Ou_Nulo(modelo.chave), db::Valor(limite)});
+        } else if (const db::Valor registrada = destino.campo(QStringLiteral("UME_ITEMEMPRESA")); !registrada.e_nulo()) {
+            modelo.chave = registrada.inteiro();
+            if (!Le_Colunas_Do_Modelo(base, modelo.chave, modelo.colunas)) {
+                // Deleted since: the row the first run would have chosen without it.
+                const std::int32_t anterior = modelo.chave;
+                modelo.chave = Escolhe_Modelo(base, true);
+                const QString inicio = QStringLiteral("O produto por estabelecimento %1, modelo das colunas contábeis "
+                                                      "dos produtos novos no estabelecimento %2, não existe mais no "
+                                                      "destino: ")
+                                           .arg(anterior)
+                                           .arg(estabelecimento);
+                base.Registra_Log(inicio + (modelo.chave > 0
+                                                ? QStringLiteral("o modelo passa a ser o %1").arg(modelo.chave)
+                                                : QStringLiteral("não há outro anterior à unificação, as colunas "
+                                                                 "contábeis vêm da origem")));
+                registra(kTrocaModelo, {Chave_Ou_Nulo(modelo.chave), db::Valor(estabelecimento)});
+            }
+        }
+        if (modelo.chave > 0 && modelo.colunas.empty() && !Le_Colunas_Do_Modelo(base, modelo.chave, modelo.colunas))
+            throw Erro(QStringLiteral("o produto por estabelecimento %1 não foi encontrado").arg(modelo.chave));
+        destino.fecha();
+    } catch (const std::exception& e) {
+        Relanca_Com_Prefixo(QStringLiteral("O modelo das colunas contábeis dos produtos novos no estabelecimento %1 "
+                                           "não foi escolhido: ")
+                                .arg(estabelecimento),
+                            e);
+    }
+    base.Modelo_Estab = std::move(modelo);
+}
 
 }  // namespace unificacao

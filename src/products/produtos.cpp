@@ -273,6 +273,8 @@ void Inclui_Produtos(Base_Unificacao& base) {
     // first time a product is about to be merged with "Saldo em Estoque" checked: the option may
     // be checked at any point of the loop.
     bool diario_saldos_preparado = false;
+    // The template of the new per-establishment rows is chosen before the first product is written.
+    bool modelo_preparado = false;
 
     const Textos_Do_Laco textos(base);
 
@@ -313,6 +315,10 @@ void Inclui_Produtos(Base_Unificacao& base) {
             continue;
         }
 
+        if (!modelo_preparado) {
+            Prepara_Modelo_Produto_Empresa(base);
+            modelo_preparado = true;
+        }
         if (!diario_saldos_preparado && operador.Opcoes().saldo_estoque) {
             Prepara_Diario_Saldos(base);
             diario_saldos_preparado = true;

@@ -299,8 +299,8 @@ namespace {
 // The demonstration's sample covers every product step: matches by barcode, by description and
 // reference and by patrimony number, prices, costs, taxation, stock balances summed into one
 // destination row, a product that fails. A dry run over it changes neither database, and the
-// real run that follows adds what it announced (plus the journal of merged balances, which a
-// dry run does not create).
+// real run that follows adds what it announced (plus the journal of merged balances and the
+// template of the establishment's product rows, which a dry run does not create).
 TEST(Simulacao_Produtos, amostra_inteira_sem_mudar_os_bancos_e_a_execucao_real_inclui_o_anunciado) {
     const Amostra_Teste amostra;
     const QString& origem = amostra.origem;
@@ -332,6 +332,9 @@ TEST(Simulacao_Produtos, amostra_inteira_sem_mudar_os_bancos_e_a_execucao_real_i
     auto incluidas = Linhas_A_Mais(destino_antes, conteudo(destino));
     EXPECT_GT(incluidas["UNIFICACAO_SALDO_INCLUIDO"], 0);
     incluidas.erase("UNIFICACAO_SALDO_INCLUIDO");
+    // the template of the establishment's new product rows, which a dry run chooses in memory
+    EXPECT_EQ(incluidas["UNIFICACAO_MODELO_ESTAB"], 1);
+    incluidas.erase("UNIFICACAO_MODELO_ESTAB");
     EXPECT_EQ(incluidas, anunciadas);
     EXPECT_EQ(op_simulado.log, op_real.log);
     EXPECT_EQ(op_simulado.contadores, op_real.contadores);
@@ -388,7 +391,10 @@ TEST(Relatorio_Amostra, simulacao_e_execucao_real_relatam_as_linhas_que_o_destin
     const QString pagina = le(pagina_em), pagina_simulada = le(pagina_simulada_em);
     EXPECT_EQ(Incluidas_Na_Pagina(pagina, "Linhas gravadas no banco de destino"), incluidas);
     EXPECT_EQ(Incluidas_No_Resumo(saida, "Linhas gravadas no banco de DESTINO"), incluidas);
-    incluidas.erase("UNIFICACAO_SALDO_INCLUIDO");  // the journal of merged balances, which a dry run keeps in memory
+    // the journal of merged balances and the template of the establishment's product rows, which a
+    // dry run keeps in memory
+    incluidas.erase("UNIFICACAO_SALDO_INCLUIDO");
+    incluidas.erase("UNIFICACAO_MODELO_ESTAB");
     EXPECT_EQ(Incluidas_Na_Pagina(pagina_simulada, "Linhas que seriam gravadas no banco de destino"), incluidas);
 
     EXPECT_THAT(pagina_simulada.toStdString(), HasSubstr("<h1>Relatório da simulação da unificação</h1>"));

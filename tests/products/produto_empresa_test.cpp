@@ -11,6 +11,9 @@ using namespace unificacao::teste::estab;
 
 namespace {
 
+const QString kExisteTabelaModelo = QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '") +
+                                    kModeloEstabelecimento + QStringLiteral("'");
+
 // Origin product 10 in origin establishment 1 with unit 1 and cost centre "001002"; destination
 // product 500 that it became (new or matched).
 class ProdutoEmpresa : public EstabTeste {
@@ -26,7 +29,21 @@ protected:
         executa(*destino_, "SET GENERATOR GEN_IEM_PK_ITEMEMPRESA TO 1000");
     }
 
+    // The template for the establishment as the product phase prepares it before its first product.
+    void prepara() {
+        Reinicia_Modelo_Produto_Empresa(base_);
+        Prepara_Modelo_Produto_Empresa(base_);
+    }
+    // The same as at a first run into the destination as it now is: the recorded choice forgotten.
+    void escolhe_modelo() {
+        base_.DB_DESTINO.commit_retaining();
+        base_.QR_DEST.seleciona(kExisteTabelaModelo);
+        if (!base_.QR_DEST.vazio()) base_.QR_DEST.executa(QStringLiteral("DELETE FROM ") + kModeloEstabelecimento);
+        base_.DB_DESTINO.commit_retaining();
+        prepara();
+    }
     void inclui() {
+        if (!base_.Modelo_Estab.preparado) prepara();
         no_produto(10, 500);
         Inclui_Produto_Empresa(base_);
     }
@@ -96,6 +113,7 @@ TEST_F(ProdutoEmpresa, colunas_contabeis_vem_do_modelo_e_na_falta_dele_da_origem
         executa(*destino_, "DELETE FROM SCA_ITEMEMPRESA");
         executa(*origem_, QStringLiteral("UPDATE SCA_ITEMEMPRESA SET IEM_EVENTO_APLICACAO_DIRETA = %1").arg(c.evento_origem));
         c.modelo();
+        escolhe_modelo();
         inclui();
         EXPECT_EQ(linha(kModelo), c.esperado) << c.nome;
     }
@@ -123,27 +141,36 @@ TEST_F(ProdutoEmpresa, modelo_do_estabelecimento_senao_da_empresa_senao_da_tabel
         base_.DB_DESTINO.commit_retaining();
         executa(*destino_, "DELETE FROM SCA_ITEMEMPRESA");
         for (const int chave : c.linhas) linha_de(chave, chave == 2 ? 5 : chave == 3 ? 3 : 1, chave == 2 ? 2 : 1, chave * 10);
+        escolhe_modelo();
         inclui();
         EXPECT_EQ(linha(kModelo), c.esperado);
     }
 }
 
-TEST_F(ProdutoEmpresa, modelo_lembrado_serve_os_produtos_seguintes_e_o_de_um_produto_desfeito_e_procurado_de_novo) {
+TEST_F(ProdutoEmpresa, modelo_escolhido_antes_do_primeiro_produto_e_mantido_nas_execucoes_seguintes) {
     executa(*origem_,
             "UPDATE SCA_ITEMEMPRESA SET IEM_CODIGO_EVENTO_ANALITICO_REC = 1, "
             "IEM_CODIGO_EVENTO_ANALITICO_EST = 2, IEM_CODIGO_EVENTO_ANALITICO_CMV = 3, "
             "IEM_EVENTO_DEPRECIACAOACUMULADA = 4, IEM_CODIGO_APLICACAO = 6, IEM_CODIGO_DEPARTAMENTO = 7");
-    Insere_Item(*destino_, 501, "0000000501", "FEIJAO");
-    Insere_Item(*destino_, 502, "0000000502", "SAL");
+    for (const int item : {501, 502, 503}) Insere_Item(*destino_, item, QString::number(item), QString::number(item));
     const auto modelo_de = [&](int item) {
         return destino(QStringLiteral("SELECT COALESCE(CAST(IEM_CODIGO_EVENTO_ANALITICO_REC AS VARCHAR(9)), '') || '|' "
                                       "|| COALESCE(CAST(IEM_CODIGO_APLICACAO AS VARCHAR(9)), '') FROM SCA_ITEMEMPRESA "
                                       "WHERE IEM_CODIGO_ITEM = %1")
                            .arg(item));
     };
-    // the establishment has no row: the first product's new row becomes its template, then goes
-    // with the product, undone
+    // the destination has no per-establishment row: no template, recorded (and committed: read
+    // from another connection) before any product
+    prepara();
+    EXPECT_EQ(texto(*destino_, QStringLiteral("SELECT UME_EMPRESA_DESTINO || '|' || COALESCE(UME_ITEMEMPRESA, 0) || "
+                                              "'|' || UME_CHAVE_LIMITE FROM ") +
+                                   kModeloEstabelecimento),
+              "1|0|1000");
+    // the first product's row, one undone, and a row written in the establishment meanwhile
+    // become no template: every product takes the origin's numbers
     no_produto(10, 500);
+    base_.Em_Registro([&] { Inclui_Produto_Empresa(base_); });
+    no_produto(10, 501);
     EXPECT_NE(Erro_De([&] {
                   base_.Em_Registro([&] {
                       Inclui_Produto_Empresa(base_);
@@ -151,14 +178,62 @@ TEST_F(ProdutoEmpresa, modelo_lembrado_serve_os_produtos_seguintes_e_o_de_um_pro
                   });
               }),
               "(nenhum erro)");
-    // meanwhile a row (with an application left NULL) is written in the establishment
-    Insere_Item_Empresa(*destino_, 5, 600, 1, 1, 1, Contabeis(51, 52, 53, 54, db::Valor(), db::Valor(), 57));
+    Insere_Item_Empresa(*destino_, 5, 600, 1, 1, 1, Contabeis(51, 52, 53, 54, 55, 56, 57));
     for (const int item : {501, 502}) {
         no_produto(10, item);
         base_.Em_Registro([&] { Inclui_Produto_Empresa(base_); });
-        // the template found anew, read once: a column it leaves NULL takes the origin's number
-        EXPECT_EQ(modelo_de(item), "51|6") << item;
+        EXPECT_EQ(modelo_de(item), "1|6") << item;
     }
+    // a later run keeps the choice
+    prepara();
+    no_produto(10, 503);
+    base_.Em_Registro([&] { Inclui_Produto_Empresa(base_); });
+    EXPECT_EQ(modelo_de(503), "1|6");
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ") + kModeloEstabelecimento), 1);
+}
+
+TEST_F(ProdutoEmpresa, modelo_apagado_da_lugar_a_linha_seguinte_anterior_a_unificacao_nunca_a_uma_gravada_por_ela) {
+    Insere_Item_Empresa(*destino_, 5, 600, 1, 1, 1, Contabeis(51, 52, 53, 54, 55, 56, 57));
+    Insere_Item_Empresa(*destino_, 9, 601, 1, 1, 1, Contabeis(91, 92, 93, 94, 95, 96, 97));
+    for (const int item : {501, 502}) Insere_Item(*destino_, item, QString::number(item), QString::number(item));
+    const QString registrado = QStringLiteral("SELECT UME_EMPRESA_DESTINO || '|' || COALESCE(UME_ITEMEMPRESA, 0) FROM ") +
+                               kModeloEstabelecimento + QStringLiteral(" ORDER BY UME_EMPRESA_DESTINO");
+    const auto inclui_item = [&](int item) {
+        no_produto(10, item);
+        base_.Em_Registro([&] { Inclui_Produto_Empresa(base_); });
+        return destino(QStringLiteral("SELECT COALESCE(CAST(IEM_CODIGO_EVENTO_ANALITICO_REC AS VARCHAR(9)), '') FROM "
+                                      "SCA_ITEMEMPRESA WHERE IEM_CODIGO_ITEM = %1 AND IEM_CODIGO_EMPRESA = %2")
+                           .arg(item)
+                           .arg(base_.contexto.Codigo_Estab_Destino));
+    };
+    prepara();
+    EXPECT_EQ(destino(registrado), "1|5");
+    EXPECT_EQ(inclui_item(500), "51");
+
+    // the template deleted: the next of the rows the destination had before the first run, said in the log
+    executa(*destino_, "DELETE FROM SCA_ITEMEMPRESA WHERE IEM_PK_ITEMEMPRESA = 5");
+    prepara();
+    EXPECT_EQ(destino(registrado), "1|9");
+    EXPECT_EQ(inclui_item(501), "91");
+    ASSERT_EQ(operador_.log.size(), 1);
+    EXPECT_EQ(operador_.log.last(),
+              "O produto por estabelecimento 5, modelo das colunas contábeis dos produtos novos no estabelecimento 1, "
+              "não existe mais no destino: o modelo passa a ser o 9");
+
+    // none left but the merge's own rows, here and for another establishment of the company: no template
+    executa(*destino_, "DELETE FROM SCA_ITEMEMPRESA WHERE IEM_PK_ITEMEMPRESA = 9");
+    prepara();
+    EXPECT_EQ(inclui_item(502), "");
+    EXPECT_TRUE(operador_.log.last().endsWith(QStringLiteral("não há outro anterior à unificação, as colunas contábeis "
+                                                             "vêm da origem")))
+        << operador_.log.last().toStdString();
+    base_.contexto.Codigo_Estab_Destino = 2;
+    prepara();
+    EXPECT_EQ(inclui_item(502), "");
+    EXPECT_EQ(destino(registrado), "1|0");
+    EXPECT_EQ(texto(*destino_, QStringLiteral("SELECT COALESCE(UME_ITEMEMPRESA, 0) FROM ") + kModeloEstabelecimento +
+                                   QStringLiteral(" WHERE UME_EMPRESA_DESTINO = 2")),
+              "0");
 }
 
 TEST_F(ProdutoEmpresa, linha_nova_copia_a_origem_com_zeros_carimbo_do_produto_e_conta) {
@@ -311,6 +386,7 @@ TEST_F(ProdutoEmpresa, produto_que_falha_leva_junto_unidade_e_convenio_criados_p
     Insere_Convenio(*origem_, 4, "01", "POPULAR");
     executa(*origem_, "UPDATE SCA_ITEMEMPRESA SET IEM_CODIGO_CONVENIOITEM = 4");
     base_.contexto.Codigo_Estab_Destino = 1000;
+    prepara();
     no_produto(10, 500);
     EXPECT_NE(Erro_De([&] { base_.Em_Registro([&] { Inclui_Produto_Empresa(base_); }); }), "(nenhum erro)");
     EXPECT_EQ(conta("SELECT COUNT(*) FROM SCA_UNIDADE"), 0);
@@ -319,6 +395,7 @@ TEST_F(ProdutoEmpresa, produto_que_falha_leva_junto_unidade_e_convenio_criados_p
 
     // the next product does not reach for the vanished rows: they are created again
     base_.contexto.Codigo_Estab_Destino = 2;
+    prepara();
     no_produto(10, 500);
     base_.Em_Registro([&] { Inclui_Produto_Empresa(base_); });
     EXPECT_EQ(conta("SELECT COUNT(*) FROM SCA_ITEMEMPRESA I JOIN SCA_UNIDADE U ON U.UNI_PK_UNIDADE = "
