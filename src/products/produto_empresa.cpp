@@ -379,7 +379,9 @@ void Prepara_Modelo_Produto_Empresa(Base_Unificacao& base) {
     Modelo_Estabelecimento modelo{.preparado = true,
                                   .banco = base.DB_DESTINO.caminho(),
                                   .estabelecimento = estabelecimento,
-                                  .empresa = base.contexto.Codigo_Empresa_Destino};
+                                  .empresa = base.contexto.Codigo_Empresa_Destino,
+                                  .chave = 0,
+                                  .colunas = {}};
     auto registra = [&](const QString& sql, const std::vector<db::Valor>& valores) {
         if (simulacao) return;
         destino.executa(sql, valores);
