@@ -4,6 +4,8 @@
 #include "db/leitor_sql.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstdlib>
@@ -17,6 +19,45 @@ namespace {
 QByteArray Usuario() {
     const char* usuario = std::getenv("ISC_USER");
     return (usuario && *usuario) ? QByteArray(usuario) : QByteArray("SYSDBA");
+}
+
+// Firebird 4's item of the parameter block for the types a column is described and read in; a
+// Firebird 3 engine or server passes over an item it does not know.
+#ifndef isc_dpb_set_bind
+#define isc_dpb_set_bind 93
+#endif
+
+// The types of Firebird 4 (128-bit integers, DECFLOAT, times with a time zone) read as Firebird 3
+// gives them, so that a merge reads the same through a server of either version.
+constexpr const char* kTiposFirebird3 = "int128 to legacy;decfloat to legacy;time zone to legacy";
+
+// The engines the client can load: a module in its plugin folder, or one its plugins.conf
+// declares elsewhere (a Firebird 4 client reaches Debian's Firebird 3 engine only that way:
+// "Plugin = Engine12 { Module = …/firebird/3.0/plugins/libEngine12 }").
+bool Motor_Disponivel(const char* motor) {
+    IConfigManager* configuracao = fb::Mestre()->getConfigManager();
+    const char* plugins = configuracao->getDirectory(IConfigManager::DIR_PLUGINS);
+    if (plugins && QFileInfo::exists(QStringLiteral("%1/lib%2.so").arg(QString::fromLocal8Bit(plugins),
+                                                                     QLatin1StringView(motor))))
+        return true;
+    const char* pasta_conf = configuracao->getDirectory(IConfigManager::DIR_CONF);
+    if (!pasta_conf) return false;
+    QFile conf(QString::fromLocal8Bit(pasta_conf) + QStringLiteral("/plugins.conf"));
+    if (!conf.open(QIODevice::ReadOnly)) return false;
+    const QRegularExpression declarado(QStringLiteral("^\\s*Plugin\\s*=\\s*%1\\b").arg(QLatin1StringView(motor)),
+                                       QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    return declarado.match(QString::fromLocal8Bit(conf.readAll())).hasMatch();
+}
+
+// The client configuration of every attachment: the engines the client can load, the newer
+// first, so that a plain path opens with whichever of them reads the file's structure (the
+// other refuses it and the next is tried). Empty when none is found: the client's own stands.
+QByteArray Configuracao_Cliente() {
+    QByteArray provedores;
+    for (const char* motor : {"Engine13", "Engine12"})
+        if (Motor_Disponivel(motor)) provedores += QByteArray(motor) + ',';
+    if (provedores.isEmpty()) return {};
+    return "Providers = Remote," + provedores + "Loopback\n";
 }
 
 // How a database is reached.
@@ -39,6 +80,9 @@ fb::Posse<IAttachment> Anexa(const QString& caminho, const Opcoes_Anexo& opcoes)
             dpb->insertString(st, isc_dpb_password, senha);
         dpb->insertString(st, isc_dpb_lc_ctype, "WIN1252");
         dpb->insertInt(st, isc_dpb_sql_dialect, 3);
+        dpb->insertString(st, isc_dpb_set_bind, kTiposFirebird3);
+        if (const QByteArray configuracao = Configuracao_Cliente(); !configuracao.isEmpty())
+            dpb->insertString(st, isc_dpb_config, configuracao.constData());
         if (opcoes.cria_banco) {
             dpb->insertString(st, isc_dpb_set_db_charset, "WIN1252");
             dpb->insertInt(st, isc_dpb_page_size, 8192);
@@ -66,14 +110,19 @@ TipoColuna Tipo_Da_Coluna(unsigned tipo_sql, int subtipo, int escala) {
     switch (tipo_sql) {
         case SQL_SHORT: return escala < 0 ? TipoColuna::Numerico : TipoColuna::SmallInt;
         case SQL_LONG: return escala < 0 ? TipoColuna::Numerico : TipoColuna::Inteiro;
-        case SQL_INT64: return escala < 0 ? TipoColuna::Numerico : TipoColuna::BigInt;
+        case SQL_INT64:
+        case fb::kSqlInt128: return escala < 0 ? TipoColuna::Numerico : TipoColuna::BigInt;
         case SQL_FLOAT:
         case SQL_DOUBLE:
         case SQL_D_FLOAT: return TipoColuna::Real;
         case SQL_TEXT: return TipoColuna::TextoFixo;
         case SQL_TYPE_DATE: return TipoColuna::Data;
-        case SQL_TYPE_TIME: return TipoColuna::Hora;
-        case SQL_TIMESTAMP: return TipoColuna::DataHora;
+        case SQL_TYPE_TIME:
+        case fb::kSqlHoraFuso:
+        case fb::kSqlHoraFusoEx: return TipoColuna::Hora;
+        case SQL_TIMESTAMP:
+        case fb::kSqlDataHoraFuso:
+        case fb::kSqlDataHoraFusoEx: return TipoColuna::DataHora;
         case SQL_BLOB: return TipoColuna::TextoLongo;
         case SQL_BOOLEAN: return TipoColuna::SmallInt;
         default: return TipoColuna::Texto;

@@ -33,6 +33,7 @@ constexpr std::intptr_t kLogin = 335544472;        // isc_login
 constexpr std::intptr_t kAlreadyOpened = 335545107;  // isc_already_opened
 constexpr std::intptr_t kNoPriv = 335544352;       // isc_no_priv
 constexpr std::intptr_t kBadDbFormat = 335544323;  // isc_bad_db_format
+constexpr std::intptr_t kWrongOds = 335544379;     // isc_wrong_ods
 
 TEST(Falha_Conexao, classificada_pelos_codigos_do_banco_e_pelo_erro_do_sistema) {
     struct Caso {
@@ -54,6 +55,7 @@ TEST(Falha_Conexao, classificada_pelos_codigos_do_banco_e_pelo_erro_do_sistema) 
         {{kNetworkError, kNetConnectErr}, 0, 0, Falha_Conexao::Servidor_Inacessivel},
         {{kLogin}, 0, 0, Falha_Conexao::Login_Recusado},
         {{kBadDbFormat}, 0, 0, Falha_Conexao::Outra},
+        {{kWrongOds}, 0, 0, Falha_Conexao::Outra_Versao},
         {{kIoError, kIoOpenErr}, EIO, 0, Falha_Conexao::Outra},
         // through a server the system's reason arrives as text only
         {{kIoError, kIoOpenErr}, 0, 0, Falha_Conexao::Arquivo_Nao_Aberto},
@@ -217,6 +219,38 @@ TEST_F(Falha_Embutido, sem_permissao_de_leitura_e_gravacao) {
         EXPECT_THAT(mensagem[1].toStdString(), StartsWith(c.mensagem_do_banco));
     }
     QFile::setPermissions(caminho_origem_, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A Firebird 2.x file: a fresh database whose header page says on-disk structure 11.2.
+TEST_F(Falha_Embutido, arquivo_de_outra_versao_do_firebird_diz_o_que_fazer) {
+    origem_->fecha();
+    destino_->fecha();
+    const QString antigo = pasta_->filePath("firebird2.fdb");
+    ASSERT_TRUE(QFile::copy(caminho_origem_, antigo));
+    int estrutura_do_motor = 0;  // what this engine writes: 12 for Firebird 3, 13 for Firebird 4
+    {
+        // the header page: the structure's major version (with the Firebird flag, 0x8000) at
+        // byte 18, its minor version at byte 64, both little-endian
+        QFile arquivo(antigo);
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(arquivo.seek(18));
+        const QByteArray maior = arquivo.read(2);
+        ASSERT_EQ(maior.size(), 2);
+        ASSERT_EQ(static_cast<unsigned char>(maior[1]), 0x80);
+        estrutura_do_motor = static_cast<unsigned char>(maior[0]);
+        ASSERT_TRUE(arquivo.seek(18));
+        ASSERT_EQ(arquivo.write(QByteArray::fromHex("0b80")), 2);
+        ASSERT_TRUE(arquivo.seek(64));
+        ASSERT_EQ(arquivo.write(QByteArray::fromHex("0200")), 2);
+    }
+    const Resultado r = Executa_Programa({"--origem", antigo, "--destino", caminho_destino_});
+    EXPECT_EQ(r.codigo, 1);
+    const QStringList mensagem = Mensagem(r);
+    ASSERT_GE(mensagem.size(), 2);
+    EXPECT_EQ(mensagem[0], "O arquivo " + antigo + " é de um Firebird de outra versão (estrutura 11.2; este programa "
+                           "abre " + QString::number(estrutura_do_motor) + "): abra-o pelo servidor da sua versão "
+                           "(servidor:/caminho) ou converta-o com gbak (cópia na versão de origem, restauração nesta)");
+    EXPECT_THAT(mensagem[1].toStdString(), HasSubstr("unsupported on-disk structure"));
 }
 
 TEST_F(Falha_Embutido, servidor_inacessivel_nomeia_o_servidor_e_a_porta) {
