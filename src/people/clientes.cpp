@@ -122,7 +122,7 @@ const QString kSelecaoOrigem = QStringLiteral(
     "LEFT JOIN SCA_TIPOTRIBUTARIO ON CLI_CODIGO_TIPOTRIBUTARIO = TTR_PK_TIPO "
     "LEFT JOIN SCA_REGIAO ON CLI_CODIGO_REGIAO = REG_PK_REGIAO "
     "WHERE CLI_CODIGO < 99000 "
-    "ORDER BY CLI_NOME");
+    "ORDER BY CLI_NOME, CLI_CODIGO");  // the order of the walks of addresses and contacts
 const QString kUsuarioPadrao = QStringLiteral(
     "SELECT FIRST 1 CLI_CODIGO_USUARIO AS USUARIO FROM SCA_CLIENTE WHERE CLI_CODIGO_USUARIO IS NOT NULL");
 const Consultas_Presenca kPresenca{

@@ -289,7 +289,8 @@ TEST_F(Clientes, enderecos_contatos_e_vinculos_de_cada_cliente_lidos_ao_lado_da_
     Insere_Endereco_Correio(*origem_, 2, "RUA B, 20", 99, 1, "MG", "30000002");  // its district is missing
     Insere_Endereco_Correio(*origem_, 3, "RUA C, 30", 1, 1, "MG", "30000003");
     // two clients of the same name, stored in the reverse of their codes, each with rows of its own
-    // stored out of key order; one client without children between them in the loop
+    // stored out of key order (each is written in key order); one client without children between
+    // them in the loop
     Insere_Cliente(*origem_, 11, "MARIA", {{"CLI_CNPJ_CIC", "222"}});
     Insere_Cliente(*origem_, 10, "MARIA", {{"CLI_CNPJ_CIC", "111"}});
     Insere_Cliente(*origem_, 12, "ANA", {{"CLI_CNPJ_CIC", "333"}});
@@ -325,7 +326,7 @@ TEST_F(Clientes, enderecos_contatos_e_vinculos_de_cada_cliente_lidos_ao_lado_da_
                            .arg(cliente));
     };
     EXPECT_EQ(clientes_no_destino(), "1:ANA 2:BETO 3:MARIA 4:MARIA");
-    EXPECT_EQ(filhos("111"), "ENT5 RUA C, COB2 RUA A, COB6 RUA C | 1111-B, 1111-A");
+    EXPECT_EQ(filhos("111"), "COB2 RUA A, ENT5 RUA C, COB6 RUA C | 1111-A, 1111-B");
     EXPECT_EQ(filhos("222"), "ENT4 RUA C | 2222");
     EXPECT_EQ(filhos("333"), "- | -");
     EXPECT_EQ(filhos("444"), "- | 3333, Beto");
