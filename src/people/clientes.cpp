@@ -126,7 +126,7 @@ const QString kSelecaoOrigem = QStringLiteral(
 const QString kUsuarioPadrao = QStringLiteral(
     "SELECT FIRST 1 CLI_CODIGO_USUARIO AS USUARIO FROM SCA_CLIENTE WHERE CLI_CODIGO_USUARIO IS NOT NULL");
 const Consultas_Presenca kPresenca{
-    QStringLiteral("SELECT CLI_CODIGO FROM SCA_CLIENTE WHERE CLI_CNPJ_CIC = ? OR CLI_CNPJ_CIC = ?"),
+    QStringLiteral("SELECT CLI_CODIGO, CLI_CNPJ_CIC AS CNPJ_DESTINO FROM SCA_CLIENTE WHERE CLI_CNPJ_CIC = ?"),
     QStringLiteral("SELECT CLI_CODIGO FROM SCA_CLIENTE WHERE CLI_NOME = ? OR CLI_NOME = ?"),
     QStringLiteral("SELECT CLI_CNPJ_CIC, CLI_NOME FROM SCA_CLIENTE"),
 };
@@ -237,7 +237,7 @@ void Inclui_Clientes(Base_Unificacao& base) {
         base.Processa_Mensagens();
 
         const QString cnpj = origem.valor(c.cnpj).texto();
-        const Presenca presenca = Procura_No_Destino(base, kPresenca, cnpj, nome, &fase.presentes);
+        const Presenca presenca = Procura_No_Destino(base, kPresenca, cnpj, nome, fase.presentes);
         if (presenca != Presenca::Ausente) {
             Registra_Presente(base, presenca, QStringLiteral("Cliente"), codigo_origem, nome, cnpj,
                               QStringLiteral("CLI_CODIGO"));
