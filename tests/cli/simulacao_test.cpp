@@ -103,7 +103,8 @@ protected:
                                  {"FOR_DT_INCLUSAO", Data(2019, 5, 6)}, {"FOR_HR_INCLUSAO", Data(1899, 12, 30, 8)},
                                  {"FOR_DT_NASCIMENTO_FUNDACAO", Data(1990, 1, 2)}};
         Insere(d, "SCA_FORNECEDOR",
-               Sobrepoe(fornecedor, {{"FOR_CODIGO", 5}, {"FOR_NOME", "ALFA LTDA"}, {"FOR_CNPJ_CIC", "11222333000181"}}));
+               Sobrepoe(fornecedor,
+                        {{"FOR_CODIGO", 5}, {"FOR_NOME", "ALFA LTDA"}, {"FOR_CNPJ_CIC", "11222333000181"}}));
         Insere(o, "SCA_FORNECEDOR",
                Sobrepoe(fornecedor, {{"FOR_CODIGO", 1}, {"FOR_NOME", "ALFA"}, {"FOR_CNPJ_CIC", "11222333000181"}}));
         Insere(o, "SCA_FORNECEDOR",

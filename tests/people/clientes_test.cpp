@@ -140,9 +140,10 @@ TEST_F(Clientes, cnpj_cpf_comparado_pelos_digitos_e_sem_contribuinte_pelo_nome) 
                                                          "%2_NOME = '%3' AND %4 = '%5'")
                                               .arg(c.tabela, c.prefixo, caso.nome, coluna_cnpj, caso.cnpj,
                                                    do_destino.join(u',')));
-            const QString esperado = QString::fromUtf8(caso.esperado) == "novo"
-                                         ? QStringLiteral("novo")
-                                         : QStringLiteral("%1 (%2 %3 do destino)").arg(caso.esperado, c.tipo).arg(100 + i);
+            const QString esperado =
+                QString::fromUtf8(caso.esperado) == "novo"
+                    ? QStringLiteral("novo")
+                    : QStringLiteral("%1 (%2 %3 do destino)").arg(caso.esperado, c.tipo).arg(100 + i);
             const QString achado = reconhecidos.count(registro) ? reconhecidos[registro]
                                    : novos == "1"               ? QStringLiteral("novo")
                                                                 : QStringLiteral("nem novo nem reconhecido");

@@ -206,7 +206,8 @@ TEST_F(Enderecos_Contatos, homonimos_recebem_cada_um_todos_os_seus_enderecos_e_c
     // the numbers of a record's addresses and the names of its contacts, its CNPJ/CPF naming it
     auto filhos = [&](const char* tabela, const char* pessoa, const char* endereco, const char* contato,
                       const char* cnpj) {
-        const QString dono = QStringLiteral("(SELECT %1_CODIGO FROM %2 WHERE %1_CNPJ_CIC = '%3')").arg(pessoa, tabela, cnpj);
+        const QString dono =
+            QStringLiteral("(SELECT %1_CODIGO FROM %2 WHERE %1_CNPJ_CIC = '%3')").arg(pessoa, tabela, cnpj);
         return destino(QStringLiteral("SELECT (SELECT LIST(N, ',') FROM (SELECT %2_NUMERO AS N FROM SCA_ENDERECO%1 "
                                       "WHERE %2_CODIGO_%1 = %4 ORDER BY 1)) || ' | ' || "
                                       "(SELECT LIST(N, ',') FROM (SELECT %3_NOME AS N FROM SCA_CONTATO%1 "
