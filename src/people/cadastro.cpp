@@ -13,34 +13,42 @@ QString Digitos_Contribuinte(const QString& cnpj) {
 }
 
 void Presentes_No_Destino::carrega(Base_Unificacao& base, const Consultas_Presenca& consultas) {
-    cnpjs.clear();
-    nomes.inicia();
+    cnpjs_.clear();
+    nomes_.inicia();
     base.DB_DESTINO.executa(consultas.todos, {}, [&](std::vector<db::Valor>& linha) {
         if (!linha[0].e_nulo()) guarda_cnpj(linha[0].texto());
-        if (!linha[1].e_nulo()) nomes.acrescenta(linha[1].texto());
+        if (!linha[1].e_nulo()) nomes_.acrescenta(linha[1].texto());
     });
 }
 
 void Presentes_No_Destino::acrescenta(const QString& cnpj, const QString& nome) {
     guarda_cnpj(cnpj);
-    nomes.acrescenta(nome);
+    nomes_.acrescenta(nome);
 }
 
 void Presentes_No_Destino::guarda_cnpj(const QString& cnpj) {
-    if (QString digitos = Digitos_Contribuinte(cnpj); !digitos.isEmpty()) cnpjs.try_emplace(std::move(digitos), cnpj);
+    const QString digitos = Digitos_Contribuinte(cnpj);
+    if (digitos.isEmpty()) return;
+    cnpjs_.try_emplace(digitos.toStdString(), cnpj == digitos ? QString() : cnpj);
+}
+
+QString Presentes_No_Destino::cnpj_guardado(const QString& digitos) const {
+    const auto guardado = cnpjs_.find(digitos.toStdString());
+    if (guardado == cnpjs_.end()) return {};
+    return guardado->second.isNull() ? digitos : guardado->second;
 }
 
 Presenca Procura_No_Destino(Base_Unificacao& base, const Consultas_Presenca& consultas, const QString& cnpj,
                             const QString& nome, const Presentes_No_Destino& presentes) {
     if (const QString digitos = Digitos_Contribuinte(cnpj); !digitos.isEmpty()) {
-        const auto guardado = presentes.cnpjs.find(digitos);
-        if (guardado == presentes.cnpjs.end()) return Presenca::Ausente;
-        base.QR_DEST.seleciona(consultas.pelo_cnpj, {guardado->second});
+        const QString guardado = presentes.cnpj_guardado(digitos);
+        if (guardado.isNull()) return Presenca::Ausente;
+        base.QR_DEST.seleciona(consultas.pelo_cnpj, {guardado});
         return base.QR_DEST.vazio() ? Presenca::Ausente : Presenca::Pelo_Cnpj;
     }
     // the name trimmed and as it stands, each a parameter of the query
     const QString aparado = util::Apara(nome);
-    if (!presentes.nomes.pode_ter(aparado) && !presentes.nomes.pode_ter(nome)) return Presenca::Ausente;
+    if (!presentes.nomes().pode_ter(aparado) && !presentes.nomes().pode_ter(nome)) return Presenca::Ausente;
     base.QR_DEST.seleciona(consultas.pelo_nome, {aparado, nome});
     return base.QR_DEST.vazio() ? Presenca::Ausente : Presenca::Pelo_Nome;
 }

@@ -9,6 +9,7 @@
 #include "db/leitor.h"
 
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -37,15 +38,22 @@ struct Consultas_Presenca {
 // CNPJ/CPF is kept by its digits, with the form one destination record stores it in; an origin
 // record whose digits are not among them is certainly absent, as one whose name is certainly not
 // among the names.
-struct Presentes_No_Destino {
-    std::unordered_map<QString, QString> cnpjs;  // digits -> a stored form
-    Textos_Do_Destino nomes;
+class Presentes_No_Destino {
+public:
     void carrega(Base_Unificacao& base, const Consultas_Presenca& consultas);
     // A record the phase is about to write, so that a later origin record finds it.
     void acrescenta(const QString& cnpj, const QString& nome);
+    // The form a destination record stores the CNPJ/CPF of these digits in; null when none has them.
+    QString cnpj_guardado(const QString& digitos) const;
+    const Textos_Do_Destino& nomes() const { return nomes_; }
 
 private:
     void guarda_cnpj(const QString& cnpj);
+
+    // Digits (held in the text itself: a CNPJ's fit) -> the stored form, null when it is the
+    // digits themselves, as most are: a hundred thousand numbers take a few megabytes.
+    std::unordered_map<std::string, QString> cnpjs_;
+    Textos_Do_Destino nomes_;
 };
 
 // A CNPJ/CPF that names a taxpayer decides alone: with one, the name is not looked at; without
