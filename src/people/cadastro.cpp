@@ -6,41 +6,64 @@
 
 namespace unificacao {
 
+QString Digitos_Contribuinte(const QString& cnpj) {
+    const QString digitos = util::Somente_Numeros(cnpj);
+    if (digitos.size() < 11 || digitos.count(digitos.front()) == digitos.size()) return {};
+    return digitos;
+}
+
 void Presentes_No_Destino::carrega(Base_Unificacao& base, const Consultas_Presenca& consultas) {
-    cnpjs.inicia();
-    nomes.inicia();
+    cnpjs_.clear();
+    nomes_.inicia();
     base.DB_DESTINO.executa(consultas.todos, {}, [&](std::vector<db::Valor>& linha) {
-        if (!linha[0].e_nulo()) cnpjs.acrescenta(linha[0].texto());
-        if (!linha[1].e_nulo()) nomes.acrescenta(linha[1].texto());
+        if (!linha[0].e_nulo()) guarda_cnpj(linha[0].texto());
+        if (!linha[1].e_nulo()) nomes_.acrescenta(linha[1].texto());
     });
 }
 
 void Presentes_No_Destino::acrescenta(const QString& cnpj, const QString& nome) {
-    cnpjs.acrescenta(cnpj);
-    nomes.acrescenta(nome);
+    guarda_cnpj(cnpj);
+    nomes_.acrescenta(nome);
+}
+
+void Presentes_No_Destino::guarda_cnpj(const QString& cnpj) {
+    const QString digitos = Digitos_Contribuinte(cnpj);
+    if (digitos.isEmpty()) return;
+    cnpjs_.try_emplace(digitos.toStdString(), cnpj == digitos ? QString() : cnpj);
+}
+
+QString Presentes_No_Destino::cnpj_guardado(const QString& digitos) const {
+    const auto guardado = cnpjs_.find(digitos.toStdString());
+    if (guardado == cnpjs_.end()) return {};
+    return guardado->second.isNull() ? digitos : guardado->second;
 }
 
 Presenca Procura_No_Destino(Base_Unificacao& base, const Consultas_Presenca& consultas, const QString& cnpj,
-                            const QString& nome, const Presentes_No_Destino* presentes) {
-    // the value trimmed and as it stands, each a parameter of the query
-    auto procura = [&](const QString& sql, const Textos_Do_Destino* textos, const QString& aparado,
-                       const QString& valor, Presenca achado) {
-        if (textos && !textos->pode_ter(aparado) && !textos->pode_ter(valor)) return Presenca::Ausente;
-        base.QR_DEST.seleciona(sql, {aparado, valor});
-        return base.QR_DEST.vazio() ? Presenca::Ausente : achado;
-    };
-    const QString chave = util::Apara(cnpj);
-    if (!chave.isEmpty())
-        return procura(consultas.pelo_cnpj, presentes ? &presentes->cnpjs : nullptr, chave, cnpj, Presenca::Pelo_Cnpj);
-    return procura(consultas.pelo_nome, presentes ? &presentes->nomes : nullptr, util::Apara(nome), nome,
-                   Presenca::Pelo_Nome);
+                            const QString& nome, const Presentes_No_Destino& presentes) {
+    if (const QString digitos = Digitos_Contribuinte(cnpj); !digitos.isEmpty()) {
+        const QString guardado = presentes.cnpj_guardado(digitos);
+        if (guardado.isNull()) return Presenca::Ausente;
+        base.QR_DEST.seleciona(consultas.pelo_cnpj, {guardado});
+        return base.QR_DEST.vazio() ? Presenca::Ausente : Presenca::Pelo_Cnpj;
+    }
+    // the name trimmed and as it stands, each a parameter of the query
+    const QString aparado = util::Apara(nome);
+    if (!presentes.nomes().pode_ter(aparado) && !presentes.nomes().pode_ter(nome)) return Presenca::Ausente;
+    base.QR_DEST.seleciona(consultas.pelo_nome, {aparado, nome});
+    return base.QR_DEST.vazio() ? Presenca::Ausente : Presenca::Pelo_Nome;
 }
 
 void Registra_Presente(Base_Unificacao& base, Presenca presenca, const QString& tipo, std::int32_t codigo_origem,
                        const QString& nome, const QString& cnpj, const QString& coluna_codigo) {
     const std::int64_t codigo_destino = base.QR_DEST.campo(coluna_codigo).inteiro64();
-    const QString motivo =
-        presenca == Presenca::Pelo_Cnpj ? QStringLiteral("pelo CNPJ/CPF ") + util::Apara(cnpj) : QStringLiteral("pelo nome");
+    QString motivo = QStringLiteral("pelo nome");
+    if (presenca == Presenca::Pelo_Cnpj) {
+        // the same taxpayer may be written otherwise in the destination: both forms are named then
+        const QString origem = util::Apara(cnpj);
+        const QString destino = util::Apara(base.QR_DEST.campo(QStringLiteral("CNPJ_DESTINO")).texto());
+        motivo = QStringLiteral("pelo CNPJ/CPF ") + origem;
+        if (destino != origem) motivo += QStringLiteral(", no destino ") + destino;
+    }
     base.Registra_Reconhecido(tipo, QStringLiteral("%1 - %2").arg(codigo_origem).arg(util::Apara(nome)),
                               motivo + QStringLiteral(" (%1 %2 do destino)").arg(tipo.toLower()).arg(codigo_destino));
 }

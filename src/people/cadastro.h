@@ -1,13 +1,16 @@
 #pragma once
 // What the client and supplier merges share: whether an origin record is already in the
-// destination (the same CNPJ/CPF or, for one without CNPJ/CPF, the same trimmed name), the
-// numbering of new codes below the reserved range and the columns a new record copies.
+// destination (the same taxpayer, its CNPJ/CPF compared by its digits, or, for one without a
+// CNPJ/CPF that names a taxpayer, the same trimmed name), the numbering of new codes below the
+// reserved range and the columns a new record copies.
 
 #include "base/base_unificacao.h"
 #include "base/textos_destino.h"
 #include "db/leitor.h"
 
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,28 +18,49 @@ namespace unificacao {
 
 enum class Presenca { Ausente, Pelo_Cnpj, Pelo_Nome };
 
-// The two presence queries of one kind of record, each with two parameters: the value trimmed
-// and the value as the origin has it. The merge stores the value as it stands, and the database
-// compares leading blanks, so a record a previous run stored is found by the second.
+// The digits of a CNPJ/CPF that can name a taxpayer ("123.456.789-01" -> "12345678901"); empty
+// for one that cannot: blank, fewer than 11 digits, or every digit the same ("000.000.000-00",
+// "11111111111", the placeholders shops give walk-in customers).
+QString Digitos_Contribuinte(const QString& cnpj);
+
+// The presence queries of one kind of record. By CNPJ/CPF, one parameter: the destination's own
+// stored form of the number (so that the column's index finds it), the stored form read back as
+// CNPJ_DESTINO. By name, two: the name trimmed and as the origin has it. The merge stores the
+// value as it stands, and the database compares leading blanks, so a record a previous run stored
+// is found by the second.
 struct Consultas_Presenca {
-    QString pelo_cnpj;  // "SELECT CLI_CODIGO FROM SCA_CLIENTE WHERE CLI_CNPJ_CIC = ? OR CLI_CNPJ_CIC = ?"
+    QString pelo_cnpj;  // "SELECT CLI_CODIGO, CLI_CNPJ_CIC AS CNPJ_DESTINO FROM SCA_CLIENTE WHERE CLI_CNPJ_CIC = ?"
     QString pelo_nome;  // "SELECT CLI_CODIGO FROM SCA_CLIENTE WHERE CLI_NOME = ? OR CLI_NOME = ?"
     QString todos;      // "SELECT CLI_CNPJ_CIC, CLI_NOME FROM SCA_CLIENTE"
 };
 
-// The CNPJs/CPFs and names of the destination's records of one kind, read once by a phase: an
-// origin record whose CNPJ/CPF (or name) is certainly not among them is not looked for.
-struct Presentes_No_Destino {
-    Textos_Do_Destino cnpjs, nomes;
+// The CNPJs/CPFs and names of the destination's records of one kind, read once by a phase. A
+// CNPJ/CPF is kept by its digits, with the form one destination record stores it in; an origin
+// record whose digits are not among them is certainly absent, as one whose name is certainly not
+// among the names.
+class Presentes_No_Destino {
+public:
     void carrega(Base_Unificacao& base, const Consultas_Presenca& consultas);
     // A record the phase is about to write, so that a later origin record finds it.
     void acrescenta(const QString& cnpj, const QString& nome);
+    // The form a destination record stores the CNPJ/CPF of these digits in; null when none has them.
+    QString cnpj_guardado(const QString& digitos) const;
+    const Textos_Do_Destino& nomes() const { return nomes_; }
+
+private:
+    void guarda_cnpj(const QString& cnpj);
+
+    // Digits (held in the text itself: a CNPJ's fit) -> the stored form, null when it is the
+    // digits themselves, as most are: a hundred thousand numbers take a few megabytes.
+    std::unordered_map<std::string, QString> cnpjs_;
+    Textos_Do_Destino nomes_;
 };
 
-// A CNPJ/CPF decides alone: with one, the name is not looked at. `presentes`, when given, answers
-// "absent" without a query for a value it certainly lacks.
+// A CNPJ/CPF that names a taxpayer decides alone: with one, the name is not looked at; without
+// one (none, or a placeholder), the name decides. A value `presentes` certainly lacks is absent
+// without a query.
 Presenca Procura_No_Destino(Base_Unificacao& base, const Consultas_Presenca& consultas, const QString& cnpj,
-                            const QString& nome, const Presentes_No_Destino* presentes = nullptr);
+                            const QString& nome, const Presentes_No_Destino& presentes);
 
 // Records an origin record `tipo` ("Cliente", "Fornecedor") that Procura_No_Destino found, with
 // what matched and the destination record (its code in `coluna_codigo` of QR_DEST).

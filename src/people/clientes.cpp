@@ -122,11 +122,11 @@ const QString kSelecaoOrigem = QStringLiteral(
     "LEFT JOIN SCA_TIPOTRIBUTARIO ON CLI_CODIGO_TIPOTRIBUTARIO = TTR_PK_TIPO "
     "LEFT JOIN SCA_REGIAO ON CLI_CODIGO_REGIAO = REG_PK_REGIAO "
     "WHERE CLI_CODIGO < 99000 "
-    "ORDER BY CLI_NOME");
+    "ORDER BY CLI_NOME, CLI_CODIGO");  // the order of the walks of addresses and contacts
 const QString kUsuarioPadrao = QStringLiteral(
     "SELECT FIRST 1 CLI_CODIGO_USUARIO AS USUARIO FROM SCA_CLIENTE WHERE CLI_CODIGO_USUARIO IS NOT NULL");
 const Consultas_Presenca kPresenca{
-    QStringLiteral("SELECT CLI_CODIGO FROM SCA_CLIENTE WHERE CLI_CNPJ_CIC = ? OR CLI_CNPJ_CIC = ?"),
+    QStringLiteral("SELECT CLI_CODIGO, CLI_CNPJ_CIC AS CNPJ_DESTINO FROM SCA_CLIENTE WHERE CLI_CNPJ_CIC = ?"),
     QStringLiteral("SELECT CLI_CODIGO FROM SCA_CLIENTE WHERE CLI_NOME = ? OR CLI_NOME = ?"),
     QStringLiteral("SELECT CLI_CNPJ_CIC, CLI_NOME FROM SCA_CLIENTE"),
 };
@@ -237,7 +237,7 @@ void Inclui_Clientes(Base_Unificacao& base) {
         base.Processa_Mensagens();
 
         const QString cnpj = origem.valor(c.cnpj).texto();
-        const Presenca presenca = Procura_No_Destino(base, kPresenca, cnpj, nome, &fase.presentes);
+        const Presenca presenca = Procura_No_Destino(base, kPresenca, cnpj, nome, fase.presentes);
         if (presenca != Presenca::Ausente) {
             Registra_Presente(base, presenca, QStringLiteral("Cliente"), codigo_origem, nome, cnpj,
                               QStringLiteral("CLI_CODIGO"));

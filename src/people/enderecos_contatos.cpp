@@ -3,6 +3,7 @@
 #include "db/chaves.h"
 #include "people/classificacao.h"
 #include "people/endereco_correio.h"
+#include "util/erro.h"
 #include "util/texto.h"
 
 #include <iterator>
@@ -27,7 +28,7 @@ const Familia_Endereco kEnderecosCliente{
         "INNER JOIN SCA_BAIRRO ON ECO_CODIGO_BAIRRO = BAI_PK_BAIRRO "
         "INNER JOIN SCA_CIDADE ON ECO_CODIGO_CIDADE = CID_PK_CIDADE) ON ECL_CODIGO_CLIENTE = CLI_CODIGO "
         "WHERE CLI_CODIGO < 99000 "
-        "ORDER BY CLI_NOME",
+        "ORDER BY CLI_NOME, CLI_CODIGO, ECL_PK_ENDERECOCLIENTE",
     .coluna_chave = "ECL_PK_ENDERECOCLIENTE",
     .coluna_dono = "ECL_CODIGO_CLIENTE",
     .coluna_correio = "ECL_CODIGO_END_CORREIO",
@@ -57,7 +58,7 @@ const Familia_Endereco kEnderecosFornecedor{
         "INNER JOIN SCA_BAIRRO ON ECO_CODIGO_BAIRRO = BAI_PK_BAIRRO "
         "INNER JOIN SCA_CIDADE ON ECO_CODIGO_CIDADE = CID_PK_CIDADE) ON EFO_CODIGO_FORNECEDOR = FOR_CODIGO "
         "WHERE FOR_CODIGO < 99000 "
-        "ORDER BY FOR_NOME",
+        "ORDER BY FOR_NOME, FOR_CODIGO, EFO_PK_ENDERECOFORNECEDOR",
     .coluna_chave = "EFO_PK_ENDERECOFORNECEDOR",
     .coluna_dono = "EFO_CODIGO_FORNECEDOR",
     .coluna_correio = "EFO_CODIGO_END_CORREIO",
@@ -79,7 +80,7 @@ const Familia_Contato kContatosCliente{
         "FROM SCA_CLIENTE LEFT JOIN (SCA_CONTATOCLIENTE "
         "INNER JOIN SCA_TIPOCONTATO ON TCO_PK_TIPOCONTATO = CCI_CODIGO_TIPO_CONTATO) ON CCI_CODIGO_CLIENTE = CLI_CODIGO "
         "WHERE CLI_CODIGO < 99000 "
-        "ORDER BY CLI_NOME",
+        "ORDER BY CLI_NOME, CLI_CODIGO, CCI_PK_CONTATOCLIENTE",
     .coluna_nome_origem = "CCI_NOME",
     .coluna_chave = "CCI_PK_CONTATOCLIENTE",
     .coluna_dono = "CCI_CODIGO_CLIENTE",
@@ -105,7 +106,7 @@ const Familia_Contato kContatosFornecedor{
         "FROM SCA_FORNECEDOR LEFT JOIN (SCA_CONTATOFORNECEDOR "
         "INNER JOIN SCA_TIPOCONTATO ON TCO_PK_TIPOCONTATO = CFO_CODIGO_TIPO_CONTATO) ON CFO_CODIGO_FORNECEDOR = FOR_CODIGO "
         "WHERE FOR_CODIGO < 99000 "
-        "ORDER BY FOR_NOME",
+        "ORDER BY FOR_NOME, FOR_CODIGO, CFO_PK_CONTATOFORNECEDOR",
     .coluna_nome_origem = "CFO_NOME",
     .coluna_chave = "CFO_PK_CONTATOFORNECEDOR",
     .coluna_dono = "CFO_CODIGO_FORNECEDOR",
@@ -328,13 +329,21 @@ std::optional<Linhas_Origem> Filhos_Caminhados::de(std::int32_t dono) {
     if (auto lida = esperando_.find(dono); lida != esperando_.end()) {
         Linhas_Origem linhas = std::move(lida->second);
         esperando_.erase(lida);
+        passados_.insert(dono);
         return linhas;
     }
     std::int32_t outro = 0;
     Linhas_Origem linhas;
     while (le_grupo(outro, linhas)) {
-        if (outro == dono) return linhas;
-        if (descartados_.erase(outro)) continue;
+        if (passados_.count(outro)) throw Erro_Interno(fora_de_grupo(outro));
+        if (outro == dono) {
+            passados_.insert(dono);
+            return linhas;
+        }
+        if (descartados_.erase(outro)) {
+            passados_.insert(outro);
+            continue;
+        }
         auto& espera = esperando_[outro];
         espera.insert(espera.end(), std::make_move_iterator(linhas.begin()), std::make_move_iterator(linhas.end()));
     }
@@ -342,7 +351,19 @@ std::optional<Linhas_Origem> Filhos_Caminhados::de(std::int32_t dono) {
 }
 
 void Filhos_Caminhados::descarta(std::int32_t dono) {
-    if (!esperando_.erase(dono)) descartados_.insert(dono);
+    if (passados_.count(dono)) return;
+    if (esperando_.erase(dono))
+        passados_.insert(dono);
+    else
+        descartados_.insert(dono);
+}
+
+QString Filhos_Caminhados::fora_de_grupo(std::int32_t dono) const {
+    return QStringLiteral("%1: a consulta devolveu linhas do dono %2 depois de outro dono, quando as dele já tinham "
+                          "sido entregues ou descartadas; ela precisa ordenar as linhas pela chave do dono: %3")
+        .arg(leitor_.nome())
+        .arg(dono)
+        .arg(consulta_);
 }
 
 bool Filhos_Caminhados::le_grupo(std::int32_t& dono, Linhas_Origem& linhas) {

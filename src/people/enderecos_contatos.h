@@ -134,9 +134,11 @@ extern const QString kGeradorVinculoEmpresa;
 // The origin child rows (addresses or contacts) of a phase's owners, read by one query walked
 // beside the phase's loop instead of one query per owner. The query reads every owner of the loop
 // in the loop's order, each as the run of its child rows (an owner without children as one row
-// whose child key, FILHO, is empty), so an owner's rows are usually the next ones read. The owners
-// the database sorts alike may come in another order: rows read past an owner wait in memory for
-// their turn. An owner the query never gives is not found (nullopt), and is read on its own.
+// whose child key, FILHO, is empty), so an owner's rows are usually the next ones read. Rows read
+// past an owner wait in memory for their turn. An owner the query never gives is not found
+// (nullopt), and is read on its own. The query must order by the owner's key after any text
+// (namesakes' rows come interleaved otherwise): a row of an owner already handed over or passed
+// over is a fault of the program, raised as an internal error rather than a row lost in silence.
 class Filhos_Caminhados {
 public:
     Filhos_Caminhados(QString nome, db::Conexao& conexao, const char* consulta);
@@ -150,6 +152,7 @@ public:
 
 private:
     bool le_grupo(std::int32_t& dono, Linhas_Origem& linhas);
+    QString fora_de_grupo(std::int32_t dono) const;  // the internal error's detail
 
     db::Leitor leitor_;
     QString consulta_;
@@ -158,6 +161,7 @@ private:
     bool pendente_ = false;  // the leitor's current row starts the next owner's run
     std::unordered_map<std::int32_t, Linhas_Origem> esperando_;
     std::unordered_set<std::int32_t> descartados_;  // not read yet
+    std::unordered_set<std::int32_t> passados_;     // handed over or passed over: no row of theirs may follow
 };
 
 // The addresses and contacts of a phase's owners, each family walked beside the phase's loop.

@@ -25,9 +25,10 @@ const QString kSelecaoOrigem = QStringLiteral(
     "SELECT SCA_FORNECEDOR.*, SCA_TIPO.TIP_DESCRICAO, SCA_TIPOTRIBUTARIO.TTR_DESCRICAO FROM SCA_FORNECEDOR "
     "LEFT JOIN SCA_TIPO ON FOR_CODIGO_TIPO = TIP_PK_TIPO "
     "LEFT JOIN SCA_TIPOTRIBUTARIO ON FOR_CODIGO_TIPOTRIBUTARIO = TTR_PK_TIPO "
-    "WHERE FOR_CODIGO < 99000 ORDER BY FOR_NOME");
+    "WHERE FOR_CODIGO < 99000 "
+    "ORDER BY FOR_NOME, FOR_CODIGO");  // the order of the walks of addresses and contacts
 const Consultas_Presenca kPresenca{
-    QStringLiteral("SELECT FOR_CODIGO FROM SCA_FORNECEDOR WHERE FOR_CNPJ_CIC = ? OR FOR_CNPJ_CIC = ?"),
+    QStringLiteral("SELECT FOR_CODIGO, FOR_CNPJ_CIC AS CNPJ_DESTINO FROM SCA_FORNECEDOR WHERE FOR_CNPJ_CIC = ?"),
     QStringLiteral("SELECT FOR_CODIGO FROM SCA_FORNECEDOR WHERE FOR_NOME = ? OR FOR_NOME = ?"),
     QStringLiteral("SELECT FOR_CNPJ_CIC, FOR_NOME FROM SCA_FORNECEDOR"),
 };
@@ -70,7 +71,7 @@ void Inclui_Fornecedores(Base_Unificacao& base) {
         base.Processa_Mensagens();
 
         const QString cnpj = origem.valor(coluna_cnpj).texto();
-        const Presenca presenca = Procura_No_Destino(base, kPresenca, cnpj, nome, &presentes);
+        const Presenca presenca = Procura_No_Destino(base, kPresenca, cnpj, nome, presentes);
         if (presenca != Presenca::Ausente) {
             Registra_Presente(base, presenca, QStringLiteral("Fornecedor"), codigo_origem, nome, cnpj,
                               QStringLiteral("FOR_CODIGO"));

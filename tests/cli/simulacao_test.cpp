@@ -85,12 +85,12 @@ protected:
         Insere_Uf(o, "SP");
         Insere_Endereco_Correio(o, 2, "RUA B", 2, 2, "SP", "32000000");
 
-        Insere_Cliente(d, 10, "ANA SILVA", {{"CLI_CNPJ_CIC", "111"}});
+        Insere_Cliente(d, 10, "ANA SILVA", {{"CLI_CNPJ_CIC", "52998224725"}});
         Insere_Cliente(d, 11, "BETO");
-        Insere_Cliente(o, 1, "ANA", {{"CLI_CNPJ_CIC", "111"}});
+        Insere_Cliente(o, 1, "ANA", {{"CLI_CNPJ_CIC", "52998224725"}});
         Insere_Cliente(o, 2, "BETO");
         Insere_Cliente(o, 3, "CAIO",
-                       {{"CLI_CNPJ_CIC", "333"}, {"CLI_CODIGO_TIPOTRIBUTARIO", 1}, {"CLI_CODIGO_REGIAO", 1},
+                       {{"CLI_CNPJ_CIC", "39053344705"}, {"CLI_CODIGO_TIPOTRIBUTARIO", 1}, {"CLI_CODIGO_REGIAO", 1},
                         {"CLI_CODIGO_VENDEDOR", 1}});
         Insere_Endereco_Cliente(o, 1, 3, 1, "RES", "10");
         Insere_Endereco_Cliente(o, 2, 3, 2, "COM", db::Valor());
@@ -103,9 +103,10 @@ protected:
                                  {"FOR_DT_INCLUSAO", Data(2019, 5, 6)}, {"FOR_HR_INCLUSAO", Data(1899, 12, 30, 8)},
                                  {"FOR_DT_NASCIMENTO_FUNDACAO", Data(1990, 1, 2)}};
         Insere(d, "SCA_FORNECEDOR",
-               Sobrepoe(fornecedor, {{"FOR_CODIGO", 5}, {"FOR_NOME", "ALFA LTDA"}, {"FOR_CNPJ_CIC", "999"}}));
+               Sobrepoe(fornecedor,
+                        {{"FOR_CODIGO", 5}, {"FOR_NOME", "ALFA LTDA"}, {"FOR_CNPJ_CIC", "11222333000181"}}));
         Insere(o, "SCA_FORNECEDOR",
-               Sobrepoe(fornecedor, {{"FOR_CODIGO", 1}, {"FOR_NOME", "ALFA"}, {"FOR_CNPJ_CIC", "999"}}));
+               Sobrepoe(fornecedor, {{"FOR_CODIGO", 1}, {"FOR_NOME", "ALFA"}, {"FOR_CNPJ_CIC", "11222333000181"}}));
         Insere(o, "SCA_FORNECEDOR",
                Sobrepoe(fornecedor, {{"FOR_CODIGO", 2}, {"FOR_NOME", "BRAVO"}, {"FOR_CODIGO_TIPOTRIBUTARIO", 1}}));
         Insere(o, "SCA_ENDERECOFORNECEDOR",
@@ -153,9 +154,9 @@ TEST_F(Simulacao_Execucao, deixa_os_dois_bancos_como_estavam_e_a_execucao_real_i
     EXPECT_EQ(Incluidas(simulada.DB_DESTINO), anunciadas);
     EXPECT_EQ(Lista(simulada), (std::vector<std::string>{
                                    "Funcionário|2 - MARIA|pelo apelido MARIA (funcionário 9 do destino)",
-                                   "Cliente|1 - ANA|pelo CNPJ/CPF 111 (cliente 10 do destino)",
+                                   "Cliente|1 - ANA|pelo CNPJ/CPF 52998224725 (cliente 10 do destino)",
                                    "Cliente|2 - BETO|pelo nome (cliente 11 do destino)",
-                                   "Fornecedor|1 - ALFA|pelo CNPJ/CPF 999 (fornecedor 5 do destino)",
+                                   "Fornecedor|1 - ALFA|pelo CNPJ/CPF 11222333000181 (fornecedor 5 do destino)",
                                }));
     EXPECT_EQ(arquivo("Duplicados_simulacao.txt"),
               QByteArray("Relat\xF3rio de simula\xE7\xE3o: nada foi gravado nos bancos de dados; os clientes abaixo "
@@ -270,9 +271,9 @@ TEST_F(Simulacao_Execucao, linha_de_comando_mostra_as_linhas_por_tabela_e_os_reg
               "\n"
               "Registros já existentes no destino (não seriam incluídos): 4\n"
               "  Funcionário  2 - MARIA  -  pelo apelido MARIA (funcionário 9 do destino)\n"
-              "  Cliente      1 - ANA  -  pelo CNPJ/CPF 111 (cliente 10 do destino)\n"
+              "  Cliente      1 - ANA  -  pelo CNPJ/CPF 52998224725 (cliente 10 do destino)\n"
               "  Cliente      2 - BETO  -  pelo nome (cliente 11 do destino)\n"
-              "  Fornecedor   1 - ALFA  -  pelo CNPJ/CPF 999 (fornecedor 5 do destino)\n");
+              "  Fornecedor   1 - ALFA  -  pelo CNPJ/CPF 11222333000181 (fornecedor 5 do destino)\n");
 }
 
 TEST_F(Simulacao_Execucao, simular_com_confirmar_a_cada_e_uso_incorreto) {

@@ -3,12 +3,15 @@
 
 #include "db/conjuntos.h"
 #include "people/clientes.h"
+#include "people/fornecedores.h"
 #include "tabelas/pessoas.h"
 #include "run/unificacao.h"
 #include "util/erro.h"
 
 #include <QFile>
 #include <gmock/gmock.h>
+#include <functional>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -40,15 +43,15 @@ protected:
 };
 
 TEST_F(Clientes, presente_pelo_cnpj_ou_sem_ele_pelo_nome_aparado) {
-    Insere_Cliente(*destino_, 10, "ANA", {{"CLI_CNPJ_CIC", "111"}});
+    Insere_Cliente(*destino_, 10, "ANA", {{"CLI_CNPJ_CIC", "52998224725"}});
     Insere_Cliente(*destino_, 11, "BETO");
-    Insere_Cliente(*origem_, 1, "ANA", {{"CLI_CNPJ_CIC", "222"}});             // new CNPJ: added despite the name
-    Insere_Cliente(*origem_, 2, "CONCEIÇÃO", {{"CLI_CNPJ_CIC", " 111 "}});     // found by CNPJ, blanks aside
-    Insere_Cliente(*origem_, 3, "  BETO ");                                   // no CNPJ: found by trimmed name
-    Insere_Cliente(*origem_, 4, "   ");                                       // blank name: passed over
-    Insere_Cliente(*origem_, 5, "DIANA", {{"CLI_CNPJ_CIC", "333"}});
-    Insere_Cliente(*origem_, 6, "DANI", {{"CLI_CNPJ_CIC", "333"}});           // read first, so DIANA finds it
-    Insere_Cliente(*origem_, 99000, "ZECA");                                  // outside the merge
+    Insere_Cliente(*origem_, 1, "ANA", {{"CLI_CNPJ_CIC", "11144477735"}});          // new CNPJ: added despite the name
+    Insere_Cliente(*origem_, 2, "CONCEIÇÃO", {{"CLI_CNPJ_CIC", " 52998224725 "}});  // found by CNPJ, blanks aside
+    Insere_Cliente(*origem_, 3, "  BETO ");                                         // no CNPJ: found by trimmed name
+    Insere_Cliente(*origem_, 4, "   ");                                             // blank name: passed over
+    Insere_Cliente(*origem_, 5, "DIANA", {{"CLI_CNPJ_CIC", "39053344705"}});
+    Insere_Cliente(*origem_, 6, "DANI", {{"CLI_CNPJ_CIC", "39053344705"}});         // read first, so DIANA finds it
+    Insere_Cliente(*origem_, 99000, "ZECA");                                        // outside the merge
     operador_.opcoes.clientes_duplicados = true;
 
     Inclui_Clientes(base_);
@@ -77,13 +80,82 @@ TEST_F(Clientes, presenca_segue_a_comparacao_do_banco_de_destino) {
             "ALTER TABLE SCA_CLIENTE DROP CLI_NOME;"
             "ALTER TABLE SCA_CLIENTE ADD CLI_NOME VARCHAR(60) CHARACTER SET WIN1252 NOT NULL COLLATE WIN_PTBR");
     Insere_Cliente(*destino_, 10, "Conceição");
-    Insere_Cliente(*destino_, 11, "ANA", {{"CLI_CNPJ_CIC", "111  "}});
+    Insere_Cliente(*destino_, 11, "ANA", {{"CLI_CNPJ_CIC", "52998224725  "}});
     Insere_Cliente(*origem_, 1, "CONCEICAO");                             // the same name on that comparison
-    Insere_Cliente(*origem_, 2, "ANA MARIA", {{"CLI_CNPJ_CIC", "111"}});  // the same CNPJ, blanks aside
-    Insere_Cliente(*origem_, 3, "BIA", {{"CLI_CNPJ_CIC", "11"}});
+    Insere_Cliente(*origem_, 2, "ANA MARIA", {{"CLI_CNPJ_CIC", "52998224725"}});  // the same CNPJ, blanks aside
+    Insere_Cliente(*origem_, 3, "BIA", {{"CLI_CNPJ_CIC", "11144477735"}});
     Insere_Cliente(*origem_, 4, "bia");                                   // the client just added
     Inclui_Clientes(base_);
     EXPECT_EQ(clientes_no_destino(), "10:Conceição 11:ANA 12:BIA");
+}
+
+// Clients and suppliers are the same taxpayer when their CNPJs/CPFs have the same digits; a number
+// that names no taxpayer (too short, every digit the same: a walk-in customer's placeholder)
+// counts as none, and the name decides.
+TEST_F(Clientes, cnpj_cpf_comparado_pelos_digitos_e_sem_contribuinte_pelo_nome) {
+    struct Caso {
+        const char *nome, *cnpj;                      // the origin record
+        const char *nome_destino, *cnpj_destino;      // the destination's, when there is one
+        const char* esperado;                         // what recognised it, or "novo"
+    };
+    const Caso casos[] = {
+        {"ANA", "123.456.789-09", "ANA PAULA", "12345678909", "pelo CNPJ/CPF 123.456.789-09, no destino 12345678909"},
+        {"BRUNO S", "98765432100", "BRUNO", "987.654.321-00", "pelo CNPJ/CPF 98765432100, no destino 987.654.321-00"},
+        {"CARLA", "11222333000181", "CARLA LTDA", "11222333000181", "pelo CNPJ/CPF 11222333000181"},
+        {"CONSUMIDOR FINAL", "000.000.000-00", "CONSUMIDOR FINAL", "000.000.000-00", "pelo nome"},
+        {"DIEGO", "11111111111", "ELISA", "11111111111", "novo"},
+        {"FABIO", "12345", "GABRIELA", "12345", "novo"},
+        {"HELENA", "1234567890", "HELENA", nullptr, "pelo nome"},
+        {"IVO", "000.000.000-00", nullptr, nullptr, "novo"},
+        {"JULIA", "000.000.000-00", nullptr, nullptr, "novo"},
+    };
+    struct Cadastro {
+        const char *tabela, *prefixo, *tipo;
+        std::function<void(db::Conexao&, int, const QString&, const Colunas&)> insere;
+        std::function<void(Base_Unificacao&)> fase;
+    };
+    const Cadastro cadastros[] = {
+        {"SCA_CLIENTE", "CLI", "cliente", Insere_Cliente, Inclui_Clientes},
+        {"SCA_FORNECEDOR", "FOR", "fornecedor", Insere_Fornecedor, Inclui_Fornecedores},
+    };
+    for (const Cadastro& c : cadastros) {
+        const QString coluna_cnpj = QStringLiteral("%1_CNPJ_CIC").arg(c.prefixo);
+        QStringList do_destino;  // the codes of the destination's own records
+        for (int i = 0; i < int(std::size(casos)); ++i) {
+            const Caso& caso = casos[i];
+            c.insere(*origem_, 1 + i, caso.nome, {{coluna_cnpj, caso.cnpj}});
+            if (!caso.nome_destino) continue;
+            c.insere(*destino_, 100 + i, caso.nome_destino,
+                     {{coluna_cnpj, caso.cnpj_destino ? db::Valor(caso.cnpj_destino) : db::Valor()}});
+            do_destino << QString::number(100 + i);
+        }
+        c.fase(base_);
+        std::map<QString, QString> reconhecidos;
+        for (const Registro_Reconhecido& r : base_.Reconhecidos())
+            if (r.tipo.toLower() == c.tipo) reconhecidos[r.registro] = r.motivo;
+        for (int i = 0; i < int(std::size(casos)); ++i) {
+            const Caso& caso = casos[i];
+            const QString registro = QStringLiteral("%1 - %2").arg(1 + i).arg(caso.nome);
+            const QString novos = destino(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2_CODIGO NOT IN (%6) AND "
+                                                         "%2_NOME = '%3' AND %4 = '%5'")
+                                              .arg(c.tabela, c.prefixo, caso.nome, coluna_cnpj, caso.cnpj,
+                                                   do_destino.join(u',')));
+            const QString esperado =
+                QString::fromUtf8(caso.esperado) == "novo"
+                    ? QStringLiteral("novo")
+                    : QStringLiteral("%1 (%2 %3 do destino)").arg(caso.esperado, c.tipo).arg(100 + i);
+            const QString achado = reconhecidos.count(registro) ? reconhecidos[registro]
+                                   : novos == "1"               ? QStringLiteral("novo")
+                                                                : QStringLiteral("nem novo nem reconhecido");
+            EXPECT_EQ(achado.toStdString(), esperado.toStdString()) << c.tabela << ' ' << caso.nome;
+        }
+        // a second run finds every record the first added
+        const qsizetype antes = base_.Reconhecidos().size();
+        base_.contexto.Clientes = base_.contexto.Fornecedores = 0;
+        c.fase(base_);
+        EXPECT_EQ(base_.contexto.Clientes + base_.contexto.Fornecedores, 0) << c.tabela;
+        EXPECT_EQ(base_.Reconhecidos().size() - antes, std::size(casos)) << c.tabela;
+    }
 }
 
 TEST_F(Clientes, relatorio_vazio_quando_nada_e_ignorado_e_intocado_sem_a_opcao) {
@@ -289,11 +361,12 @@ TEST_F(Clientes, enderecos_contatos_e_vinculos_de_cada_cliente_lidos_ao_lado_da_
     Insere_Endereco_Correio(*origem_, 2, "RUA B, 20", 99, 1, "MG", "30000002");  // its district is missing
     Insere_Endereco_Correio(*origem_, 3, "RUA C, 30", 1, 1, "MG", "30000003");
     // two clients of the same name, stored in the reverse of their codes, each with rows of its own
-    // stored out of key order; one client without children between them in the loop
-    Insere_Cliente(*origem_, 11, "MARIA", {{"CLI_CNPJ_CIC", "222"}});
-    Insere_Cliente(*origem_, 10, "MARIA", {{"CLI_CNPJ_CIC", "111"}});
-    Insere_Cliente(*origem_, 12, "ANA", {{"CLI_CNPJ_CIC", "333"}});
-    Insere_Cliente(*origem_, 13, "BETO", {{"CLI_CNPJ_CIC", "444"}});
+    // stored out of key order (each is written in key order); one client without children between
+    // them in the loop
+    Insere_Cliente(*origem_, 11, "MARIA", {{"CLI_CNPJ_CIC", "11144477735"}});
+    Insere_Cliente(*origem_, 10, "MARIA", {{"CLI_CNPJ_CIC", "52998224725"}});
+    Insere_Cliente(*origem_, 12, "ANA", {{"CLI_CNPJ_CIC", "39053344705"}});
+    Insere_Cliente(*origem_, 13, "BETO", {{"CLI_CNPJ_CIC", "71428793860"}});
     Insere_Endereco_Cliente(*origem_, 5, 10, 3, "ENT", "5");
     Insere_Endereco_Cliente(*origem_, 2, 10, 1, "COB", "2");
     Insere_Endereco_Cliente(*origem_, 6, 10, 3, "COB", "6");  // the postal address of its first again
@@ -325,10 +398,10 @@ TEST_F(Clientes, enderecos_contatos_e_vinculos_de_cada_cliente_lidos_ao_lado_da_
                            .arg(cliente));
     };
     EXPECT_EQ(clientes_no_destino(), "1:ANA 2:BETO 3:MARIA 4:MARIA");
-    EXPECT_EQ(filhos("111"), "ENT5 RUA C, COB2 RUA A, COB6 RUA C | 1111-B, 1111-A");
-    EXPECT_EQ(filhos("222"), "ENT4 RUA C | 2222");
-    EXPECT_EQ(filhos("333"), "- | -");
-    EXPECT_EQ(filhos("444"), "- | 3333, Beto");
+    EXPECT_EQ(filhos("52998224725"), "COB2 RUA A, ENT5 RUA C, COB6 RUA C | 1111-A, 1111-B");
+    EXPECT_EQ(filhos("11144477735"), "ENT4 RUA C | 2222");
+    EXPECT_EQ(filhos("39053344705"), "- | -");
+    EXPECT_EQ(filhos("71428793860"), "- | 3333, Beto");
     EXPECT_EQ(operador_.log.size(), 1);  // the FAX contact
     // the keys come from blocks drawn ahead: every generator stands at or beyond the keys written,
     // so the destination's own programs never draw one of them again

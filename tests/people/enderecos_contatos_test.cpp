@@ -1,7 +1,9 @@
 #include "bancos_teste.h"
 #include "pessoas_dados.h"
 
+#include "people/clientes.h"
 #include "people/enderecos_contatos.h"
+#include "people/fornecedores.h"
 #include "util/erro.h"
 
 #include <gmock/gmock.h>
@@ -139,6 +141,101 @@ TEST_F(Enderecos_Contatos, filhos_lidos_de_uma_vez_esperam_a_vez_do_seu_dono) {
     EXPECT_EQ(nomes(43), "");
     for (const std::int32_t dono : {41, 44, 42, 40})
         EXPECT_EQ(nomes(dono), "(não lido)") << dono;  // their owners' own queries read them
+}
+
+
+// A walk whose query does not keep each owner's rows together would lose the rows that come after
+// their owner's turn: it refuses them, whether the owner was handed its rows or passed over.
+TEST_F(Enderecos_Contatos, linha_de_um_dono_ja_passado_e_erro_interno) {
+    Insere_Contato_Cliente(*origem_, 1, 40, 1, "A1");
+    Insere_Contato_Cliente(*origem_, 2, 41, 1, "B1");
+    Insere_Contato_Cliente(*origem_, 3, 40, 1, "A2");
+    for (const bool descartado : {false, true}) {
+        Filhos_Caminhados filhos("CDS_ORIGEM3", *origem_,
+                                 "SELECT CCI_CODIGO_CLIENTE AS DONO, CCI_PK_CONTATOCLIENTE AS FILHO, CCI_NOME "
+                                 "FROM SCA_CONTATOCLIENTE ORDER BY 2");
+        if (descartado)
+            filhos.descarta(40);
+        else
+            EXPECT_EQ(filhos.de(40)->size(), 1u);
+        EXPECT_EQ(filhos.de(41)->size(), 1u);
+        EXPECT_THAT(Erro_De([&] { filhos.de(42); }).toStdString(),
+                    ::testing::AllOf(StartsWith(Erro_Interno::kPrimeiraLinha.toStdString()),
+                                     ::testing::HasSubstr("CDS_ORIGEM3: a consulta devolveu linhas do dono 40 ")))
+            << descartado;
+    }
+}
+
+// Namesakes are common ("CONSUMIDOR FINAL", homonyms with their own CPFs): the database may give
+// their rows interleaved in an order by name, and each must still receive every row of its own.
+TEST_F(Enderecos_Contatos, homonimos_recebem_cada_um_todos_os_seus_enderecos_e_contatos) {
+    // without an index on the names the database sorts the rows, and namesakes' rows by their own keys
+    executa(*origem_, "DROP INDEX IDX_CLI_NOME; DROP INDEX IDX_FOR_NOME");
+    Insere(*origem_, "SCA_CATEGORIACLIENTE",
+           {{"CCL_PK_CATEGORIACLIENTE", 1}, {"CCL_DESCRICAO", "VAREJO"}, {"CCL_CODIGO_USUARIO_INC", 0},
+            {"CCL_DT_INCLUSAO", Data(2020, 1, 1)}, {"CCL_HR_INCLUSAO", Data(1899, 12, 30)}});
+    Insere(*origem_, "SCA_TIPO", {{"TIP_PK_TIPO", 1}, {"TIP_TIPO", "FOR"}, {"TIP_DESCRICAO", "ATACADISTA"}});
+    Insere_Bairro(*origem_, 1, "CENTRO");
+    Insere_Cidade(*origem_, 1, "BH");
+    Insere_Endereco_Correio(*origem_, 1, "RUA A", 1, 1, "MG", "30000001");
+    // two namesakes of each kind, with an owner of another name between their codes, and the rows'
+    // keys alternating between the namesakes
+    const int clientes[] = {20, 22}, fornecedores[] = {30, 32};
+    const char* cpfs[] = {"52998224725", "11144477735"};
+    const char* cnpjs[] = {"11222333000181", "44555666000199"};
+    for (int i = 0; i < 2; ++i) {
+        Insere_Cliente(*origem_, clientes[i], "DELTA MERCEARIA", {{"CLI_CNPJ_CIC", cpfs[i]}});
+        Insere_Fornecedor(*origem_, fornecedores[i], "DELTA DISTRIBUIDORA", {{"FOR_CNPJ_CIC", cnpjs[i]}});
+    }
+    Insere_Cliente(*origem_, 21, "DELTA MERCEARIA II", {{"CLI_CNPJ_CIC", "39053344705"}});
+    Insere_Fornecedor(*origem_, 31, "DELTA DISTRIBUIDORA II", {{"FOR_CNPJ_CIC", "60701190000104"}});
+    const int dono_do_endereco[] = {0, 1, 0, 1, 1, 0, 1};  // 3 and 4 addresses
+    const int dono_do_contato[] = {1, 0, 1, 0, 1, 1};      // 2 and 4 contacts
+    for (int k = 1; k <= 7; ++k) {
+        const int i = dono_do_endereco[k - 1];
+        const QString numero = QString::number(k);
+        Insere_Endereco_Cliente(*origem_, k, clientes[i], 1, "COB", numero);
+        Insere_Endereco_Fornecedor(*origem_, k, fornecedores[i], 1, "COM", numero);
+    }
+    for (int k = 1; k <= 6; ++k) {
+        const int i = dono_do_contato[k - 1];
+        Insere_Contato_Cliente(*origem_, k, clientes[i], 1, QStringLiteral("FONE %1").arg(k));
+        Insere_Contato_Fornecedor(*origem_, k, fornecedores[i], 1, QStringLiteral("FONE %1").arg(k));
+    }
+
+    // the numbers of a record's addresses and the names of its contacts, its CNPJ/CPF naming it
+    auto filhos = [&](const char* tabela, const char* pessoa, const char* endereco, const char* contato,
+                      const char* cnpj) {
+        const QString dono =
+            QStringLiteral("(SELECT %1_CODIGO FROM %2 WHERE %1_CNPJ_CIC = '%3')").arg(pessoa, tabela, cnpj);
+        return destino(QStringLiteral("SELECT (SELECT LIST(N, ',') FROM (SELECT %2_NUMERO AS N FROM SCA_ENDERECO%1 "
+                                      "WHERE %2_CODIGO_%1 = %4 ORDER BY 1)) || ' | ' || "
+                                      "(SELECT LIST(N, ',') FROM (SELECT %3_NOME AS N FROM SCA_CONTATO%1 "
+                                      "WHERE %3_CODIGO_%1 = %4 ORDER BY 1)) FROM RDB$DATABASE")
+                           .arg(QString::fromLatin1(tabela).mid(4), endereco, contato, dono));
+    };
+    auto confere = [&] {
+        EXPECT_EQ(filhos("SCA_CLIENTE", "CLI", "ECL", "CCI", cpfs[0]), "1,3,6 | FONE 2,FONE 4");
+        EXPECT_EQ(filhos("SCA_CLIENTE", "CLI", "ECL", "CCI", cpfs[1]), "2,4,5,7 | FONE 1,FONE 3,FONE 5,FONE 6");
+        EXPECT_EQ(filhos("SCA_FORNECEDOR", "FOR", "EFO", "CFO", cnpjs[0]), "1,3,6 | FONE 2,FONE 4");
+        EXPECT_EQ(filhos("SCA_FORNECEDOR", "FOR", "EFO", "CFO", cnpjs[1]), "2,4,5,7 | FONE 1,FONE 3,FONE 5,FONE 6");
+    };
+    Inclui_Clientes(base_);
+    Inclui_Fornecedores(base_);
+    confere();
+    EXPECT_EQ(base_.contexto.Clientes, 3);
+    EXPECT_EQ(base_.contexto.Fornecedores, 3);
+
+    // a second run recognises every record and adds nothing
+    base_.contexto.Clientes = base_.contexto.Fornecedores = 0;
+    Inclui_Clientes(base_);
+    Inclui_Fornecedores(base_);
+    confere();
+    EXPECT_EQ(base_.contexto.Clientes + base_.contexto.Fornecedores, 0);
+    for (const auto& [tabela, linhas] : {std::pair{"SCA_CLIENTE", "3"}, {"SCA_FORNECEDOR", "3"},
+                                         {"SCA_ENDERECOCLIENTE", "7"}, {"SCA_ENDERECOFORNECEDOR", "7"},
+                                         {"SCA_CONTATOCLIENTE", "6"}, {"SCA_CONTATOFORNECEDOR", "6"}})
+        EXPECT_EQ(destino(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela)), linhas) << tabela;
 }
 
 }  // namespace

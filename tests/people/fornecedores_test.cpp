@@ -12,19 +12,6 @@ using namespace unificacao::teste;
 
 namespace {
 
-// A supplier with every column the destination requires (type 1), then `outras`.
-void Insere_Fornecedor(db::Conexao& conexao, int codigo, const QString& nome, const Colunas& outras = {}) {
-    Insere(conexao, QStringLiteral("SCA_FORNECEDOR"),
-           Sobrepoe({{"FOR_CODIGO", codigo},
-                     {"FOR_NOME", nome},
-                     {"FOR_CODIGO_TIPO", 1},
-                     {"FOR_CODIGO_USUARIO_INC", 7},
-                     {"FOR_DT_INCLUSAO", Data(2019, 5, 6)},
-                     {"FOR_HR_INCLUSAO", Data(1899, 12, 30, 8, 9, 10)},
-                     {"FOR_DT_NASCIMENTO_FUNDACAO", Data(1990, 1, 2)}},
-                    outras));
-}
-
 void Insere_Tipo(db::Conexao& conexao, int chave, const QString& tipo, const QString& descricao) {
     Insere(conexao, QStringLiteral("SCA_TIPO"),
            {{"TIP_PK_TIPO", chave}, {"TIP_TIPO", tipo}, {"TIP_DESCRICAO", descricao}});

@@ -108,6 +108,36 @@ inline void Insere_Contato_Cliente(db::Conexao& conexao, int chave, int cliente,
             {"CCI_HR_INCLUSAO", Data(1899, 12, 30)}});
 }
 
+// A supplier with every column the destination requires (type 1), then `outras`.
+inline void Insere_Fornecedor(db::Conexao& conexao, int codigo, const QString& nome, const Colunas& outras = {}) {
+    Insere(conexao, QStringLiteral("SCA_FORNECEDOR"),
+           Sobrepoe({{"FOR_CODIGO", codigo},
+                     {"FOR_NOME", nome},
+                     {"FOR_CODIGO_TIPO", 1},
+                     {"FOR_CODIGO_USUARIO_INC", 7},
+                     {"FOR_DT_INCLUSAO", Data(2019, 5, 6)},
+                     {"FOR_HR_INCLUSAO", Data(1899, 12, 30, 8, 9, 10)},
+                     {"FOR_DT_NASCIMENTO_FUNDACAO", Data(1990, 1, 2)}},
+                    outras));
+}
+
+inline void Insere_Endereco_Fornecedor(db::Conexao& conexao, int chave, int fornecedor, int correio,
+                                       const QString& tipo, const db::Valor& numero) {
+    Insere(conexao, QStringLiteral("SCA_ENDERECOFORNECEDOR"),
+           {{"EFO_PK_ENDERECOFORNECEDOR", chave}, {"EFO_CODIGO_FORNECEDOR", fornecedor},
+            {"EFO_CODIGO_END_CORREIO", correio}, {"EFO_CODIGO_TIPO", tipo}, {"EFO_NUMERO", numero},
+            {"EFO_CODIGO_USUARIO_INC", 0}, {"EFO_DT_INCLUSAO", Data(2020, 1, 1)},
+            {"EFO_HR_INCLUSAO", Data(1899, 12, 30)}});
+}
+
+inline void Insere_Contato_Fornecedor(db::Conexao& conexao, int chave, int fornecedor, int tipo,
+                                      const QString& nome) {
+    Insere(conexao, QStringLiteral("SCA_CONTATOFORNECEDOR"),
+           {{"CFO_PK_CONTATOFORNECEDOR", chave}, {"CFO_CODIGO_FORNECEDOR", fornecedor},
+            {"CFO_CODIGO_TIPO_CONTATO", tipo}, {"CFO_NOME", nome}, {"CFO_CODIGO_USUARIO_INC", 0},
+            {"CFO_DT_INCLUSAO", Data(2020, 1, 1)}, {"CFO_HR_INCLUSAO", Data(1899, 12, 30)}});
+}
+
 inline void Insere_Regiao(db::Conexao& conexao, int chave, const QString& descricao) {
     Insere(conexao, QStringLiteral("SCA_REGIAO"),
            {{"REG_PK_REGIAO", chave}, {"REG_DESCRICAO", descricao}, {"REG_CODIGO_USUARIO_INC", 0},
