@@ -6,12 +6,6 @@
 
 namespace unificacao {
 
-QString Digitos_Contribuinte(const QString& cnpj) {
-    const QString digitos = util::Somente_Numeros(cnpj);
-    if (digitos.size() < 11 || digitos.count(digitos.front()) == digitos.size()) return {};
-    return digitos;
-}
-
 void Presentes_No_Destino::carrega(Base_Unificacao& base, const Consultas_Presenca& consultas) {
     cnpjs_.clear();
     nomes_.inicia();
@@ -27,7 +21,7 @@ void Presentes_No_Destino::acrescenta(const QString& cnpj, const QString& nome) 
 }
 
 void Presentes_No_Destino::guarda_cnpj(const QString& cnpj) {
-    const QString digitos = Digitos_Contribuinte(cnpj);
+    const QString digitos = util::Digitos_Contribuinte(cnpj);
     if (digitos.isEmpty()) return;
     cnpjs_.try_emplace(digitos.toStdString(), cnpj == digitos ? QString() : cnpj);
 }
@@ -40,7 +34,7 @@ QString Presentes_No_Destino::cnpj_guardado(const QString& digitos) const {
 
 Presenca Procura_No_Destino(Base_Unificacao& base, const Consultas_Presenca& consultas, const QString& cnpj,
                             const QString& nome, const Presentes_No_Destino& presentes) {
-    if (const QString digitos = Digitos_Contribuinte(cnpj); !digitos.isEmpty()) {
+    if (const QString digitos = util::Digitos_Contribuinte(cnpj); !digitos.isEmpty()) {
         const QString guardado = presentes.cnpj_guardado(digitos);
         if (guardado.isNull()) return Presenca::Ausente;
         base.QR_DEST.seleciona(consultas.pelo_cnpj, {guardado});

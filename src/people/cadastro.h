@@ -18,11 +18,6 @@ namespace unificacao {
 
 enum class Presenca { Ausente, Pelo_Cnpj, Pelo_Nome };
 
-// The digits of a CNPJ/CPF that can name a taxpayer ("123.456.789-01" -> "12345678901"); empty
-// for one that cannot: blank, fewer than 11 digits, or every digit the same ("000.000.000-00",
-// "11111111111", the placeholders shops give walk-in customers).
-QString Digitos_Contribuinte(const QString& cnpj);
-
 // The presence queries of one kind of record. By CNPJ/CPF, one parameter: the destination's own
 // stored form of the number (so that the column's index finds it), the stored form read back as
 // CNPJ_DESTINO. By name, two: the name trimmed and as the origin has it. The merge stores the

@@ -41,20 +41,34 @@ const Consulta_Origem kTributacaoFederalOrigem{
 
 namespace {
 
-const QString kFornecedor = QStringLiteral("SELECT FOR_CODIGO FROM SCA_FORNECEDOR WHERE FOR_CNPJ_CIC = ?");
+// The number as the origin writes it, or as its bare digits, or (a CPF) in its dotted form: the
+// forms a 14-character column can hold, each found through the column's index; the origin's own
+// form is preferred.
+const QString kFornecedor = QStringLiteral(
+    "SELECT FOR_CODIGO FROM SCA_FORNECEDOR WHERE FOR_CNPJ_CIC = ? OR FOR_CNPJ_CIC = ? OR FOR_CNPJ_CIC = ? "
+    "ORDER BY CASE WHEN FOR_CNPJ_CIC = ? THEN 0 ELSE 1 END, FOR_CODIGO");
 
 const QString kDuplicada = QStringLiteral(
     "SELECT TFE_PK_TRIBUTACAOFEDERAL FROM SCA_TRIBUTACAOFEDERAL WHERE TFE_CODIGO_ITEM = ? AND TFE_DATA = ? "
     "AND TFE_CODIGO_CFOP = ? AND TFE_CODIGO_EMPRESA = ?");
 
-// The supplier of the row in the destination, by its tax number; 0 when the row has none or the
-// destination does not know it. A supplier without tax number is not looked up: an empty text
-// would pick any destination supplier whose number was left empty.
+// The supplier of the row in the destination, by its tax number compared as the supplier merge
+// compares it (by its digits); 0 when the row has none or the destination does not know it. A
+// supplier without tax number is not looked up: an empty text would pick any destination supplier
+// whose number was left empty. A placeholder number (see Digitos_Contribuinte) is looked up as it
+// stands only.
 std::int32_t Fornecedor_Destino(Base_Unificacao& base, const db::Cursor& origem) {
     if (origem.campo(QStringLiteral("TFE_CODIGO_FORNECEDOR")).inteiro64() <= 0) return 0;
     const QString cnpj = origem.campo(QStringLiteral("FOR_CNPJ_CIC")).texto();
     if (util::Apara(cnpj).isEmpty()) return 0;
-    return base.Respostas.primeiro(base.QR_DEST, kFornecedor, {cnpj}, QStringLiteral("FOR_CODIGO")).inteiro();
+    const QString digitos = util::Digitos_Contribuinte(cnpj);
+    QString pontuado = cnpj;
+    if (digitos.size() == 11)
+        pontuado = digitos.left(3) + u'.' + digitos.mid(3, 3) + u'.' + digitos.mid(6, 3) + u'-' + digitos.mid(9);
+    return base.Respostas
+        .primeiro(base.QR_DEST, kFornecedor, {cnpj, digitos.isEmpty() ? cnpj : digitos, pontuado, cnpj},
+                  QStringLiteral("FOR_CODIGO"))
+        .inteiro();
 }
 
 }  // namespace

@@ -14,6 +14,12 @@ QString Somente_Numeros(const QString& texto) {
     return resultado;
 }
 
+QString Digitos_Contribuinte(const QString& cnpj) {
+    const QString digitos = Somente_Numeros(cnpj);
+    if (digitos.size() < 11 || digitos.count(digitos.front()) == digitos.size()) return {};
+    return digitos;
+}
+
 bool E_Numerico(const QString& texto) {
     const QString aparado = Apara(texto);
     if (aparado.isEmpty()) return false;

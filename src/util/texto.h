@@ -13,6 +13,11 @@ namespace unificacao::util {
 // The decimal digits of `texto`, in order ("9.8-7" -> "987").
 QString Somente_Numeros(const QString& texto);
 
+// The digits of a CNPJ/CPF that can name a taxpayer ("123.456.789-01" -> "12345678901"); empty
+// for one that cannot: blank, fewer than 11 digits, or every digit the same ("000.000.000-00",
+// "11111111111", the placeholders shops give walk-in customers).
+QString Digitos_Contribuinte(const QString& cnpj);
+
 // True when the trimmed text is not empty and holds only the digits 0-9.
 bool E_Numerico(const QString& texto);
 

@@ -131,6 +131,11 @@ void Tributacao::SetUp() {
     Insere_Fornecedor(*origem_, 5, db::Valor());
     Insere_Fornecedor(*destino_, 70, "11111111000111");
     Insere_Fornecedor(*destino_, 71, "");
+    // the same taxpayers written otherwise on each side
+    Insere_Fornecedor(*origem_, 6, "123.456.789-01");
+    Insere_Fornecedor(*destino_, 72, "12345678901");
+    Insere_Fornecedor(*origem_, 7, "55566677788");
+    Insere_Fornecedor(*destino_, 73, "555.666.777-88");
 }
 
 std::string Tributacao::Em_Produto(int item, const std::function<void()>& passo) {

@@ -35,6 +35,8 @@ TEST_F(Federal, codigos_traduzidos_pelo_codigo_ou_produto_recusado_sem_deixar_na
         {"códigos traduzidos", 1, 1, 3, {}, "101|101|101|103|NULL"},
         {"COFINS igual ao PIS", 1, 1, 3, {{"TFE_CODIGO_CST_COFINS", 3}}, "101|101|101|103|NULL"},
         {"fornecedor pelo CNPJ", 1, 1, 3, {{"TFE_CODIGO_FORNECEDOR", 3}}, "101|101|101|103|70"},
+        {"fornecedor pelos dígitos do CPF", 1, 1, 3, {{"TFE_CODIGO_FORNECEDOR", 6}}, "101|101|101|103|72"},
+        {"fornecedor pelo CPF pontuado no destino", 1, 1, 3, {{"TFE_CODIGO_FORNECEDOR", 7}}, "101|101|101|103|73"},
         {"fornecedor fora do destino", 1, 1, 3, {{"TFE_CODIGO_FORNECEDOR", 4}}, "101|101|101|103|NULL"},
         // without a tax number the destination supplier whose number is empty is not taken
         {"fornecedor sem CNPJ", 1, 1, 3, {{"TFE_CODIGO_FORNECEDOR", 5}}, "101|101|101|103|NULL"},
