@@ -136,8 +136,10 @@ Base_Unificacao::~Base_Unificacao() { Txt.fecha(); }
 db::Valor Respostas_Guardadas::primeiro(db::Consulta& consulta, const QString& sql,
                                         const std::vector<db::Valor>& parametros, const QString& coluna) {
     std::vector<db::Valor> chave;
-    chave.reserve(parametros.size() + 2);
+    chave.reserve(parametros.size() + 3);
     chave.emplace_back(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(&consulta)));
+    // an answer of one attachment is never taken for another's, even if no close came between
+    chave.emplace_back(static_cast<std::int64_t>(consulta.conexao().anexo_atual()));
     chave.emplace_back(sql + u'\n' + coluna);
     chave.insert(chave.end(), parametros.begin(), parametros.end());
     db::Codifica(chave, chave_);
@@ -153,8 +155,9 @@ db::Valor Respostas_Guardadas::primeiro(db::Consulta& consulta, const QString& s
 const std::unordered_set<std::int64_t>& Respostas_Guardadas::inteiros(db::Conexao& conexao, const QString& sql,
                                                                       const std::vector<db::Valor>& parametros) {
     std::vector<db::Valor> chave;
-    chave.reserve(parametros.size() + 2);
+    chave.reserve(parametros.size() + 3);
     chave.emplace_back(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(&conexao)));
+    chave.emplace_back(static_cast<std::int64_t>(conexao.anexo_atual()));
     chave.emplace_back(sql);
     chave.insert(chave.end(), parametros.begin(), parametros.end());
     db::Codifica(chave, chave_);

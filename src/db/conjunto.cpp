@@ -417,6 +417,12 @@ void ConjuntoMemoria::desativa() {
     ativo_ = false;
 }
 
+void ConjuntoMemoria::esquece_colunas() {
+    desativa();
+    anteriores_.clear();
+    define_colunas({});
+}
+
 void ConjuntoMemoria::carrega(Conexao& conexao, const QString& sql, const std::vector<Valor>& parametros,
                               const TabelaFixa* fixa) {
     fb::Comando& comando = conexao.comando(sql);

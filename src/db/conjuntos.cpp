@@ -221,14 +221,39 @@ void CursorDestino::fecha() {
 // ---- staging set
 
 ConjuntoInclusao::ConjuntoInclusao(QString nome, Conexao& conexao, const TabelaFixa& tabela, QString consulta)
-    : ConjuntoAplicavel(std::move(nome), conexao), tabela_(tabela), consulta_(std::move(consulta)) {}
+    : ConjuntoAplicavel(std::move(nome), conexao), tabela_(tabela), consulta_inicial_(consulta),
+      consulta_(std::move(consulta)) {}
+
+void ConjuntoInclusao::substitui_consulta(const QString& sql, std::vector<Valor> parametros) {
+    consulta_ = sql;
+    parametros_ = std::move(parametros);
+    // given while disconnected, it is for the next attachment
+    anexo_consulta_ = conexao_.aberta() ? conexao_.anexo_atual() : kProximoAnexo;
+}
+
+void ConjuntoInclusao::confere_anexo() {
+    const std::uint64_t atual = conexao_.anexo_atual();
+    if (anexo_ == atual) return;
+    descarta_pendentes();
+    esquece_colunas();
+    // a key of the other database means nothing here; a query given since the connection opened stays
+    if (anexo_consulta_ == kProximoAnexo) anexo_consulta_ = atual;
+    if (anexo_consulta_ != atual) {
+        consulta_ = consulta_inicial_;
+        parametros_.clear();
+        anexo_consulta_ = 0;
+    }
+    anexo_ = atual;
+}
 
 void ConjuntoInclusao::abre() {
+    confere_anexo();
     if (ativo()) return;
     carrega(conexao_, consulta_, parametros_, &tabela_);
 }
 
 void ConjuntoInclusao::abre_sem_linhas() {
+    confere_anexo();
     if (ativo()) return;
     if (quantidade_colunas() == 0) {
         abre();
@@ -260,6 +285,13 @@ TabelaPesquisa::TabelaPesquisa(QString nome, Conexao& conexao, const TabelaFixa&
 TabelaPesquisa::~TabelaPesquisa() { conexao_.remove(this); }
 
 void TabelaPesquisa::abre() {
+    if (const std::uint64_t atual = conexao_.anexo_atual(); anexo_ != atual) {
+        // a full commit or a disconnection has closed it already; a restriction of another
+        // attachment is not carried over
+        desativa();
+        if (anexo_restricao_ != atual) restricao_.clear();
+        anexo_ = atual;
+    }
     if (ativo()) return;
     const QString tabela = Texto(tabela_.tabela);
     const auto& existentes = conexao_.colunas_da_tabela(tabela);
@@ -283,6 +315,7 @@ void TabelaPesquisa::fecha() { desativa(); }
 
 void TabelaPesquisa::restringe(const QString& condicao) {
     restricao_ = condicao;
+    anexo_restricao_ = conexao_.anexo_atual();
     fecha();
     abre();
 }
