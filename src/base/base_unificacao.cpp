@@ -204,6 +204,19 @@ void Base_Unificacao::Conclui_Registro() {
     if (confirma) registros_sem_confirmar_ = 0;
 }
 
+void Base_Unificacao::Relanca_Do_Registro() const {
+    try {
+        throw;
+    } catch (const db::Coluna_Sem_Valor& e) {
+        // the record as the status bar named it, "Produto: SABÃO EM PÓ 1KG"
+        const qsizetype separador = registro_desfeito_.indexOf(QStringLiteral(": "));
+        if (separador <= 0) throw;
+        const QString registro = registro_desfeito_.left(separador) + u' ' + registro_desfeito_.mid(separador + 2);
+        throw db::Coluna_Sem_Valor(e.tabela(), e.coluna(), e.texto(),
+                                   QStringLiteral("%1 não foi incluído: %2\n%3").arg(registro, e.motivo(), e.texto()));
+    }
+}
+
 void Base_Unificacao::Confirma_Registros() {
     if (registros_sem_confirmar_ == 0) return;
     DB_DESTINO.commit_retaining();

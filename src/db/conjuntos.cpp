@@ -95,6 +95,15 @@ void Altera_Linha(Conexao& conexao, const QString& tabela, const ConjuntoMemoria
     Conta_Linha_Gravada(tabela);
 }
 
+// A NULL the database refused for a NOT NULL column of `tabela` is raised naming the column; any
+// other error is left to the caller.
+void Lanca_Se_Coluna_Nula(const QString& tabela, const std::exception& erro) {
+    const auto* banco = dynamic_cast<const Erro_Banco*>(&erro);
+    if (!banco || dynamic_cast<const Encerra_Execucao*>(&erro)) return;
+    if (const auto nula = Coluna_Nula(*banco))
+        throw Coluna_Sem_Valor(nula->first.isEmpty() ? tabela : nula->first, nula->second, banco->texto_motor());
+}
+
 }  // namespace
 
 const Forma_Insercao& Formas_Insercao::de(const QString& tabela, const ConjuntoMemoria& conjunto,
@@ -196,6 +205,7 @@ int ConjuntoAplicavel::aplica() {
             } else {
                 restaura_linha(a.linha, a.original);
             }
+            Lanca_Se_Coluna_Nula(tabela_de_escrita(), e);
             // a failure of the disk or the connection, or of the program, keeps its kind: it ends the
             // run, not the record
             Relanca_Com_Prefixo(QStringLiteral("Falha ao gravar na tabela %1: ").arg(tabela_de_escrita()), e);
@@ -329,10 +339,15 @@ void TabelaPesquisa::grava() {
     if (estado() == Estado::Navegando) return;
     confere_obrigatorias();
     const QString tabela = Texto(tabela_.tabela);
-    if (estado() == Estado::Inserindo)
-        Insere_Linha(conexao_, tabela, formas_.de(tabela, *this, definidas()), buffer());
-    else
-        Altera_Linha(conexao_, tabela, *this, buffer(), definidas(), linha(posicao()));
+    try {
+        if (estado() == Estado::Inserindo)
+            Insere_Linha(conexao_, tabela, formas_.de(tabela, *this, definidas()), buffer());
+        else
+            Altera_Linha(conexao_, tabela, *this, buffer(), definidas(), linha(posicao()));
+    } catch (const Erro_Banco& e) {
+        Lanca_Se_Coluna_Nula(tabela, e);
+        throw;
+    }
     grava_na_memoria();
 }
 

@@ -33,7 +33,8 @@ TEST_F(Conjuntos, coluna_obrigatoria_vazia_falha_no_post_e_a_linha_abandonada_nu
     auto& cds = clientes();
     poe_cliente(cds, 1, "ANA");
     cds.define("CLI_NOME", "");  // empty text counts as no value
-    EXPECT_EQ(teste::Erro_De([&] { cds.grava(); }), "Field 'CLI_NOME' must have a value");
+    EXPECT_EQ(teste::Erro_De([&] { cds.grava(); }), "A coluna CLI_NOME de SCA_CLIENTE precisa de um valor e a origem não o tem.\n"
+                                                "Field 'CLI_NOME' must have a value");
     EXPECT_EQ(cds.aplica(), 0);
     EXPECT_EQ(clientes_no_banco(), 0);
 
