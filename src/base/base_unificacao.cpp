@@ -136,8 +136,10 @@ Base_Unificacao::~Base_Unificacao() { Txt.fecha(); }
 db::Valor Respostas_Guardadas::primeiro(db::Consulta& consulta, const QString& sql,
                                         const std::vector<db::Valor>& parametros, const QString& coluna) {
     std::vector<db::Valor> chave;
-    chave.reserve(parametros.size() + 2);
+    chave.reserve(parametros.size() + 3);
     chave.emplace_back(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(&consulta)));
+    // an answer of one attachment is never taken for another's, even if no close came between
+    chave.emplace_back(static_cast<std::int64_t>(consulta.conexao().anexo_atual()));
     chave.emplace_back(sql + u'\n' + coluna);
     chave.insert(chave.end(), parametros.begin(), parametros.end());
     db::Codifica(chave, chave_);
@@ -153,8 +155,9 @@ db::Valor Respostas_Guardadas::primeiro(db::Consulta& consulta, const QString& s
 void Respostas_Guardadas::chave_inteiros(const db::Conexao& conexao, const QString& sql,
                                          const std::vector<db::Valor>& parametros) {
     std::vector<db::Valor> chave;
-    chave.reserve(parametros.size() + 2);
+    chave.reserve(parametros.size() + 3);
     chave.emplace_back(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(&conexao)));
+    chave.emplace_back(static_cast<std::int64_t>(conexao.anexo_atual()));
     chave.emplace_back(sql);
     chave.insert(chave.end(), parametros.begin(), parametros.end());
     db::Codifica(chave, chave_);
@@ -210,6 +213,19 @@ void Base_Unificacao::Conclui_Registro() {
                                     : linha + u'\n' + QString::fromUtf8(e.what()) + desfazer);
     }
     if (confirma) registros_sem_confirmar_ = 0;
+}
+
+void Base_Unificacao::Relanca_Do_Registro() const {
+    try {
+        throw;
+    } catch (const db::Coluna_Sem_Valor& e) {
+        // the record as the status bar named it, "Produto: SABÃO EM PÓ 1KG"
+        const qsizetype separador = registro_desfeito_.indexOf(QStringLiteral(": "));
+        if (separador <= 0) throw;
+        const QString registro = registro_desfeito_.left(separador) + u' ' + registro_desfeito_.mid(separador + 2);
+        throw db::Coluna_Sem_Valor(e.tabela(), e.coluna(), e.texto(),
+                                   QStringLiteral("%1 não foi incluído: %2\n%3").arg(registro, e.motivo(), e.texto()));
+    }
 }
 
 void Base_Unificacao::Confirma_Registros() {

@@ -122,7 +122,7 @@ public:
             registro();
         } catch (...) {
             Desfaz_Registro();
-            throw;
+            Relanca_Do_Registro();
         }
         Conclui_Registro();
     }
@@ -238,6 +238,9 @@ public:
 
 private:
     void Mostra_Contadores();
+    // Inside the catch block of a record's error: raises it again, a required column without a
+    // value with the record named first ("Produto X não foi incluído: a coluna ...").
+    [[noreturn]] void Relanca_Do_Registro() const;
 
     Operador* operador_ = nullptr;
     int registros_sem_confirmar_ = 0;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <exception>
 
@@ -180,6 +181,8 @@ void Conexao::abre() {
     linhas_da_unidade_.clear();
     geradores_simulados_.clear();
     anexo_ = Anexa(caminho_, {.cria_banco = false});
+    static std::atomic<std::uint64_t> aberturas{0};
+    anexo_atual_ = ++aberturas;
 }
 
 void Conexao::define_espera_bloqueio(int segundos) {

@@ -97,6 +97,10 @@ public:
     // (the refusal is raised afterwards), so the connection can be opened again.
     void fecha();
     bool aberta() const { return static_cast<bool>(anexo_); }
+    // The attachment the connection holds (or last held): a number no other opening of any
+    // connection of the process had. What a record set read of a database (its columns and their
+    // sizes, its query's key values) belongs to the attachment it was read on; 0 before the first.
+    std::uint64_t anexo_atual() const { return anexo_atual_; }
     bool transacao_ativa() const { return static_cast<bool>(transacao_); }
 
     // Inside a record unit a commit-retaining only marks the work as pending: the unit commits
@@ -192,6 +196,7 @@ private:
     std::vector<std::pair<QString, Linhas_Tabela>> linhas_da_unidade_;
     std::unordered_map<QString, std::int64_t> geradores_simulados_;
     bool ddl_pendente_ = false;
+    std::uint64_t anexo_atual_ = 0;
     std::uint64_t confirmacoes_ = 0;
     std::chrono::steady_clock::time_point ultima_confirmacao_ = std::chrono::steady_clock::now();
     fb::Posse<Firebird::IAttachment> anexo_;

@@ -1,5 +1,6 @@
 #include "db/conjunto.h"
 
+#include "db/erro_banco.h"
 #include "db/firebird.h"
 #include "util/erro.h"
 #include "util/texto.h"
@@ -417,6 +418,12 @@ void ConjuntoMemoria::desativa() {
     ativo_ = false;
 }
 
+void ConjuntoMemoria::esquece_colunas() {
+    desativa();
+    anteriores_.clear();
+    define_colunas({});
+}
+
 void ConjuntoMemoria::carrega(Conexao& conexao, const QString& sql, const std::vector<Valor>& parametros,
                               const TabelaFixa* fixa) {
     fb::Comando& comando = conexao.comando(sql);
@@ -621,7 +628,8 @@ void ConjuntoMemoria::cancela() {
 void ConjuntoMemoria::confere_obrigatorias() const {
     for (size_t i = 0; i < colunas_.size(); ++i)
         if (colunas_[i].obrigatoria && buffer_[i].e_nulo())
-            throw Erro(QStringLiteral("Field '%1' must have a value").arg(colunas_[i].nome));
+            throw Coluna_Sem_Valor(colunas_[i].relacao, colunas_[i].nome,
+                                   QStringLiteral("Field '%1' must have a value").arg(colunas_[i].nome));
 }
 
 int ConjuntoMemoria::grava_na_memoria() {

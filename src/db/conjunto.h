@@ -118,6 +118,8 @@ protected:
     void carrega_linhas(const fb::Comando& comando, const Conexao& conexao, const std::vector<std::string>& linhas);
     void esvazia();
     void desativa();
+    // Closes and forgets every column list described (the next load describes its statement anew).
+    void esquece_colunas();
     void descreve(const fb::Comando& comando, const Conexao& conexao, const TabelaFixa* fixa);
     void ativa() { ativo_ = true; }
 

@@ -95,6 +95,15 @@ void Altera_Linha(Conexao& conexao, const QString& tabela, const ConjuntoMemoria
     Conta_Linha_Gravada(tabela);
 }
 
+// A NULL the database refused for a NOT NULL column of `tabela` is raised naming the column; any
+// other error is left to the caller.
+void Lanca_Se_Coluna_Nula(const QString& tabela, const std::exception& erro) {
+    const auto* banco = dynamic_cast<const Erro_Banco*>(&erro);
+    if (!banco || dynamic_cast<const Encerra_Execucao*>(&erro)) return;
+    if (const auto nula = Coluna_Nula(*banco))
+        throw Coluna_Sem_Valor(nula->first.isEmpty() ? tabela : nula->first, nula->second, banco->texto_motor());
+}
+
 }  // namespace
 
 const Forma_Insercao& Formas_Insercao::de(const QString& tabela, const ConjuntoMemoria& conjunto,
@@ -196,6 +205,7 @@ int ConjuntoAplicavel::aplica() {
             } else {
                 restaura_linha(a.linha, a.original);
             }
+            Lanca_Se_Coluna_Nula(tabela_de_escrita(), e);
             // a failure of the disk or the connection, or of the program, keeps its kind: it ends the
             // run, not the record
             Relanca_Com_Prefixo(QStringLiteral("Falha ao gravar na tabela %1: ").arg(tabela_de_escrita()), e);
@@ -221,14 +231,39 @@ void CursorDestino::fecha() {
 // ---- staging set
 
 ConjuntoInclusao::ConjuntoInclusao(QString nome, Conexao& conexao, const TabelaFixa& tabela, QString consulta)
-    : ConjuntoAplicavel(std::move(nome), conexao), tabela_(tabela), consulta_(std::move(consulta)) {}
+    : ConjuntoAplicavel(std::move(nome), conexao), tabela_(tabela), consulta_inicial_(consulta),
+      consulta_(std::move(consulta)) {}
+
+void ConjuntoInclusao::substitui_consulta(const QString& sql, std::vector<Valor> parametros) {
+    consulta_ = sql;
+    parametros_ = std::move(parametros);
+    // given while disconnected, it is for the next attachment
+    anexo_consulta_ = conexao_.aberta() ? conexao_.anexo_atual() : kProximoAnexo;
+}
+
+void ConjuntoInclusao::confere_anexo() {
+    const std::uint64_t atual = conexao_.anexo_atual();
+    if (anexo_ == atual) return;
+    descarta_pendentes();
+    esquece_colunas();
+    // a key of the other database means nothing here; a query given since the connection opened stays
+    if (anexo_consulta_ == kProximoAnexo) anexo_consulta_ = atual;
+    if (anexo_consulta_ != atual) {
+        consulta_ = consulta_inicial_;
+        parametros_.clear();
+        anexo_consulta_ = 0;
+    }
+    anexo_ = atual;
+}
 
 void ConjuntoInclusao::abre() {
+    confere_anexo();
     if (ativo()) return;
     carrega(conexao_, consulta_, parametros_, &tabela_);
 }
 
 void ConjuntoInclusao::abre_sem_linhas() {
+    confere_anexo();
     if (ativo()) return;
     if (quantidade_colunas() == 0) {
         abre();
@@ -260,6 +295,13 @@ TabelaPesquisa::TabelaPesquisa(QString nome, Conexao& conexao, const TabelaFixa&
 TabelaPesquisa::~TabelaPesquisa() { conexao_.remove(this); }
 
 void TabelaPesquisa::abre() {
+    if (const std::uint64_t atual = conexao_.anexo_atual(); anexo_ != atual) {
+        // a full commit or a disconnection has closed it already; a restriction of another
+        // attachment is not carried over
+        desativa();
+        if (anexo_restricao_ != atual) restricao_.clear();
+        anexo_ = atual;
+    }
     if (ativo()) return;
     const QString tabela = Texto(tabela_.tabela);
     const auto& existentes = conexao_.colunas_da_tabela(tabela);
@@ -283,6 +325,7 @@ void TabelaPesquisa::fecha() { desativa(); }
 
 void TabelaPesquisa::restringe(const QString& condicao) {
     restricao_ = condicao;
+    anexo_restricao_ = conexao_.anexo_atual();
     fecha();
     abre();
 }
@@ -296,10 +339,15 @@ void TabelaPesquisa::grava() {
     if (estado() == Estado::Navegando) return;
     confere_obrigatorias();
     const QString tabela = Texto(tabela_.tabela);
-    if (estado() == Estado::Inserindo)
-        Insere_Linha(conexao_, tabela, formas_.de(tabela, *this, definidas()), buffer());
-    else
-        Altera_Linha(conexao_, tabela, *this, buffer(), definidas(), linha(posicao()));
+    try {
+        if (estado() == Estado::Inserindo)
+            Insere_Linha(conexao_, tabela, formas_.de(tabela, *this, definidas()), buffer());
+        else
+            Altera_Linha(conexao_, tabela, *this, buffer(), definidas(), linha(posicao()));
+    } catch (const Erro_Banco& e) {
+        Lanca_Se_Coluna_Nula(tabela, e);
+        throw;
+    }
     grava_na_memoria();
 }
 

@@ -113,11 +113,9 @@ public:
     // under a key just generated); the first open of the set still asks, for its columns.
     void abre_sem_linhas();
     void fecha();
-    // The next open runs this SELECT instead, with these parameters (kept for every reopen).
-    void substitui_consulta(const QString& sql, std::vector<Valor> parametros = {}) {
-        consulta_ = sql;
-        parametros_ = std::move(parametros);
-    }
+    // The next open runs this SELECT instead, with these parameters (kept for every reopen on the
+    // same attachment).
+    void substitui_consulta(const QString& sql, std::vector<Valor> parametros = {});
     const QString& consulta() const { return consulta_; }
     // The 500-row rule: when the set holds more than 500 rows, close and reopen it.
     bool reinicia_se_cheio();
@@ -126,9 +124,18 @@ protected:
     void prepara_para_inserir() override { abre(); }
 
 private:
+    // The set's columns (their sizes), rows and pending rows, and a query it was given, belong to
+    // the attachment they were read or given on: once the connection has reached a database anew
+    // (another one, or the same path reopened), the set starts as a new set would.
+    void confere_anexo();
+
     const TabelaFixa& tabela_;
+    const QString consulta_inicial_;
     QString consulta_;
     std::vector<Valor> parametros_;
+    std::uint64_t anexo_ = 0;           // the columns' attachment
+    static constexpr std::uint64_t kProximoAnexo = ~std::uint64_t{0};
+    std::uint64_t anexo_consulta_ = 0;  // the replaced query's; 0 while the initial one is in force
 };
 
 // Lookup table: a destination table read once and searched in memory; a posted row is
@@ -162,6 +169,9 @@ private:
     Conexao& conexao_;
     const TabelaFixa& tabela_;
     QString restricao_;
+    // A restriction holds on the attachment it was set on; the table's rows, on the one they were
+    // read on.
+    std::uint64_t anexo_restricao_ = 0, anexo_ = 0;
     Formas_Insercao formas_;
 };
 

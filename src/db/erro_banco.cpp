@@ -3,6 +3,7 @@
 #include "db/firebird.h"
 #include "util/win1252.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <cerrno>
 
@@ -186,8 +187,10 @@ QString Primeira_Linha(const Erro_Banco& erro, const QString& lado, const QStrin
             .arg(banco, na_tabela);
     if (erro.contem(isc_foreign_key))
         return QStringLiteral("O %1 recusou uma referência a um registro que não existe%2.").arg(banco, na_tabela);
-    if (erro.contem(isc_not_valid))
-        return QStringLiteral("O %1 recusou um registro com uma coluna obrigatória sem valor%2.").arg(banco, na_tabela);
+    if (const auto nula = Coluna_Nula(erro))
+        return Coluna_Sem_Valor::Linha(nula->first.isEmpty() ? tabela : nula->first, nula->second);
+    if (erro.contem(isc_not_valid) || erro.contem(isc_not_valid_for))
+        return QStringLiteral("O %1 recusou um valor fora das regras da coluna%2.").arg(banco, na_tabela);
     if (erro.contem(isc_check_constraint))
         return QStringLiteral("O %1 recusou um valor fora das regras da tabela%2.").arg(banco, na_tabela);
     if (erro.contem(isc_read_only_database))
@@ -199,6 +202,47 @@ QString Primeira_Linha(const Erro_Banco& erro, const QString& lado, const QStrin
                               "permissão de gravação.")
             .arg(banco, na_tabela);
     return QStringLiteral("O %1 recusou a operação%2.").arg(banco, na_tabela);
+}
+
+QString Coluna_Sem_Valor::Motivo(const QString& tabela, const QString& coluna) {
+    return tabela.isEmpty() ? QStringLiteral("a coluna %1 precisa de um valor e a origem não o tem").arg(coluna)
+                            : QStringLiteral("a coluna %1 de %2 precisa de um valor e a origem não o tem").arg(coluna, tabela);
+}
+
+QString Coluna_Sem_Valor::Linha(const QString& tabela, const QString& coluna) {
+    const QString motivo = Motivo(tabela, coluna);
+    return motivo.left(1).toUpper() + motivo.mid(1) + u'.';
+}
+
+std::optional<std::pair<QString, QString>> Coluna_Nula(const Erro_Banco& erro) {
+    // "validation error for column "T"."C", value "*** null ***"": the column and the value are
+    // the code's arguments, the value as the engine writes a NULL; the same with a kind of object
+    // before the name for "validation error for column/variable ..."
+    for (const std::intptr_t codigo : {isc_not_valid, isc_not_valid_for}) {
+        const std::vector<QString> argumentos = erro.argumentos(codigo);
+        if (argumentos.size() < 2 || argumentos.back() != QLatin1String("*** null ***")) continue;
+        if (codigo == isc_not_valid_for && argumentos.size() >= 3 &&
+            argumentos[0].compare(QLatin1String("column"), Qt::CaseInsensitive) != 0)
+            continue;  // a variable or parameter of a procedure: no column of a table
+        const QString nome = argumentos[argumentos.size() - 2];
+        // "T"."C", or C alone; a quoted name keeps its dots
+        QStringList partes;
+        QString parte;
+        bool entre_aspas = false;
+        for (const QChar c : nome) {
+            if (c == u'"') {
+                entre_aspas = !entre_aspas;
+            } else if (c == u'.' && !entre_aspas) {
+                partes << parte;
+                parte.clear();
+            } else {
+                parte += c;
+            }
+        }
+        partes << parte;
+        return std::pair{partes.size() >= 2 ? partes[partes.size() - 2] : QString(), partes.back()};
+    }
+    return std::nullopt;
 }
 
 Falha_Conexao Classifica_Falha_Conexao(const Erro_Banco& erro) {

@@ -6,6 +6,8 @@
 #include "util/erro.h"
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace Firebird {
@@ -100,5 +102,35 @@ bool E_Registro_Em_Uso(const Erro_Banco& erro);
 // The operator's Portuguese line for an error of a statement on `lado` ("origem"/"destino"),
 // `tabela` when known.
 QString Primeira_Linha(const Erro_Banco& erro, const QString& lado, const QString& tabela);
+
+// A required column of `tabela` left without a value: found by a record set's check at posting or
+// refused by the database (a NOT NULL column). Its message starts with the operator's line naming
+// the column and the table, then the text of whoever found it.
+class Coluna_Sem_Valor : public virtual Erro {
+public:
+    Coluna_Sem_Valor(const QString& tabela, const QString& coluna, const QString& texto)
+        : Coluna_Sem_Valor(tabela, coluna, texto, Linha(tabela, coluna) + u'\n' + texto) {}
+    // The same failure with the operator's line `mensagem` (which names the record, say).
+    Coluna_Sem_Valor(const QString& tabela, const QString& coluna, const QString& texto, const QString& mensagem)
+        : Erro(mensagem), tabela_(tabela), coluna_(coluna), texto_(texto) {}
+
+    const QString& tabela() const { return tabela_; }
+    const QString& coluna() const { return coluna_; }
+    // The text of the check or of the database, without the operator's line.
+    const QString& texto() const { return texto_; }
+    // "a coluna X de T precisa de um valor e a origem não o tem", to follow "... não foi incluído: ".
+    QString motivo() const { return Motivo(tabela_, coluna_); }
+
+    static QString Motivo(const QString& tabela, const QString& coluna);
+    // The sentence starting upper-case, as a line of its own.
+    static QString Linha(const QString& tabela, const QString& coluna);
+
+private:
+    QString tabela_, coluna_, texto_;
+};
+
+// The table and column of a NULL the database refused for a NOT NULL column; nothing for any other
+// error (another validation, a constraint).
+std::optional<std::pair<QString, QString>> Coluna_Nula(const Erro_Banco& erro);
 
 }  // namespace unificacao::db

@@ -231,7 +231,9 @@ TEST_F(Amostra, a_unificacao_da_amostra_mostra_cada_regra_dos_produtos) {
          {"Item ARROZ TIPO 1 5KG - referência: T1-5KG já existe no destino\n",
           "Item NOTEBOOK DELL LATITUDE - patrimônio número PAT0001 - imobilizado - número de patrimônio já existe "
           "no destino\n",
-          "Falha ao incluir produto -SABÃO EM PÓ 1KG\nField 'ITE_CODIGO_ALTERNATIVO' must have a value\n",
+          "Falha ao incluir produto -SABÃO EM PÓ 1KG\nProduto SABÃO EM PÓ 1KG não foi incluído: a coluna "
+          "ITE_CODIGO_ALTERNATIVO de SCA_ITEM precisa de um valor e a origem não o tem\n"
+          "Field 'ITE_CODIGO_ALTERNATIVO' must have a value\n",
           "Falha ao incluir produto 9501-ÁGUA MINERAL COM GÁS 500ML\nCFOP 5.949 não existe no banco de destino\n"})
         EXPECT_THAT(saida.toStdString(), HasSubstr(linha));
 

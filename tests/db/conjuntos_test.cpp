@@ -33,7 +33,8 @@ TEST_F(Conjuntos, coluna_obrigatoria_vazia_falha_no_post_e_a_linha_abandonada_nu
     auto& cds = clientes();
     poe_cliente(cds, 1, "ANA");
     cds.define("CLI_NOME", "");  // empty text counts as no value
-    EXPECT_EQ(teste::Erro_De([&] { cds.grava(); }), "Field 'CLI_NOME' must have a value");
+    EXPECT_EQ(teste::Erro_De([&] { cds.grava(); }), "A coluna CLI_NOME de SCA_CLIENTE precisa de um valor e a origem não o tem.\n"
+                                                "Field 'CLI_NOME' must have a value");
     EXPECT_EQ(cds.aplica(), 0);
     EXPECT_EQ(clientes_no_banco(), 0);
 
@@ -43,6 +44,45 @@ TEST_F(Conjuntos, coluna_obrigatoria_vazia_falha_no_post_e_a_linha_abandonada_nu
     destino_->commit_retaining();
     EXPECT_EQ(texto(*destino_, "SELECT LIST(CLI_CODIGO) FROM SCA_CLIENTE"), "2");
     EXPECT_EQ(cds.quantidade(), 1);
+}
+
+// The window keeps its staging sets from run to run: on a connection opened again (here on another
+// database) a set reads its columns, their sizes and its query as a new set would.
+TEST_F(Conjuntos, conjunto_aberto_noutro_banco_le_colunas_tamanhos_e_consulta_de_novo) {
+    executa(*destino_, "ALTER TABLE SCA_CLIENTE ALTER CLI_NOME TYPE VARCHAR(80)");
+    const QString outro = cria_banco("outro.fdb");
+    const QString longo = QString(70, u'A');
+    Conexao banco("DB_DESTINO");
+    ConjuntoInclusao cds("CDS_CLIENTE", banco, tabelas::SCA_CLIENTE, "SELECT * FROM SCA_CLIENTE WHERE CLI_CODIGO = 0");
+    banco.define_caminho(caminho_destino_);
+    banco.abre();
+    cds.abre();
+    poe_cliente(cds, 1, longo);
+    cds.grava();
+    EXPECT_EQ(cds.aplica(), 1);
+    cds.substitui_consulta("SELECT * FROM SCA_CLIENTE WHERE CLI_CODIGO = ?", {1});
+    cds.fecha();
+    cds.abre();
+    EXPECT_EQ(cds.quantidade(), 1);
+    banco.fecha();
+
+    banco.define_caminho(outro);
+    banco.abre();
+    cds.fecha();
+    cds.abre_sem_linhas();
+    poe_cliente(cds, 2, "BIA");
+    EXPECT_THAT(teste::Erro_De([&] { cds.define("CLI_NOME", longo); }).toStdString(),
+                HasSubstr("não cabe na coluna CLI_NOME da tabela SCA_CLIENTE do banco de destino: tem 70 caracteres e "
+                          "a coluna comporta 60"));
+    cds.cancela();
+    // the key of the other database is not looked for here: the set opens on its row-less query
+    teste::Poe_Cliente(cds, 1, "CAIO");
+    cds.grava();
+    EXPECT_EQ(cds.aplica(), 1);
+    cds.fecha();
+    cds.abre();
+    EXPECT_EQ(cds.quantidade(), 0);
+    banco.fecha();
 }
 
 TEST_F(Conjuntos, linha_rejeitada_levanta_o_erro_do_banco_e_nao_bloqueia_as_seguintes) {

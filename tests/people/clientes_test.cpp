@@ -342,6 +342,8 @@ TEST_F(Clientes, cliente_sem_categoria_encerra_a_execucao_no_post_com_os_anterio
     EXPECT_FALSE(Executa_Unificacao(base_, operador_));
     // the record is named before the message, and not counted as imported
     EXPECT_THAT(operador_.erros, ElementsAre("Falha no registro \"Cliente: BRUNO\"; nada dele foi gravado.\n"
+                                             "Cliente BRUNO não foi incluído: a coluna CLI_CODIGO_CATEGORIA de "
+                                             "SCA_CLIENTE precisa de um valor e a origem não o tem\n"
                                              "Field 'CLI_CODIGO_CATEGORIA' must have a value."));
     EXPECT_EQ(base_.contexto.Clientes, 1);
     EXPECT_EQ(base_.contexto.Falhas, 1);

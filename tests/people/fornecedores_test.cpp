@@ -101,7 +101,9 @@ TEST_F(Fornecedores, sem_data_de_fundacao_para_a_execucao_com_os_anteriores_grav
         Inclui_Fornecedores(base_);
         ADD_FAILURE() << "sem erro";
     } catch (const Erro& e) {
-        EXPECT_EQ(e.mensagem(), "Field 'FOR_DT_NASCIMENTO_FUNDACAO' must have a value");
+        EXPECT_EQ(e.mensagem(), "Fornecedor BETA não foi incluído: a coluna FOR_DT_NASCIMENTO_FUNDACAO de SCA_FORNECEDOR "
+                                "precisa de um valor e a origem não o tem\n"
+                                "Field 'FOR_DT_NASCIMENTO_FUNDACAO' must have a value");
     }
     // read through another attachment, without committing anything more: ALFA was committed by the phase
     EXPECT_EQ(texto(*destino_, "SELECT LIST(FOR_NOME) FROM SCA_FORNECEDOR"), "ALFA");

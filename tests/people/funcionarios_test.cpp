@@ -75,7 +75,8 @@ TEST_F(Funcionarios, apelido_vazio_para_no_post_com_os_anteriores_gravados) {
         Inclui_Funcionarios(base_);
         ADD_FAILURE() << "sem erro";
     } catch (const Erro& e) {
-        EXPECT_EQ(e.mensagem(), "Field 'FUN_APELIDO' must have a value");
+        EXPECT_EQ(e.mensagem(), "Funcionário BRUNO não foi incluído: a coluna FUN_APELIDO de SCA_FUNCIONARIO precisa de "
+                                "um valor e a origem não o tem\nField 'FUN_APELIDO' must have a value");
     }
     // read through another attachment: only committed rows are visible
     EXPECT_EQ(texto(*destino_, "SELECT LIST(FUN_APELIDO) FROM SCA_FUNCIONARIO"), "ANA");

@@ -82,6 +82,7 @@ TEST_F(Natureza, copiada_inteira_da_origem_uma_vez_com_usuario_zero) {
 
     // an origin nature the destination refuses fails with the column it lacks
     EXPECT_EQ(Erro_De([&] { Localiza_Natureza_Operacao(base_, "67", "SEM PERDA DE VENDA"); }).toStdString(),
+              "A coluna NOP_PERMITIDO_PERDAVENDA de SCA_NATUREZAOPERACAO precisa de um valor e a origem não o tem.\n"
               "Field 'NOP_PERMITIDO_PERDAVENDA' must have a value");
 }
 

@@ -171,6 +171,8 @@ TEST_F(Execucao, falha_numa_fase_fecha_tudo_e_mantem_o_que_foi_gravado) {
     operador_.opcoes.funcionarios = true;
     EXPECT_FALSE(executa_run());
     EXPECT_EQ(operador_.erros, QStringList{"Falha no registro \"Funcionário: BIA\"; nada dele foi gravado.\n"
+                                           "Funcionário BIA não foi incluído: a coluna FUN_VENDEDOR de SCA_FUNCIONARIO "
+                                           "precisa de um valor e a origem não o tem\n"
                                            "Field 'FUN_VENDEDOR' must have a value."});
     EXPECT_FALSE(base_.DB_ORIGEM.aberta());
     EXPECT_FALSE(base_.DB_DESTINO.aberta());
