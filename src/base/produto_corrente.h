@@ -44,7 +44,7 @@ struct Produto_Corrente {
 // Prepara_Modelo_Produto_Empresa). Nothing the run does changes it.
 struct Modelo_Estabelecimento {
     bool preparado = false;
-    QString banco;  // the destination, establishment and company it was chosen for
+    std::uint64_t anexo = 0;  // the destination's opening, establishment and company it was chosen for
     std::int32_t estabelecimento = 0, empresa = 0;
     std::int32_t chave = 0;  // IEM_PK_ITEMEMPRESA of the template; 0: none
     std::unordered_map<QString, db::Valor> colunas;  // its template columns; empty: none

@@ -117,7 +117,7 @@ const std::vector<QString> kNomesDeTodoModelo = [] {
 
 const Modelo_Estabelecimento& Modelo_Da_Execucao(Base_Unificacao& base) {
     const Modelo_Estabelecimento& modelo = base.Modelo_Estab;
-    if (!modelo.preparado || modelo.banco != base.DB_DESTINO.caminho() ||
+    if (!modelo.preparado || modelo.anexo != base.DB_DESTINO.anexo_atual() ||
         modelo.estabelecimento != base.contexto.Codigo_Estab_Destino ||
         modelo.empresa != base.contexto.Codigo_Empresa_Destino)
         throw Erro_Interno(QStringLiteral("O modelo das colunas contábeis do estabelecimento %1 não foi escolhido "
@@ -377,7 +377,7 @@ void Prepara_Modelo_Produto_Empresa(Base_Unificacao& base) {
     // A dry run creates and records nothing: it chooses as the real run would, in memory.
     const bool simulacao = base.DB_DESTINO.simulacao();
     Modelo_Estabelecimento modelo{.preparado = true,
-                                  .banco = base.DB_DESTINO.caminho(),
+                                  .anexo = base.DB_DESTINO.anexo_atual(),
                                   .estabelecimento = estabelecimento,
                                   .empresa = base.contexto.Codigo_Empresa_Destino,
                                   .chave = 0,
