@@ -30,7 +30,7 @@ echo "Depends: $depende"
 nomes="$(tr ',|' '\n\n' <<<"$depende" | sed 's/^ *//; s/ .*//')"
 # (Debian 13's Qt libraries carry the 64-bit time suffix: libqt6core6t64)
 for biblioteca in libfbclient2 libqt6core6 libqt6widgets6 libqt6gui6 libstdc++6 libc6; do
-  grep -Eqx "$biblioteca(t64)?" <<<"$nomes" || falha "Depends sem $biblioteca: $depende"
+  grep -Fqx -e "$biblioteca" -e "${biblioteca}t64" <<<"$nomes" || falha "Depends sem $biblioteca: $depende"
 done
 # the embedded engines: Firebird 3's for a Firebird 3 client, which no other release may take;
 # with Firebird 4's client (Debian 13) its own engine and Firebird 3's, each for its own files
