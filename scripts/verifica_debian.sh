@@ -165,7 +165,6 @@ falhou=0
 if [ -n "$INSTALAR" ]; then
   nova_raiz instala
   instala_e_unifica "$RAIZ_NOVA" "$INSTALAR" || falhou=1
-  :  "$RAIZ" "$INSTALAR" || falhou=1
 else
   if [ -n "$(git -C "$REPO" status --porcelain --untracked-files=no)" ]; then
     echo "aviso: há mudanças não registradas; a raiz recebe só o HEAD ($(git -C "$REPO" rev-parse --short HEAD))"
