@@ -4,6 +4,7 @@
 #include "db/leitor_sql.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstdlib>
@@ -17,6 +18,31 @@ namespace {
 QByteArray Usuario() {
     const char* usuario = std::getenv("ISC_USER");
     return (usuario && *usuario) ? QByteArray(usuario) : QByteArray("SYSDBA");
+}
+
+// Firebird 4's item of the parameter block for the types a column is described and read in; a
+// Firebird 3 engine or server passes over an item it does not know.
+#ifndef isc_dpb_set_bind
+#define isc_dpb_set_bind 93
+#endif
+
+// The types of Firebird 4 (128-bit integers, DECFLOAT, times with a time zone) read as Firebird 3
+// gives them, so that a merge reads the same through a server of either version.
+constexpr const char* kTiposFirebird3 = "int128 to legacy;decfloat to legacy;time zone to legacy";
+
+// The client configuration of every attachment: the engines of the client's plugin folder, the
+// newer first, so that a plain path opens with whichever of them reads the file's structure.
+// Empty when no engine is found there (another layout): the client's own configuration stands.
+QByteArray Configuracao_Cliente() {
+    const char* pasta = fb::Mestre()->getConfigManager()->getDirectory(IConfigManager::DIR_PLUGINS);
+    QByteArray provedores;
+    for (const char* motor : {"Engine13", "Engine12"}) {
+        if (pasta && QFileInfo::exists(QStringLiteral("%1/lib%2.so").arg(QString::fromLocal8Bit(pasta),
+                                                                       QLatin1StringView(motor))))
+            provedores += QByteArray(motor) + ',';
+    }
+    if (provedores.isEmpty()) return {};
+    return "Providers = Remote," + provedores + "Loopback\n";
 }
 
 // How a database is reached.
@@ -39,6 +65,9 @@ fb::Posse<IAttachment> Anexa(const QString& caminho, const Opcoes_Anexo& opcoes)
             dpb->insertString(st, isc_dpb_password, senha);
         dpb->insertString(st, isc_dpb_lc_ctype, "WIN1252");
         dpb->insertInt(st, isc_dpb_sql_dialect, 3);
+        dpb->insertString(st, isc_dpb_set_bind, kTiposFirebird3);
+        if (const QByteArray configuracao = Configuracao_Cliente(); !configuracao.isEmpty())
+            dpb->insertString(st, isc_dpb_config, configuracao.constData());
         if (opcoes.cria_banco) {
             dpb->insertString(st, isc_dpb_set_db_charset, "WIN1252");
             dpb->insertInt(st, isc_dpb_page_size, 8192);
@@ -66,14 +95,19 @@ TipoColuna Tipo_Da_Coluna(unsigned tipo_sql, int subtipo, int escala) {
     switch (tipo_sql) {
         case SQL_SHORT: return escala < 0 ? TipoColuna::Numerico : TipoColuna::SmallInt;
         case SQL_LONG: return escala < 0 ? TipoColuna::Numerico : TipoColuna::Inteiro;
-        case SQL_INT64: return escala < 0 ? TipoColuna::Numerico : TipoColuna::BigInt;
+        case SQL_INT64:
+        case fb::kSqlInt128: return escala < 0 ? TipoColuna::Numerico : TipoColuna::BigInt;
         case SQL_FLOAT:
         case SQL_DOUBLE:
         case SQL_D_FLOAT: return TipoColuna::Real;
         case SQL_TEXT: return TipoColuna::TextoFixo;
         case SQL_TYPE_DATE: return TipoColuna::Data;
-        case SQL_TYPE_TIME: return TipoColuna::Hora;
-        case SQL_TIMESTAMP: return TipoColuna::DataHora;
+        case SQL_TYPE_TIME:
+        case fb::kSqlHoraFuso:
+        case fb::kSqlHoraFusoEx: return TipoColuna::Hora;
+        case SQL_TIMESTAMP:
+        case fb::kSqlDataHoraFuso:
+        case fb::kSqlDataHoraFusoEx: return TipoColuna::DataHora;
         case SQL_BLOB: return TipoColuna::TextoLongo;
         case SQL_BOOLEAN: return TipoColuna::SmallInt;
         default: return TipoColuna::Texto;

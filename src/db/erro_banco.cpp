@@ -203,6 +203,7 @@ QString Primeira_Linha(const Erro_Banco& erro, const QString& lado, const QStrin
 
 Falha_Conexao Classifica_Falha_Conexao(const Erro_Banco& erro) {
     if (erro.contem(isc_lock_dir_access)) return Falha_Conexao::Pasta_Travas;
+    if (erro.contem(isc_wrong_ods)) return Falha_Conexao::Outra_Versao;
     if (erro.contem(isc_network_error)) return Falha_Conexao::Servidor_Inacessivel;
     if (erro.contem(isc_login)) return Falha_Conexao::Login_Recusado;
     if (erro.contem(isc_already_opened) || erro.contem(isc_lock_conflict)) return Falha_Conexao::Arquivo_Em_Uso;

@@ -72,6 +72,9 @@ enum class Falha_Conexao {
     // The engine's lock folder (FIREBIRD_LOCK, /tmp/firebird) cannot be written: no database
     // is at fault.
     Pasta_Travas,
+    // The file was made by a Firebird of another version: its on-disk structure is one the
+    // engine that tried does not read.
+    Outra_Versao,
 };
 
 Falha_Conexao Classifica_Falha_Conexao(const Erro_Banco& erro);

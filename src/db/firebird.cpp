@@ -21,6 +21,24 @@ QDate De_Isc_Data(ISC_DATE d) { return QDate::fromJulianDay(d + kDiaJulianoBase)
 
 bool E_Texto(unsigned tipo) { return tipo == SQL_TEXT || tipo == SQL_VARYING; }
 
+// A time zone given as an offset is kept as the offset in minutes plus this; a named region is
+// kept above the offsets (its offset needs the engine's time zone database).
+constexpr int kFusoDeslocamentoBase = 1439;
+constexpr unsigned kFusoDeslocamentoMaximo = 2 * kFusoDeslocamentoBase;
+
+QString Nome_Do_Tipo(unsigned tipo) {
+    switch (tipo) {
+        case kSqlInt128: return QStringLiteral("INT128");
+        case kSqlDecFloat16: return QStringLiteral("DECFLOAT(16)");
+        case kSqlDecFloat34: return QStringLiteral("DECFLOAT(34)");
+        case kSqlHoraFuso:
+        case kSqlHoraFusoEx: return QStringLiteral("TIME WITH TIME ZONE");
+        case kSqlDataHoraFuso:
+        case kSqlDataHoraFusoEx: return QStringLiteral("TIMESTAMP WITH TIME ZONE");
+        default: return QStringLiteral("código %1").arg(tipo);
+    }
+}
+
 std::string Bytes(const QString& texto) {
     auto bytes = util::Para_Win1252(texto);
     if (!bytes)
@@ -315,7 +333,46 @@ void Comando::le_saida(ITransaction* transacao, const unsigned char* buffer, std
                 linha[i] = util::De_Win1252(bytes);
                 break;
             }
-            default: linha[i] = Valor(); break;  // arrays and other kinds the program never reads
+            case kSqlInt128: {
+                // two 64-bit halves, the low one first, as the machine orders them
+                const auto baixo = Le<std::uint64_t>(p);
+                const auto alto = Le<std::int64_t>(p + 8);
+                const bool cabe = alto == (static_cast<std::int64_t>(baixo) < 0 ? -1 : 0);
+                if (!cabe) throw Erro_Interno(QStringLiteral("A coluna %1 tem um valor INT128 que não cabe em 64 bits, que "
+                                                             "este programa não lê: %2").arg(c.nome, sql_));
+                linha[i] = numero(static_cast<std::int64_t>(baixo));
+                break;
+            }
+            case kSqlHoraFuso:
+            case kSqlHoraFusoEx:
+            case kSqlDataHoraFuso:
+            case kSqlDataHoraFusoEx: {
+                const bool com_data = c.tipo == kSqlDataHoraFuso || c.tipo == kSqlDataHoraFusoEx;
+                const unsigned char* fuso = p + (com_data ? sizeof(ISC_TIMESTAMP) : sizeof(ISC_TIME));
+                const auto zona = Le<std::uint16_t>(fuso);
+                int minutos = 0;
+                if (c.tipo == kSqlHoraFusoEx || c.tipo == kSqlDataHoraFusoEx)
+                    minutos = Le<std::int16_t>(fuso + 2);
+                else if (zona <= kFusoDeslocamentoMaximo)
+                    minutos = int{zona} - kFusoDeslocamentoBase;
+                else
+                    throw Erro_Interno(QStringLiteral("A coluna %1 é %2 com o fuso de uma região, que este programa não "
+                                                      "converte: %3").arg(c.nome, Nome_Do_Tipo(c.tipo), sql_));
+                // the engine keeps the UTC time: the zone's local one may fall on the day before or after
+                const std::int64_t local = std::int64_t{com_data ? Le<ISC_TIMESTAMP>(p).timestamp_time : Le<ISC_TIME>(p)} +
+                                           std::int64_t{minutos} * 60 * kFracoesPorSegundo;
+                const std::int64_t dias = local >= 0 ? local / kFracoesPorDia : -((-local + kFracoesPorDia - 1) / kFracoesPorDia);
+                const auto fracoes = static_cast<std::uint32_t>(local - dias * kFracoesPorDia);
+                if (com_data)
+                    linha[i] = Valor(Data_Hora_Exata{De_Isc_Data(Le<ISC_TIMESTAMP>(p).timestamp_date).addDays(dias), fracoes});
+                else
+                    linha[i] = Valor(Hora_Exata{fracoes});
+                break;
+            }
+            default:
+                // a value read as NULL would be copied as one: the statement stops instead
+                throw Erro_Interno(QStringLiteral("A coluna %1 é de um tipo que este programa não lê (%2): %3")
+                                       .arg(c.nome, Nome_Do_Tipo(c.tipo), sql_));
         }
     }
 }

@@ -21,6 +21,16 @@
 
 namespace unificacao::db::fb {
 
+// Types of Firebird 4 that a Firebird 3 client's headers do not name. Each connection asks for
+// them as Firebird 3 types; a Firebird 4 client still meets them where a statement asks for them.
+inline constexpr unsigned kSqlInt128 = 32752;
+inline constexpr unsigned kSqlDecFloat16 = 32760;
+inline constexpr unsigned kSqlDecFloat34 = 32762;
+inline constexpr unsigned kSqlHoraFuso = 32756;
+inline constexpr unsigned kSqlDataHoraFuso = 32754;
+inline constexpr unsigned kSqlHoraFusoEx = 32750;
+inline constexpr unsigned kSqlDataHoraFusoEx = 32748;
+
 Firebird::IMaster* Mestre();
 
 // The client's message text (lines joined by "\n-"), converted to UTF-8.

@@ -110,6 +110,17 @@ QString Mensagem_Falha_Conexao(const QString& banco, const QString& caminho, con
                              caminho);
             break;
         }
+        case db::Falha_Conexao::Outra_Versao: {
+            // file, the structure found (major, minor) and the one the engine reads (major, minor)
+            const auto estrutura = erro.argumentos(isc_wrong_ods);
+            const QString achada = estrutura.size() >= 3 ? estrutura[1] + u'.' + estrutura[2] : QStringLiteral("?");
+            const QString aberta = estrutura.size() >= 4 ? estrutura[3] : QStringLiteral("?");
+            linha = QStringLiteral("O arquivo %1 é de um Firebird de outra versão (estrutura %2; este programa abre "
+                                   "%3): abra-o pelo servidor da sua versão (servidor:/caminho) ou converta-o com gbak "
+                                   "(cópia na versão de origem, restauração nesta)")
+                        .arg(caminho, achada, aberta);
+            break;
+        }
         case db::Falha_Conexao::Outra:
             linha = QStringLiteral("Não foi possível conectar ao banco de %1: %2").arg(banco, caminho);
             break;

@@ -34,6 +34,7 @@ constexpr std::intptr_t kLogin = 335544472;        // isc_login
 constexpr std::intptr_t kAlreadyOpened = 335545107;  // isc_already_opened
 constexpr std::intptr_t kNoPriv = 335544352;       // isc_no_priv
 constexpr std::intptr_t kBadDbFormat = 335544323;  // isc_bad_db_format
+constexpr std::intptr_t kWrongOds = 335544379;     // isc_wrong_ods
 
 TEST(Falha_Conexao, classificada_pelos_codigos_do_banco_e_pelo_erro_do_sistema) {
     struct Caso {
@@ -55,6 +56,7 @@ TEST(Falha_Conexao, classificada_pelos_codigos_do_banco_e_pelo_erro_do_sistema) 
         {{kNetworkError, kNetConnectErr}, 0, 0, Falha_Conexao::Servidor_Inacessivel},
         {{kLogin}, 0, 0, Falha_Conexao::Login_Recusado},
         {{kBadDbFormat}, 0, 0, Falha_Conexao::Outra},
+        {{kWrongOds}, 0, 0, Falha_Conexao::Outra_Versao},
         {{kIoError, kIoOpenErr}, EIO, 0, Falha_Conexao::Outra},
         // through a server the system's reason arrives as text only
         {{kIoError, kIoOpenErr}, 0, 0, Falha_Conexao::Arquivo_Nao_Aberto},
@@ -225,6 +227,34 @@ TEST_F(Falha_Embutido, sem_permissao_de_leitura_e_gravacao) {
         EXPECT_THAT(mensagem[1].toStdString(), StartsWith(c.mensagem_do_banco));
     }
     QFile::setPermissions(caminho_origem_, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A Firebird 2.x file: a fresh database whose header page says on-disk structure 11.2.
+TEST_F(Falha_Embutido, arquivo_de_outra_versao_do_firebird_diz_o_que_fazer) {
+    origem_->fecha();
+    destino_->fecha();
+    const QString antigo = pasta_->filePath("firebird2.fdb");
+    ASSERT_TRUE(QFile::copy(caminho_origem_, antigo));
+    {
+        // the header page: the structure's major version (with the Firebird flag) at byte 18,
+        // its minor version at byte 64, both little-endian
+        QFile arquivo(antigo);
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(arquivo.seek(18));
+        ASSERT_EQ(arquivo.read(2), QByteArray::fromHex("0c80"));  // 12, as this engine writes it
+        ASSERT_TRUE(arquivo.seek(18));
+        ASSERT_EQ(arquivo.write(QByteArray::fromHex("0b80")), 2);
+        ASSERT_TRUE(arquivo.seek(64));
+        ASSERT_EQ(arquivo.write(QByteArray::fromHex("0200")), 2);
+    }
+    const Resultado r = Executa_Programa({"--origem", antigo, "--destino", caminho_destino_});
+    EXPECT_EQ(r.codigo, 1);
+    const QStringList mensagem = Mensagem(r);
+    ASSERT_GE(mensagem.size(), 2);
+    EXPECT_EQ(mensagem[0], "O arquivo " + antigo + " é de um Firebird de outra versão (estrutura 11.2; este programa "
+                           "abre 12): abra-o pelo servidor da sua versão (servidor:/caminho) ou converta-o com gbak "
+                           "(cópia na versão de origem, restauração nesta)");
+    EXPECT_THAT(mensagem[1].toStdString(), HasSubstr("unsupported on-disk structure"));
 }
 
 TEST_F(Falha_Embutido, servidor_inacessivel_nomeia_o_servidor_e_a_porta) {

@@ -27,10 +27,14 @@ namespace {
 
 using Relogio = std::chrono::steady_clock;
 
-// Where Debian's packages put the server and the engine's shared files.
+// Where Debian's packages put the server and the engine's shared files. In Debian 13's root the
+// programs of /usr/sbin and /usr/bin are wrappers that set FIREBIRD themselves: the real ones run.
 const QString kServidor = QStringLiteral("/usr/sbin/firebird");
 const QString kIsql = QStringLiteral("/usr/bin/isql-fb");
 const QString kPastaPacote = QStringLiteral(UNIFICACAO_FIREBIRD_PASTA);
+const QString kPastaPacote4 = QStringLiteral(UNIFICACAO_FIREBIRD4_PASTA);
+const QString kProgramas4 = QStringLiteral("/usr/lib/firebird/4.0/bin/");
+const QString kChroot = QStringLiteral("/usr/sbin/chroot");
 
 constexpr int kTentativasDePorta = 3;
 constexpr auto kEsperaInicio = std::chrono::seconds(30);
@@ -66,11 +70,15 @@ bool Aceita_Conexao(int porta) {
 }
 
 // Letters and digits only: it goes into an SQL literal and an environment variable as it is.
+// One for the test program: its servers share the process's ISC_PASSWORD.
 QString Senha_Sorteada() {
-    static const char kLetras[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
-    QString senha;
-    for (int i = 0; i < 24; ++i)
-        senha += QChar::fromLatin1(kLetras[QRandomGenerator::system()->bounded(int(sizeof kLetras - 1))]);
+    static const QString senha = [] {
+        static const char kLetras[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+        QString s;
+        for (int i = 0; i < 24; ++i)
+            s += QChar::fromLatin1(kLetras[QRandomGenerator::system()->bounded(int(sizeof kLetras - 1))]);
+        return s;
+    }();
     return senha;
 }
 
@@ -81,16 +89,24 @@ bool Escreve(const QString& caminho, const QByteArray& conteudo) {
 
 }  // namespace
 
-Servidor_Firebird::Servidor_Firebird() {
+Servidor_Firebird::Servidor_Firebird(QString raiz)
+    : raiz_(std::move(raiz)),
+      pasta_pacote_(raiz_.isEmpty() ? kPastaPacote : kPastaPacote4),
+      servidor_(raiz_.isEmpty() ? kServidor : kProgramas4 + QStringLiteral("firebird")),
+      isql_(raiz_.isEmpty() ? kIsql : kProgramas4 + QStringLiteral("isql-fb")),
+      seguranca_(raiz_.isEmpty() ? QStringLiteral("security3.fdb") : QStringLiteral("security4.fdb")),
+      pasta_(raiz_.isEmpty() ? QDir::tempPath() + QStringLiteral("/servidor-XXXXXX")
+                             : raiz_ + QStringLiteral("/tmp/servidor-XXXXXX")) {
     if (!pasta_.isValid()) {
         falha_ = QStringLiteral("não foi possível criar a pasta temporária do servidor: ") + pasta_.errorString();
         return;
     }
-    for (const QString& programa : {kServidor, kIsql}) {
-        if (!QFileInfo(programa).isExecutable()) {
-            falha_ = QStringLiteral("%1 não está instalado (pacotes firebird3.0-server e firebird3.0-utils; "
-                                    "scripts/setup.sh os instala)")
-                         .arg(programa);
+    for (const QString& programa : {servidor_, isql_}) {
+        if (!QFileInfo(raiz_ + programa).isExecutable()) {
+            falha_ = raiz_.isEmpty() ? QStringLiteral("%1 não está instalado (pacotes firebird3.0-server e "
+                                                      "firebird3.0-utils; scripts/setup.sh os instala)")
+                                           .arg(programa)
+                                     : QStringLiteral("%1 não está na raiz %2").arg(programa, raiz_);
             return;
         }
     }
@@ -106,7 +122,17 @@ Servidor_Firebird::Servidor_Firebird() {
 Servidor_Firebird::~Servidor_Firebird() { encerra(); }
 
 QString Servidor_Firebird::caminho(const QString& arquivo) const {
-    return QStringLiteral("127.0.0.1/%1:%2").arg(porta_).arg(arquivo);
+    return QStringLiteral("127.0.0.1/%1:%2").arg(porta_).arg(interno(arquivo));
+}
+
+QString Servidor_Firebird::interno(const QString& caminho) const {
+    if (raiz_.isEmpty() || !caminho.startsWith(raiz_ + u'/')) return caminho;
+    return caminho.mid(raiz_.size());
+}
+
+QStringList Servidor_Firebird::comando(const QString& programa) const {
+    if (raiz_.isEmpty()) return {programa};
+    return {kChroot, raiz_, programa};
 }
 
 QProcessEnvironment Servidor_Firebird::ambiente() const {
@@ -120,12 +146,21 @@ QProcessEnvironment Servidor_Firebird::ambiente() const {
 // copied: the engine does not load them through a link to the package's folder.
 bool Servidor_Firebird::prepara_pasta() {
     const QDir pasta(pasta_.path());
+    const QString pacote = raiz_ + pasta_pacote_;
     bool ok = pasta.mkpath(QStringLiteral("travas")) && pasta.mkpath(QStringLiteral("intl")) &&
-              pasta.mkpath(QStringLiteral("tmp"));
+              pasta.mkpath(QStringLiteral("tmp")) && pasta.mkpath(QStringLiteral("bancos"));
+    // the server runs as root: the folder of the databases is the tests' own
+    ok = ok && QFile::setPermissions(pasta.filePath(QStringLiteral("bancos")), QFile::Permissions(0x7777));
     ok = ok && Escreve(pasta.filePath(QStringLiteral("databases.conf")), "# no aliases: tests name their files\n");
-    ok = ok && QFile::copy(kPastaPacote + QStringLiteral("/plugins.conf"), pasta.filePath(QStringLiteral("plugins.conf")));
-    for (const char* arquivo : {"intl/libfbintl.so", "intl/fbintl.conf"})
-        ok = ok && QFile::copy(kPastaPacote + u'/' + QLatin1StringView(arquivo), pasta.filePath(QLatin1StringView(arquivo)));
+    // In the root the package's files are links to /etc as the server sees it: copied as links.
+    const auto copia = [&](const QString& nome) {
+        if (raiz_.isEmpty()) return QFile::copy(pacote + u'/' + nome, pasta.filePath(nome));
+        return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), pacote + u'/' + nome, pasta.filePath(nome)}) == 0;
+    };
+    for (const char* arquivo : {"plugins.conf", "intl/libfbintl.so", "intl/fbintl.conf"})
+        ok = ok && copia(QLatin1StringView(arquivo));
+    // Firebird 4 finds its engine and plugins under the folder FIREBIRD names, never elsewhere
+    if (!raiz_.isEmpty()) ok = ok && copia(QStringLiteral("plugins"));
     // written before the security database is made: the embedded engine that makes it must
     // already take this folder's one, never the system's, for its SYSDBA
     ok = ok && Escreve(pasta.filePath(QStringLiteral("firebird.conf")), configuracao(0));
@@ -138,7 +173,7 @@ QByteArray Servidor_Firebird::configuracao(int porta) const {
                                   "SecurityDatabase = %1\n"
                                   "AuthServer = Srp\n"
                                   "UserManager = Srp\n")
-                       .arg(QDir(pasta_.path()).filePath(QStringLiteral("security3.fdb")));
+                       .arg(interno(QDir(pasta_.path()).filePath(seguranca_)));
     if (porta > 0) conf += QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\n").arg(porta);
     return conf.toUtf8();
 }
@@ -146,17 +181,20 @@ QByteArray Servidor_Firebird::configuracao(int porta) const {
 // The security database, created by the embedded engine under this folder's configuration, with
 // SYSDBA given the run's password (sent on standard input, never on a command line).
 bool Servidor_Firebird::cria_seguranca() {
-    const QString seguranca = QDir(pasta_.path()).filePath(QStringLiteral("security3.fdb"));
+    const QString seguranca = interno(QDir(pasta_.path()).filePath(seguranca_));
     QProcess isql;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     for (const char* nome : {"ISC_USER", "ISC_PASSWORD", "FIREBIRD", "FIREBIRD_LOCK", "FIREBIRD_MSG"})
         ambiente.remove(QLatin1StringView(nome));
-    ambiente.insert(QStringLiteral("FIREBIRD"), pasta_.path());
-    ambiente.insert(QStringLiteral("FIREBIRD_LOCK"), QDir(pasta_.path()).filePath(QStringLiteral("travas")));
-    ambiente.insert(QStringLiteral("FIREBIRD_MSG"), kPastaPacote);
+    ambiente.insert(QStringLiteral("FIREBIRD"), interno(pasta_.path()));
+    ambiente.insert(QStringLiteral("FIREBIRD_LOCK"), interno(QDir(pasta_.path()).filePath(QStringLiteral("travas"))));
+    ambiente.insert(QStringLiteral("FIREBIRD_MSG"), pasta_pacote_);
     isql.setProcessEnvironment(ambiente);
     isql.setProcessChannelMode(QProcess::MergedChannels);
-    isql.start(kIsql, {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA")});
+    QStringList argumentos = comando(isql_);
+    const QString programa = argumentos.takeFirst();
+    isql.start(programa, argumentos + QStringList{QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-user"),
+                                                  QStringLiteral("SYSDBA")});
     isql.write(QStringLiteral("CREATE DATABASE '%1';\n"
                               "CREATE OR ALTER USER SYSDBA PASSWORD '%2' USING PLUGIN Srp;\n"
                               "COMMIT;\n")
@@ -165,7 +203,7 @@ bool Servidor_Firebird::cria_seguranca() {
     isql.closeWriteChannel();
     if (!isql.waitForFinished(60000) || isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0) {
         falha_ = QStringLiteral("não foi possível criar o banco de segurança do servidor com %1: %2")
-                     .arg(kIsql, QString::fromUtf8(isql.readAll()).trimmed() + isql.errorString());
+                     .arg(isql_, QString::fromUtf8(isql.readAll()).trimmed() + isql.errorString());
         return false;
     }
     return true;
@@ -184,20 +222,23 @@ bool Servidor_Firebird::inicia(int porta) {
     porta_ = porta;
 
     // Everything the child needs is made before the fork: after it only system calls run.
-    const QByteArray programa = kServidor.toUtf8();
+    std::vector<QByteArray> programa;
+    for (const QString& parte : comando(servidor_)) programa.push_back(parte.toUtf8());
     const QByteArray saida = QDir(pasta_.path()).filePath(QStringLiteral("servidor.txt")).toUtf8();
     std::vector<QByteArray> variaveis = {
-        "FIREBIRD=" + pasta_.path().toUtf8(),
-        "FIREBIRD_LOCK=" + QDir(pasta_.path()).filePath(QStringLiteral("travas")).toUtf8(),
-        "FIREBIRD_MSG=" + kPastaPacote.toUtf8(),
-        "FIREBIRD_TMP=" + QDir(pasta_.path()).filePath(QStringLiteral("tmp")).toUtf8(),
+        "FIREBIRD=" + interno(pasta_.path()).toUtf8(),
+        "FIREBIRD_LOCK=" + interno(QDir(pasta_.path()).filePath(QStringLiteral("travas"))).toUtf8(),
+        "FIREBIRD_MSG=" + pasta_pacote_.toUtf8(),
+        "FIREBIRD_TMP=" + interno(QDir(pasta_.path()).filePath(QStringLiteral("tmp"))).toUtf8(),
         "PATH=/usr/sbin:/usr/bin:/sbin:/bin",
         "LANG=C.UTF-8",
     };
     std::vector<char*> ambiente;
     for (QByteArray& v : variaveis) ambiente.push_back(v.data());
     ambiente.push_back(nullptr);
-    char* argumentos[] = {const_cast<char*>(programa.constData()), nullptr};
+    std::vector<char*> argumentos;
+    for (QByteArray& parte : programa) argumentos.push_back(parte.data());
+    argumentos.push_back(nullptr);
     const pid_t pai = getpid();
 
     const pid_t pid = fork();
@@ -217,7 +258,7 @@ bool Servidor_Firebird::inicia(int porta) {
         }
         const int nulo = open("/dev/null", O_RDONLY);
         if (nulo >= 0) dup2(nulo, STDIN_FILENO);
-        execve(argumentos[0], argumentos, ambiente.data());
+        execve(argumentos[0], argumentos.data(), ambiente.data());
         _exit(127);
     }
     pid_ = pid;
@@ -235,7 +276,7 @@ bool Servidor_Firebird::espera_pronto() {
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
             falha_ = QStringLiteral("o servidor %1 terminou ao iniciar (%2) na porta %3: %4")
-                         .arg(kServidor,
+                         .arg(servidor_,
                               WIFEXITED(status) ? QStringLiteral("código %1").arg(WEXITSTATUS(status))
                                                 : QStringLiteral("sinal %1").arg(WTERMSIG(status)))
                          .arg(porta_)
@@ -245,7 +286,7 @@ bool Servidor_Firebird::espera_pronto() {
         if (Aceita_Conexao(porta_)) {
             try {
                 db::Conexao seguranca(QStringLiteral("SEGURANCA"));
-                seguranca.define_caminho(caminho(QDir(pasta_.path()).filePath(QStringLiteral("security3.fdb"))));
+                seguranca.define_caminho(caminho(QDir(pasta_.path()).filePath(seguranca_)));
                 seguranca.abre();
                 seguranca.fecha();
                 return true;
@@ -291,10 +332,18 @@ std::unique_ptr<Servidor_Firebird>& Servidor_Unico() {
     return servidor;
 }
 
-// Stops the server once the tests are over, whatever their result.
+std::unique_ptr<Servidor_Firebird>& Servidor_Firebird4_Unico() {
+    static std::unique_ptr<Servidor_Firebird> servidor;
+    return servidor;
+}
+
+// Stops the servers once the tests are over, whatever their result.
 class Ambiente_Servidor : public ::testing::Environment {
 public:
-    void TearDown() override { Servidor_Unico().reset(); }
+    void TearDown() override {
+        Servidor_Unico().reset();
+        Servidor_Firebird4_Unico().reset();
+    }
 };
 
 const auto* const kAmbiente = ::testing::AddGlobalTestEnvironment(new Ambiente_Servidor);
@@ -306,6 +355,27 @@ Servidor_Firebird& Servidor_Do_Teste() {
     auto& servidor = Servidor_Unico();
     if (!servidor) servidor = std::make_unique<Servidor_Firebird>();
     return *servidor;
+}
+
+Servidor_Firebird* Servidor_Firebird4_Do_Teste(QString& motivo) {
+    (void)kAmbiente;
+    static QString sem_raiz;  // why the root cannot be made, asked once
+    auto& servidor = Servidor_Firebird4_Unico();
+    if (!servidor && sem_raiz.isEmpty()) {
+        const QString raiz = QStringLiteral(UNIFICACAO_RAIZ_FIREBIRD4);
+        QProcess script;
+        script.setProcessChannelMode(QProcess::MergedChannels);
+        script.start(QStringLiteral(UNIFICACAO_SCRIPT_RAIZ_FIREBIRD4), {raiz});
+        const bool terminou = script.waitForFinished(15 * 60 * 1000);
+        const QString saida = QString::fromUtf8(script.readAll()).trimmed();
+        if (!terminou || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
+            sem_raiz = QStringLiteral("sem a raiz Debian 13 do Firebird 4 (%1): %2")
+                           .arg(raiz, saida.isEmpty() ? script.errorString() : saida);
+        else
+            servidor = std::make_unique<Servidor_Firebird>(raiz);
+    }
+    motivo = sem_raiz;
+    return servidor.get();
 }
 
 }  // namespace unificacao::teste

@@ -48,8 +48,10 @@ protected:
         QString origem, destino;  // files
     };
 
-    void SetUp() override {
-        servidor_ = &teste::Servidor_Do_Teste();
+    void SetUp() override { usa(&teste::Servidor_Do_Teste()); }
+    // The runs reach their databases through `servidor`; the models are made by the embedded engine.
+    void usa(teste::Servidor_Firebird* servidor) {
+        servidor_ = servidor;
         ASSERT_TRUE(servidor_->ativo()) << "o servidor Firebird dos testes não iniciou: "
                                         << servidor_->falha().toStdString();
         ASSERT_TRUE(pasta_.isValid());
@@ -219,6 +221,86 @@ TEST_F(Pelo_Servidor, senha_errada_ou_ausente_diz_o_que_falta_em_portugues) {
         EXPECT_EQ(mensagem.value(1), "Your user name and password are not defined. Ask your database "
                                      "administrator to set up a Firebird login.");
     }
+}
+
+// The same through a Firebird 4 server, whose files are its own: made by the server, the schema
+// loaded through the connection. A Firebird 3 client reads what the server gives as it reads a
+// Firebird 3 server, because every connection asks for Firebird 3's types.
+class Pelo_Firebird4 : public Pelo_Servidor {
+protected:
+    void SetUp() override {
+        QString motivo;
+        teste::Servidor_Firebird* servidor = teste::Servidor_Firebird4_Do_Teste(motivo);
+        if (!servidor) GTEST_SKIP() << motivo.toStdString();
+        usa(servidor);
+    }
+    Par cria_no_servidor(const QString& nome) {
+        const QDir bancos(servidor_->pasta_bancos());
+        Par par{bancos.filePath(nome + "_origem.fdb"), bancos.filePath(nome + "_destino.fdb")};
+        cli::Cria_Amostra(pelo(par.origem), semente("origem.sql"), teste::Pasta_Esquema());
+        cli::Cria_Amostra(pelo(par.destino), semente("destino.sql"), teste::Pasta_Esquema());
+        return par;
+    }
+    // What the operator reads after the progress.
+    static QStringList mensagem(const Resultado& r) {
+        const QString fim = QStringLiteral("Fim do Processamento...\n");
+        const qsizetype i = r.erros.indexOf(fim);
+        EXPECT_GE(i, 0) << r.erros.toStdString();
+        return r.erros.mid(i + fim.size()).trimmed().split(u'\n');
+    }
+};
+
+TEST_F(Pelo_Firebird4, unificacao_da_o_mesmo_resultado_que_pelo_firebird3) {
+    const Par embutido = copia("embutido");
+    const Par remoto = cria_no_servidor("remoto");
+    const Resultado local = executa(embutido, false);
+    ASSERT_EQ(local.codigo, kAmostraComFalhas) << local.erros.toStdString();
+    const Resultado r = executa(remoto, true);
+    ASSERT_EQ(r.codigo, kAmostraComFalhas) << r.erros.toStdString();
+    EXPECT_EQ(r.saida, local.saida);
+    Confere_Tabelas(teste::Le_Conteudo_Sem_Chaves(pelo(remoto.destino)), teste::Le_Conteudo_Sem_Chaves(embutido.destino),
+                    "destino");
+    Confere_Tabelas(teste::Le_Conteudo_Sem_Chaves(pelo(remoto.origem)), teste::Le_Conteudo_Sem_Chaves(embutido.origem),
+                    "origem");
+    // a rerun recognises everything
+    const auto depois = teste::Le_Conteudo_Sem_Chaves(pelo(remoto.destino));
+    ASSERT_EQ(executa(remoto, true).codigo, kAmostraComFalhas);
+    Confere_Tabelas(teste::Le_Conteudo_Sem_Chaves(pelo(remoto.destino)), depois, "destino na segunda execução");
+}
+
+// A sum of NUMERIC(18,3) is a 128-bit integer on Firebird 4 and CURRENT_TIMESTAMP carries a time
+// zone: both read with their value, the instant in the session's time of day as LOCALTIMESTAMP.
+TEST_F(Pelo_Firebird4, soma_de_numerico_e_hora_corrente_lidas_com_seu_valor) {
+    const Par par = cria_no_servidor("tipos");
+    db::Conexao conexao("TIPOS");
+    conexao.define_caminho(pelo(par.origem));
+    conexao.abre();
+    std::vector<db::Valor> lida;
+    conexao.executa("SELECT SUM(V), CURRENT_TIMESTAMP, LOCALTIMESTAMP, CURRENT_TIME, LOCALTIME FROM "
+                    "(SELECT CAST(1.125 AS NUMERIC(18,3)) V FROM RDB$DATABASE UNION ALL "
+                    "SELECT CAST(1.125 AS NUMERIC(18,3)) FROM RDB$DATABASE)",
+                    {}, [&](std::vector<db::Valor>& linha) { lida = linha; });
+    conexao.fecha();
+    ASSERT_EQ(lida.size(), 5u);
+    EXPECT_EQ(lida[0], db::Valor(db::Decimal{2250, 3}));
+    EXPECT_EQ(lida[1].tipo(), db::Valor::Tipo::DataHora);
+    EXPECT_EQ(lida[1], lida[2]);
+    EXPECT_EQ(lida[3].tipo(), db::Valor::Tipo::Hora);
+    EXPECT_EQ(lida[3], lida[4]);
+}
+
+// A Firebird 4 file opened by this machine's Firebird 3 engine as a plain path.
+TEST_F(Pelo_Firebird4, arquivo_do_firebird4_no_motor_embutido_diz_o_que_fazer) {
+    const Par par = cria_no_servidor("estrutura");
+    const Par embutido = copia("embutido");
+    const Resultado r = executa({"--origem", par.origem, "--destino", embutido.destino, "--estab-destino", "2"},
+                                Ambiente({}));
+    EXPECT_EQ(r.codigo, 1);
+    const QStringList linhas = mensagem(r);
+    EXPECT_EQ(linhas.value(0), "O arquivo " + par.origem + " é de um Firebird de outra versão (estrutura 13.0; este "
+                                   "programa abre 12): abra-o pelo servidor da sua versão (servidor:/caminho) ou "
+                                   "converta-o com gbak (cópia na versão de origem, restauração nesta)");
+    EXPECT_THAT(linhas.value(1).toStdString(), HasSubstr("unsupported on-disk structure"));
 }
 
 // Another user of the origin holds one of its product groups in an uncommitted update while the
