@@ -59,9 +59,12 @@ raizes_usadas=()
 desfaz() {
   local raiz pid i
   for raiz in "${raizes_usadas[@]}"; do
-    # what the run left running inside (a private server, a virtual display): only ours live there
+    # what the run left running inside (a private server, a virtual display), also in roots the
+    # tests make within it: only ours live there
     for pid in $(ls /proc | grep -E '^[0-9]+$'); do
-      [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$raiz" ] && kill "$pid" 2>/dev/null || true
+      case "$(readlink "/proc/$pid/root" 2>/dev/null)" in
+        "$raiz" | "$raiz"/*) kill "$pid" 2>/dev/null || true ;;
+      esac
     done
   done
   sleep 1
