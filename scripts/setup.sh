@@ -13,11 +13,12 @@ cd "$(dirname "$0")/.."
 PACOTES=(cmake g++ make qt6-base-dev firebird-dev libgtest-dev libgmock-dev
          libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils xvfb xauth fonts-dejavu-core
          dpkg-dev file lintian)
-# From Debian 13 on, the client library is Firebird 4's: its own engine opens Firebird 4 files
-# (the Firebird 3 engine, still packaged, opens the Firebird 3 ones).
+# From Debian 13 on, the client library is Firebird 4's: its engine opens (and creates) Firebird 4
+# files, and the demonstration queries them with Firebird 4's isql-fb, which Debian's isql-fb
+# runs when both versions are installed.
 VERSAO_DEBIAN="$(. /etc/os-release && echo "${VERSION_ID:-0}")"
 if ((${VERSAO_DEBIAN%%.*} >= 13)); then
-  PACOTES+=(firebird4.0-server-core)
+  PACOTES+=(firebird4.0-server-core firebird4.0-utils)
 fi
 
 faltando=()
