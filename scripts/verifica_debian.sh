@@ -72,6 +72,12 @@ desfaz() {
     umount "${montagens[i]}" 2>/dev/null || umount -l "${montagens[i]}" || true
   done
   montagens=()
+  # and whatever a root made inside left mounted (its /proc), the deepest first
+  for raiz in "${raizes_usadas[@]}"; do
+    awk -v r="$raiz/" 'index($2, r) == 1 {print $2}' /proc/mounts | sort -r | while read -r ponto; do
+      umount "$ponto" 2>/dev/null || umount -l "$ponto" || true
+    done
+  done
 }
 trap desfaz EXIT
 monta() {  # monta DESTINO ARGUMENTOS_DO_MOUNT...
