@@ -17,6 +17,9 @@
 # once and never entered; every run works on a fresh copy of it (<release>-raiz, <release>-instala).
 # The packages apt downloads inside are kept in <release>-apt, so a second run downloads nothing.
 set -euo pipefail
+# Read whole before it runs (braces around the script): a checkout or an edit during a long run
+# does not change what the run does.
+{
 REPO="$(realpath "$(dirname "$0")/..")"
 ESPELHO="http://deb.debian.org/debian"
 ESPELHO_SEGURANCA="http://deb.debian.org/debian-security"
@@ -224,3 +227,4 @@ titulo "resumo ($VERSAO_DEBIAN)"
 printf '%s\n' "${resumo[@]}"
 echo "registro completo: $REGISTRO"
 exit "$falhou"
+}
