@@ -4,6 +4,7 @@
 #include "db/leitor_sql.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -30,17 +31,31 @@ QByteArray Usuario() {
 // gives them, so that a merge reads the same through a server of either version.
 constexpr const char* kTiposFirebird3 = "int128 to legacy;decfloat to legacy;time zone to legacy";
 
-// The client configuration of every attachment: the engines of the client's plugin folder, the
-// newer first, so that a plain path opens with whichever of them reads the file's structure.
-// Empty when no engine is found there (another layout): the client's own configuration stands.
+// The engines the client can load: a module in its plugin folder, or one its plugins.conf
+// declares elsewhere (a Firebird 4 client reaches Debian's Firebird 3 engine only that way:
+// "Plugin = Engine12 { Module = …/firebird/3.0/plugins/libEngine12 }").
+bool Motor_Disponivel(const char* motor) {
+    IConfigManager* configuracao = fb::Mestre()->getConfigManager();
+    const char* plugins = configuracao->getDirectory(IConfigManager::DIR_PLUGINS);
+    if (plugins && QFileInfo::exists(QStringLiteral("%1/lib%2.so").arg(QString::fromLocal8Bit(plugins),
+                                                                     QLatin1StringView(motor))))
+        return true;
+    const char* pasta_conf = configuracao->getDirectory(IConfigManager::DIR_CONF);
+    if (!pasta_conf) return false;
+    QFile conf(QString::fromLocal8Bit(pasta_conf) + QStringLiteral("/plugins.conf"));
+    if (!conf.open(QIODevice::ReadOnly)) return false;
+    const QRegularExpression declarado(QStringLiteral("^\\s*Plugin\\s*=\\s*%1\\b").arg(QLatin1StringView(motor)),
+                                       QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    return declarado.match(QString::fromLocal8Bit(conf.readAll())).hasMatch();
+}
+
+// The client configuration of every attachment: the engines the client can load, the newer
+// first, so that a plain path opens with whichever of them reads the file's structure (the
+// other refuses it and the next is tried). Empty when none is found: the client's own stands.
 QByteArray Configuracao_Cliente() {
-    const char* pasta = fb::Mestre()->getConfigManager()->getDirectory(IConfigManager::DIR_PLUGINS);
     QByteArray provedores;
-    for (const char* motor : {"Engine13", "Engine12"}) {
-        if (pasta && QFileInfo::exists(QStringLiteral("%1/lib%2.so").arg(QString::fromLocal8Bit(pasta),
-                                                                       QLatin1StringView(motor))))
-            provedores += QByteArray(motor) + ',';
-    }
+    for (const char* motor : {"Engine13", "Engine12"})
+        if (Motor_Disponivel(motor)) provedores += QByteArray(motor) + ',';
     if (provedores.isEmpty()) return {};
     return "Providers = Remote," + provedores + "Loopback\n";
 }

@@ -235,13 +235,17 @@ TEST_F(Falha_Embutido, arquivo_de_outra_versao_do_firebird_diz_o_que_fazer) {
     destino_->fecha();
     const QString antigo = pasta_->filePath("firebird2.fdb");
     ASSERT_TRUE(QFile::copy(caminho_origem_, antigo));
+    int estrutura_do_motor = 0;  // what this engine writes: 12 for Firebird 3, 13 for Firebird 4
     {
-        // the header page: the structure's major version (with the Firebird flag) at byte 18,
-        // its minor version at byte 64, both little-endian
+        // the header page: the structure's major version (with the Firebird flag, 0x8000) at
+        // byte 18, its minor version at byte 64, both little-endian
         QFile arquivo(antigo);
         ASSERT_TRUE(arquivo.open(QIODevice::ReadWrite));
         ASSERT_TRUE(arquivo.seek(18));
-        ASSERT_EQ(arquivo.read(2), QByteArray::fromHex("0c80"));  // 12, as this engine writes it
+        const QByteArray maior = arquivo.read(2);
+        ASSERT_EQ(maior.size(), 2);
+        ASSERT_EQ(static_cast<unsigned char>(maior[1]), 0x80);
+        estrutura_do_motor = static_cast<unsigned char>(maior[0]);
         ASSERT_TRUE(arquivo.seek(18));
         ASSERT_EQ(arquivo.write(QByteArray::fromHex("0b80")), 2);
         ASSERT_TRUE(arquivo.seek(64));
@@ -252,8 +256,8 @@ TEST_F(Falha_Embutido, arquivo_de_outra_versao_do_firebird_diz_o_que_fazer) {
     const QStringList mensagem = Mensagem(r);
     ASSERT_GE(mensagem.size(), 2);
     EXPECT_EQ(mensagem[0], "O arquivo " + antigo + " é de um Firebird de outra versão (estrutura 11.2; este programa "
-                           "abre 12): abra-o pelo servidor da sua versão (servidor:/caminho) ou converta-o com gbak "
-                           "(cópia na versão de origem, restauração nesta)");
+                           "abre " + QString::number(estrutura_do_motor) + "): abra-o pelo servidor da sua versão "
+                           "(servidor:/caminho) ou converta-o com gbak (cópia na versão de origem, restauração nesta)");
     EXPECT_THAT(mensagem[1].toStdString(), HasSubstr("unsupported on-disk structure"));
 }
 

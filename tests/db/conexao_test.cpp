@@ -185,6 +185,48 @@ TEST_F(Conexao_Banco, tarefas_em_paralelo_na_ordem_e_cada_fim_da_transacao_esper
     EXPECT_EQ(feitas, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
 }
 
+// Firebird 4's own types, where a statement undoes the connection's request for Firebird 3's:
+// read with their value, or refused naming the column and the type, never read as NULL.
+TEST_F(Conexao_Banco, tipos_do_firebird4_lidos_com_seu_valor_ou_recusados_pela_coluna) {
+    QString versao;
+    destino_->executa("SELECT RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION') FROM RDB$DATABASE", {},
+                      [&](std::vector<Valor>& linha) { versao = linha[0].texto(); });
+    if (versao.section(u'.', 0, 0).toInt() < 4)
+        GTEST_SKIP() << "o motor " << versao.toStdString() << " não tem os tipos do Firebird 4";
+    auto le = [&](const QString& sql) {
+        Valor lido;
+        destino_->executa(sql, {}, [&](std::vector<Valor>& linha) { lido = linha[0]; });
+        return lido;
+    };
+    auto recusa = [&](const QString& sql) -> std::string {
+        try {
+            le(sql);
+        } catch (const Erro_Interno& e) {
+            return e.mensagem().toStdString();
+        }
+        return "lido sem erro";
+    };
+    for (const char* nativo : {"SET BIND OF INT128 TO NATIVE", "SET BIND OF DECFLOAT TO NATIVE",
+                               "SET BIND OF TIME ZONE TO NATIVE"})
+        destino_->executa(nativo, {});
+    EXPECT_EQ(le("SELECT CAST(-123456789012345678 AS INT128) FROM RDB$DATABASE"), Valor(std::int64_t{-123456789012345678}));
+    EXPECT_EQ(le("SELECT CAST(-12.345 AS NUMERIC(38,3)) FROM RDB$DATABASE"), Valor(Decimal{-12345, 3}));
+    EXPECT_THAT(recusa("SELECT CAST('170141183460469231731687303715884105727' AS INT128) AS GRANDE FROM RDB$DATABASE"),
+                HasSubstr("A coluna GRANDE tem um valor INT128 que não cabe em 64 bits"));
+    EXPECT_THAT(recusa("SELECT CAST(1 AS DECFLOAT(16)) AS DF FROM RDB$DATABASE"),
+                HasSubstr("A coluna DF é de um tipo que este programa não lê (DECFLOAT(16))"));
+    // a time zone given as an offset: the time of day the value reads in that zone
+    EXPECT_EQ(le("SELECT TIMESTAMP '2024-05-06 23:30:00.1234 +02:00' FROM RDB$DATABASE"),
+              Valor(Data_Hora_Exata{QDate(2024, 5, 6), (23 * 3600 + 30 * 60) * kFracoesPorSegundo + 1234}));
+    EXPECT_EQ(le("SELECT TIME '00:15:00 -03:00' FROM RDB$DATABASE"), Valor(Hora_Exata{15 * 60 * kFracoesPorSegundo}));
+    EXPECT_THAT(recusa("SELECT TIMESTAMP '2024-05-06 10:00:00 America/Sao_Paulo' AS TR FROM RDB$DATABASE"),
+                HasSubstr("A coluna TR é TIMESTAMP WITH TIME ZONE com o fuso de uma região"));
+    // the extended forms carry the region's offset with the value
+    destino_->executa("SET BIND OF TIME ZONE TO EXTENDED", {});
+    EXPECT_EQ(le("SELECT TIMESTAMP '2024-01-06 23:00:00 America/Sao_Paulo' FROM RDB$DATABASE"),
+              Valor(Data_Hora_Exata{QDate(2024, 1, 6), 23 * 3600 * kFracoesPorSegundo}));
+}
+
 TEST(Leitor_Sql, tabela_e_tipo_da_escrita_e_ddl_pela_cabeca_do_comando) {
     struct Caso {
         const char* sql;
