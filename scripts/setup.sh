@@ -9,10 +9,17 @@ cd "$(dirname "$0")/.."
 # privately (own configuration, port and password); the package's own service is never used, and
 # its install asks nothing (a random SYSDBA password is drawn for it). dpkg-dev, file, lintian: the
 # Debian package (scripts/pacote.sh) computes its dependencies with dpkg-shlibdeps, and its test
-# runs lintian on it.
-PACOTES=(cmake g++ make qt6-base-dev firebird-dev libgtest-dev
+# runs lintian on it. libgmock-dev: the database tests use GoogleTest's matchers.
+PACOTES=(cmake g++ make qt6-base-dev firebird-dev libgtest-dev libgmock-dev
          libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils xvfb xauth fonts-dejavu-core
          dpkg-dev file lintian)
+# From Debian 13 on, the client library is Firebird 4's: its engine opens (and creates) Firebird 4
+# files, and the demonstration queries them with Firebird 4's isql-fb, which Debian's isql-fb
+# runs when both versions are installed.
+VERSAO_DEBIAN="$(. /etc/os-release && echo "${VERSION_ID:-0}")"
+if ((${VERSAO_DEBIAN%%.*} >= 13)); then
+  PACOTES+=(firebird4.0-server-core firebird4.0-utils)
+fi
 
 faltando=()
 for p in "${PACOTES[@]}"; do

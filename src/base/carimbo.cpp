@@ -15,7 +15,7 @@ Carimbo_Inclusao Carimbo_Agora() {
     const qint64 agora = QDateTime::currentMSecsSinceEpoch();
     const qint64 este = agora / 1000;  // the epoch is far behind: never negative
     if (este != segundo) {
-        const QDateTime local = QDateTime::fromMSecsSinceEpoch(este * 1000, Qt::LocalTime);
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(este * 1000);  // local time
         data = local.date();
         hora = local.time();
         segundo = este;

@@ -3,6 +3,7 @@
 #include "util/erro.h"
 
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -81,7 +82,12 @@ std::optional<Data_Hora_Exata> Le_Data_Hora(const QString& texto) {
 }  // namespace
 
 QDateTime Data_Hora(const QDate& data, const QTime& hora) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    return QDateTime(data, hora, QTimeZone::UTC);
+#else
+    // Qt before 6.5 has no light UTC zone: QTimeZone::utc() would give every value a zone object.
     return QDateTime(data, hora, Qt::UTC);
+#endif
 }
 
 Valor::Valor(const QTime& v) : v_(Hora_Exata{Fracoes(v)}) {}

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <cerrno>
 #include <gmock/gmock.h>
 
@@ -137,13 +138,20 @@ Resultado Executa_Programa(const QStringList& argumentos, const QString& pasta_t
     if (!pasta_travas.isEmpty()) ambiente.insert("FIREBIRD_LOCK", pasta_travas);
     ambiente.remove("ISC_PASSWORD");
     processo.setProcessEnvironment(ambiente);
+    QString programa = QStringLiteral(UNIFICACAO_CLI);
+    QTemporaryDir copia;
     if (usuario_comum && geteuid() == 0) {
+        // root's build may lie where no other user reaches (/root is private): that user runs a copy
+        programa = copia.filePath(QStringLiteral("unificacao-cli"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(UNIFICACAO_CLI), programa));
+        QFile::setPermissions(copia.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ExeGroup | QFile::ExeOther);
         processo.setChildProcessModifier([] {
             constexpr gid_t kNinguem = 65534;
             if (setgroups(0, nullptr) != 0 || setgid(kNinguem) != 0 || setuid(kNinguem) != 0) _exit(99);
         });
     }
-    processo.start(QStringLiteral(UNIFICACAO_CLI), argumentos);
+    processo.start(programa, argumentos);
     EXPECT_TRUE(processo.waitForFinished(120000)) << processo.errorString().toStdString();
     return {processo.exitCode(), QString::fromUtf8(processo.readAllStandardError())};
 }

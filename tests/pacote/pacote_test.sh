@@ -28,10 +28,19 @@ depende="$(campo Depends)"
 echo "Depends: $depende"
 # computed from what the binaries link: the Firebird client and Qt, with the C++ runtime
 nomes="$(tr ',|' '\n\n' <<<"$depende" | sed 's/^ *//; s/ .*//')"
+# (Debian 13's Qt libraries carry the 64-bit time suffix: libqt6core6t64)
 for biblioteca in libfbclient2 libqt6core6 libqt6widgets6 libqt6gui6 libstdc++6 libc6; do
-  grep -Fqx "$biblioteca" <<<"$nomes" || falha "Depends sem $biblioteca: $depende"
+  grep -Fqx -e "$biblioteca" -e "${biblioteca}t64" <<<"$nomes" || falha "Depends sem $biblioteca: $depende"
 done
-grep -q firebird3.0-server-core <<<"$(campo Recommends)" || falha "Recommends sem o motor embutido"
+# the embedded engines: Firebird 3's for a Firebird 3 client, which no other release may take;
+# with Firebird 4's client (Debian 13) its own engine and Firebird 3's, each for its own files
+recomenda="$(campo Recommends)"
+echo "Recommends: $recomenda"
+grep -q firebird3.0-server-core <<<"$recomenda" || falha "Recommends sem o motor embutido do Firebird 3"
+case "$(dpkg-query -W -f='${Version}' libfbclient2)" in
+  3.*) grep -Fq 'libfbclient2 (<< 4~)' <<<"$depende" || falha "Depends aceita o cliente do Firebird 4: $depende" ;;
+  *) grep -q firebird4.0-server-core <<<"$recomenda" || falha "Recommends sem o motor embutido do Firebird 4" ;;
+esac
 [ -n "$(campo Maintainer)" ] && [ -n "$(campo Description)" ] || falha "Maintainer ou Description vazios"
 
 # ---- contents

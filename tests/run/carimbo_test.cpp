@@ -12,7 +12,7 @@ namespace {
 // second it passes into.
 TEST(Carimbo, data_e_hora_locais_de_agora_a_cada_chamada) {
     const auto Momento = [](const Carimbo_Inclusao& c) {
-        return QDateTime(c.data.date(), c.hora.time(), Qt::LocalTime);
+        return QDateTime(c.data.date(), c.hora.time());  // local time
     };
     const QDateTime inicio = QDateTime::currentDateTime();
     QDateTime anterior = inicio;
