@@ -26,17 +26,18 @@ falha_recente() {
 
 [ "$(id -u)" = 0 ] || nao_da "a raiz do Firebird 4 precisa ser criada como root (debootstrap e chroot)"
 falha_recente
-if ! command -v debootstrap >/dev/null; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q debootstrap >/dev/null 2>&1 ||
-        falha "debootstrap não está instalado e não pôde ser instalado com apt-get"
-fi
 
-# One maker at a time: test programs started in parallel wait for the first.
+# One maker at a time: test programs started in parallel wait for the first (and only it installs
+# debootstrap: apt-get run by several at once would fail on dpkg's lock).
 mkdir -p "$(dirname "$raiz")"
 exec 9>"$raiz.trava"
 flock 9
 [ -f "$pronta" ] && exit 0
 falha_recente
+if ! command -v debootstrap >/dev/null; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q debootstrap >/dev/null 2>&1 ||
+        falha "debootstrap não está instalado e não pôde ser instalado com apt-get"
+fi
 
 inicio=$(date +%s)
 parcial="$raiz.parcial"

@@ -29,8 +29,14 @@ using Relogio = std::chrono::steady_clock;
 
 // Where Debian's packages put the server and the engine's shared files. In Debian 13's root the
 // programs of /usr/sbin and /usr/bin are wrappers that set FIREBIRD themselves: the real ones run.
-const QString kServidor = QStringLiteral("/usr/sbin/firebird");
-const QString kIsql = QStringLiteral("/usr/bin/isql-fb");
+// On Debian 13 the Firebird 3 programs live in their version's folder and /usr/sbin/firebird and
+// /usr/bin/isql-fb are the wrappers: the programs of that folder are used where it exists.
+QString Programa_Firebird3(const QString& nome, const QString& classico) {
+    const QString proprio = QStringLiteral("/usr/lib/firebird/3.0/bin/") + nome;
+    return QFileInfo(proprio).isExecutable() ? proprio : classico;
+}
+const QString kServidor = Programa_Firebird3(QStringLiteral("firebird"), QStringLiteral("/usr/sbin/firebird"));
+const QString kIsql = Programa_Firebird3(QStringLiteral("isql-fb"), QStringLiteral("/usr/bin/isql-fb"));
 const QString kPastaPacote = QStringLiteral(UNIFICACAO_FIREBIRD_PASTA);
 const QString kPastaPacote4 = QStringLiteral(UNIFICACAO_FIREBIRD4_PASTA);
 const QString kProgramas4 = QStringLiteral("/usr/lib/firebird/4.0/bin/");
