@@ -23,6 +23,16 @@ const QString kSomas = QStringLiteral(
 // both are merged into destination product 20 (per establishment 200, item location 700 at "a1").
 class SaldoEstoque : public PrecosTeste {
 protected:
+    // The current product's balances added in a record that then fails and is undone.
+    void Saldo_Em_Registro_Desfeito() {
+        EXPECT_EQ(Erro_De([&] {
+                      No_Registro([&] {
+                          Inclui_Saldo_Estoque_Produto(base_);
+                          throw Erro("falha depois do saldo");
+                      });
+                  }).toStdString(),
+                  "falha depois do saldo");
+    }
     void SetUp() override {
         PrecosTeste::SetUp();
         Insere_Produto(*origem_, 10, 100);
@@ -140,13 +150,7 @@ TEST_F(SaldoEstoque, local_ausente_ou_produto_sem_o_local_falha_o_produto_sem_de
 TEST_F(SaldoEstoque, saldo_somado_na_mesma_execucao_e_pulado_e_o_de_registro_desfeito_nao) {
     Insere_Saldo(*origem_, 1, 100, 500);
     Produto_Corrente(10, 100, 20, 200);
-    EXPECT_EQ(Erro_De([&] {
-                  No_Registro([&] {
-                      Inclui_Saldo_Estoque_Produto(base_);
-                      throw Erro("falha depois do saldo");
-                  });
-              }).toStdString(),
-              "falha depois do saldo");
+    Saldo_Em_Registro_Desfeito();
     for (int vez = 1; vez <= 2; ++vez) EXPECT_EQ(Erro_De([&] { Saldos(10); }).toStdString(), "(nenhum erro)") << vez;
 
     EXPECT_THAT(Linhas(QStringLiteral("SELECT (SELECT COUNT(*) FROM SCA_SALDOITEMEMPRESA), (SELECT SUM(SIE_SALDO_ATUAL) FROM "
@@ -185,13 +189,7 @@ TEST_P(Reexecucao, cada_saldo_da_origem_e_somado_uma_vez) {
         case Primeira::Falhou_No_Segundo_Produto:
             Saldos(10);
             Produto_Corrente(11, 101, 20, 200);
-            EXPECT_EQ(Erro_De([&] {
-                          No_Registro([&] {
-                              Inclui_Saldo_Estoque_Produto(base_);
-                              throw Erro("falha depois do saldo");
-                          });
-                      }).toStdString(),
-                      "falha depois do saldo");
+            Saldo_Em_Registro_Desfeito();
             break;
     }
     Nova_Execucao();
