@@ -42,6 +42,24 @@ const QString kPastaPacote4 = QStringLiteral(UNIFICACAO_FIREBIRD4_PASTA);
 const QString kProgramas4 = QStringLiteral("/usr/lib/firebird/4.0/bin/");
 const QString kChroot = QStringLiteral("/usr/sbin/chroot");
 
+// Debian 13's Firebird 3 runs on the Firebird 4 client library, whose folder alone has the
+// messages.
+bool Firebird3_Sobre_Cliente4() {
+    return !QFileInfo::exists(kPastaPacote + QStringLiteral("/firebird.msg")) &&
+           QFileInfo::exists(kPastaPacote4 + QStringLiteral("/firebird.msg"));
+}
+
+// There the test program's own embedded engine is Firebird 4's, whose files the private Firebird 3
+// server cannot open: the program (and the command lines it starts) takes Firebird 3's folder, so
+// that the files it makes and the merges it compares are Firebird 3's, as on Debian 12. Set
+// before the client library is first used.
+const bool kEmbutidoDoFirebird3 = [] {
+    if (!Firebird3_Sobre_Cliente4() || qEnvironmentVariableIsSet("FIREBIRD")) return false;
+    qputenv("FIREBIRD", kPastaPacote.toLocal8Bit());
+    qputenv("FIREBIRD_MSG", kPastaPacote4.toLocal8Bit());
+    return true;
+}();
+
 constexpr int kTentativasDePorta = 3;
 constexpr auto kEsperaInicio = std::chrono::seconds(30);
 constexpr auto kEsperaFim = std::chrono::seconds(5);
@@ -107,6 +125,8 @@ Servidor_Firebird::Servidor_Firebird(QString raiz)
         falha_ = QStringLiteral("não foi possível criar a pasta temporária do servidor: ") + pasta_.errorString();
         return;
     }
+    firebird3_sobre_cliente4_ = raiz_.isEmpty() && Firebird3_Sobre_Cliente4();
+    pasta_mensagens_ = firebird3_sobre_cliente4_ ? kPastaPacote4 : pasta_pacote_;
     for (const QString& programa : {servidor_, isql_}) {
         if (!QFileInfo(raiz_ + programa).isExecutable()) {
             falha_ = raiz_.isEmpty() ? QStringLiteral("%1 não está instalado (pacotes firebird3.0-server e "
@@ -165,8 +185,12 @@ bool Servidor_Firebird::prepara_pasta() {
     };
     for (const char* arquivo : {"plugins.conf", "intl/libfbintl.so", "intl/fbintl.conf"})
         ok = ok && copia(QLatin1StringView(arquivo));
-    // Firebird 4 finds its engine and plugins under the folder FIREBIRD names, never elsewhere
-    if (!raiz_.isEmpty()) ok = ok && copia(QStringLiteral("plugins"));
+    // The Firebird 4 client finds the engine and plugins under the folder FIREBIRD names, never
+    // elsewhere
+    const QString plugins = QStringLiteral("plugins");
+    if (!raiz_.isEmpty() || firebird3_sobre_cliente4_)
+        ok = ok && QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), pacote + u'/' + plugins,
+                                                            pasta.filePath(plugins)}) == 0;
     // written before the security database is made: the embedded engine that makes it must
     // already take this folder's one, never the system's, for its SYSDBA
     ok = ok && Escreve(pasta.filePath(QStringLiteral("firebird.conf")), configuracao(0));
@@ -180,6 +204,8 @@ QByteArray Servidor_Firebird::configuracao(int porta) const {
                                   "AuthServer = Srp\n"
                                   "UserManager = Srp\n")
                        .arg(interno(QDir(pasta_.path()).filePath(seguranca_)));
+    // a Firebird 4 client names Engine13 alone unless told otherwise
+    if (firebird3_sobre_cliente4_) conf += QStringLiteral("Providers = Remote,Engine12,Loopback\n");
     if (porta > 0) conf += QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\n").arg(porta);
     return conf.toUtf8();
 }
@@ -194,7 +220,7 @@ bool Servidor_Firebird::cria_seguranca() {
         ambiente.remove(QLatin1StringView(nome));
     ambiente.insert(QStringLiteral("FIREBIRD"), interno(pasta_.path()));
     ambiente.insert(QStringLiteral("FIREBIRD_LOCK"), interno(QDir(pasta_.path()).filePath(QStringLiteral("travas"))));
-    ambiente.insert(QStringLiteral("FIREBIRD_MSG"), pasta_pacote_);
+    ambiente.insert(QStringLiteral("FIREBIRD_MSG"), pasta_mensagens_);
     isql.setProcessEnvironment(ambiente);
     isql.setProcessChannelMode(QProcess::MergedChannels);
     QStringList argumentos = comando(isql_);
@@ -234,7 +260,7 @@ bool Servidor_Firebird::inicia(int porta) {
     std::vector<QByteArray> variaveis = {
         "FIREBIRD=" + interno(pasta_.path()).toUtf8(),
         "FIREBIRD_LOCK=" + interno(QDir(pasta_.path()).filePath(QStringLiteral("travas"))).toUtf8(),
-        "FIREBIRD_MSG=" + pasta_pacote_.toUtf8(),
+        "FIREBIRD_MSG=" + pasta_mensagens_.toUtf8(),
         "FIREBIRD_TMP=" + interno(QDir(pasta_.path()).filePath(QStringLiteral("tmp"))).toUtf8(),
         "PATH=/usr/sbin:/usr/bin:/sbin:/bin",
         "LANG=C.UTF-8",

@@ -57,6 +57,10 @@ private:
 
     QString raiz_;  // empty: the machine's own server
     QString pasta_pacote_, servidor_, isql_, seguranca_;
+    // Debian 13's Firebird 3 runs on the Firebird 4 client library: its engine and plugins come
+    // from the private folder, its messages from Firebird 4's folder.
+    bool firebird3_sobre_cliente4_ = false;
+    QString pasta_mensagens_;
     QTemporaryDir pasta_;
     QString senha_;
     QString falha_;
