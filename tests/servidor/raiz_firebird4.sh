@@ -35,7 +35,9 @@ flock 9
 [ -f "$pronta" ] && exit 0
 falha_recente
 if ! command -v debootstrap >/dev/null; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q debootstrap >/dev/null 2>&1 ||
+    instala() { DEBIAN_FRONTEND=noninteractive apt-get install -y -q debootstrap >/dev/null 2>&1; }
+    # a machine whose package lists are old or missing reads them first
+    instala || { apt-get update -q >/dev/null 2>&1 && instala; } ||
         falha "debootstrap não está instalado e não pôde ser instalado com apt-get"
 fi
 
