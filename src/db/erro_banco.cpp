@@ -112,6 +112,13 @@ QString Primeiro_Argumento(const Erro_Banco& erro, std::intptr_t codigo) {
     return args.empty() ? QString() : args.front();
 }
 
+// The name of the table or column the engine did not find: the code's own argument where it has
+// one, else (as "Column unknown" and "Table unknown" give it) the text that follows the code.
+QString Nome_Desconhecido(const Erro_Banco& erro, std::intptr_t codigo) {
+    const QString nome = Primeiro_Argumento(erro, codigo);
+    return nome.isEmpty() ? Primeiro_Argumento(erro, isc_random) : nome;
+}
+
 }  // namespace
 
 bool E_Falha_De_Ambiente(const Erro_Banco& erro) {
@@ -163,13 +170,13 @@ QString Primeira_Linha(const Erro_Banco& erro, const QString& lado, const QStrin
     if (erro.contem(isc_dsql_relation_err) || erro.contem(isc_dsql_table_not_found))
         return QStringLiteral("A tabela %1 não existe no %2: confira se o banco é do sistema e está na versão "
                               "esperada.")
-            .arg(Primeiro_Argumento(erro, erro.contem(isc_dsql_relation_err) ? isc_dsql_relation_err
-                                                                              : isc_dsql_table_not_found),
+            .arg(Nome_Desconhecido(erro, erro.contem(isc_dsql_relation_err) ? isc_dsql_relation_err
+                                                                             : isc_dsql_table_not_found),
                  banco);
     if (erro.contem(isc_dsql_field_err))
         return QStringLiteral("A coluna %1 não existe no %2%3: confira se o banco é do sistema e está na versão "
                               "esperada.")
-            .arg(Primeiro_Argumento(erro, isc_dsql_field_err), banco, na_tabela);
+            .arg(Nome_Desconhecido(erro, isc_dsql_field_err), banco, na_tabela);
     if (erro.contem(isc_string_truncation) || erro.contem(isc_trunc_limits)) {
         const auto limites = erro.argumentos(isc_trunc_limits);
         const QString detalhe = limites.size() >= 2

@@ -319,3 +319,31 @@ TEST(Posse, solta_uma_vez_ao_sair_segue_quem_move_e_esquece_o_que_foi_encerrado)
 }
 
 }  // namespace
+
+namespace {
+
+// The first line names what the engine refused by the arguments of its status codes.
+TEST_F(Conexao_Banco, coluna_e_tabela_desconhecidas_nomeadas_na_primeira_linha) {
+    struct Caso {
+        const char* sql;
+        const char* tabela;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"SELECT NAO_EXISTE FROM SCA_ITEM", "SCA_ITEM",
+         "A coluna NAO_EXISTE não existe no banco de destino (tabela SCA_ITEM)"},
+        {"SELECT 1 FROM NAO_EXISTE", "NAO_EXISTE", "A tabela NAO_EXISTE não existe no banco de destino"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.sql);
+        try {
+            destino_->executa(QString::fromUtf8(caso.sql), {});
+            ADD_FAILURE() << "sem erro";
+        } catch (const Erro_Banco& e) {
+            const Erro_Banco contexto = e.Com_Contexto(QStringLiteral("destino"), QString::fromUtf8(caso.tabela));
+            EXPECT_THAT(QString::fromUtf8(contexto.what()).section(u'\n', 0, 0).toStdString(), HasSubstr(caso.esperado));
+        }
+    }
+}
+
+}  // namespace
