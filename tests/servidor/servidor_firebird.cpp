@@ -113,6 +113,8 @@ bool Escreve(const QString& caminho, const QByteArray& conteudo) {
 
 }  // namespace
 
+bool Embutido_Firebird3_Sobre_Cliente4() { return kEmbutidoDoFirebird3; }
+
 Servidor_Firebird::Servidor_Firebird(QString raiz)
     : raiz_(std::move(raiz)),
       pasta_pacote_(raiz_.isEmpty() ? kPastaPacote : kPastaPacote4),

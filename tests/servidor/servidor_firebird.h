@@ -71,6 +71,8 @@ private:
 // The one server of this test program, started on first use; the test environment stops it.
 // Also sets the test process's own ISC_USER and ISC_PASSWORD for it.
 Servidor_Firebird& Servidor_Do_Teste();
+// Whether this test program's embedded engine is Firebird 3's on a Firebird 4 client (Debian 13).
+bool Embutido_Firebird3_Sobre_Cliente4();
 
 // The Firebird 4 server of this test program, from the Debian 13 root, which is made the first
 // time (tests/servidor/raiz_firebird4.sh); null when the root cannot be made here, `motivo` then

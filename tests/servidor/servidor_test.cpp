@@ -293,7 +293,7 @@ TEST_F(Pelo_Firebird4, soma_de_numerico_e_hora_corrente_lidas_com_seu_valor) {
 // A Firebird 4 file opened by this machine's Firebird 3 engine as a plain path.
 TEST_F(Pelo_Firebird4, arquivo_do_firebird4_no_motor_embutido_diz_o_que_fazer) {
     const unsigned versao_cliente = db::fb::Mestre()->getUtilInterface()->getClientVersion();
-    if ((versao_cliente >> 8) >= 4) GTEST_SKIP() << "o motor embutido desta máquina é do Firebird 4: lê o arquivo";
+    if ((versao_cliente >> 8) >= 4 && !teste::Embutido_Firebird3_Sobre_Cliente4()) GTEST_SKIP() << "o motor embutido desta máquina é do Firebird 4: lê o arquivo";
     const Par par = cria_no_servidor("estrutura");
     const Par embutido = copia("embutido");
     const Resultado r = executa({"--origem", par.origem, "--destino", embutido.destino, "--estab-destino", "2"},
