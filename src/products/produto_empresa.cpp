@@ -153,17 +153,18 @@ std::int32_t Escolhe_Modelo(Base_Unificacao& base, bool tabela_existe) {
 db::Valor Chave_Ou_Nulo(std::int32_t chave) { return chave > 0 ? db::Valor(chave) : db::Valor(); }
 
 // The template columns for the current product: its own row in the company when it has one (a
-// master record this unit created has none yet), else the establishment's template.
-std::unordered_map<QString, db::Valor> Le_Modelo(Base_Unificacao& base) {
+// master record this unit created has none yet), read into `do_produto`, else the
+// establishment's template, taken where it is kept.
+const std::unordered_map<QString, db::Valor>& Le_Modelo(Base_Unificacao& base,
+                                                        std::unordered_map<QString, db::Valor>& do_produto) {
     const Modelo_Estabelecimento& do_estabelecimento = Modelo_Da_Execucao(base);
     if (base.Produto.Item_Novo) return do_estabelecimento.colunas;
     auto& modelo = base.CDS_DESTINO1;
     modelo.abre(kModeloDoProduto, {db::Valor(base.Produto.Item_Destino), db::Valor(base.contexto.Codigo_Empresa_Destino)});
     if (modelo.vazio()) return do_estabelecimento.colunas;
     modelo.primeiro();
-    std::unordered_map<QString, db::Valor> colunas;
-    for (const QString& nome : kNomesDeTodoModelo) colunas[nome] = modelo.campo(nome);
-    return colunas;
+    for (const QString& nome : kNomesDeTodoModelo) do_produto[nome] = modelo.campo(nome);
+    return do_produto;
 }
 
 db::Valor Do_Modelo(const std::unordered_map<QString, db::Valor>& modelo, const QString& coluna) {
@@ -306,7 +307,8 @@ void Inclui_Produto_Empresa(Base_Unificacao& base) {
     const std::int32_t item = base.Produto.Item_Destino;
     const std::int32_t estabelecimento = base.contexto.Codigo_Estab_Destino;
 
-    const std::unordered_map<QString, db::Valor> modelo_linha = Le_Modelo(base);
+    std::unordered_map<QString, db::Valor> modelo_do_produto;
+    const std::unordered_map<QString, db::Valor>& modelo_linha = Le_Modelo(base, modelo_do_produto);
 
     std::optional<std::int32_t> convenio;
     const QString descricao_convenio = util::Apara(origem.campo(QStringLiteral("CIT_DESCRICAO")).texto());
