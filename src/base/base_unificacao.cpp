@@ -7,6 +7,7 @@
 #include "util/win1252.h"
 
 #include <QDir>
+#include <ibase.h>
 #include <algorithm>
 #include <cerrno>
 #include <unistd.h>
@@ -299,8 +300,17 @@ void Base_Unificacao::Registra_Falha(const QString& registro, const QString& men
     falhas_.push_back({registro, mensagem});
 }
 
+bool Base_Unificacao::Tenta_De_Novo(const db::Conexao& conexao, const db::Erro_Banco& erro,
+                                    std::chrono::steady_clock::time_point inicio) {
+    if (!erro.contem(isc_update_conflict)) return false;
+    if (std::chrono::steady_clock::now() - inicio >= std::chrono::seconds(conexao.espera_bloqueio())) return false;
+    ++leituras_repetidas_;
+    return true;
+}
+
 void Base_Unificacao::Inicia_Execucao() {
     contexto = Contexto_Unificacao{};
+    leituras_repetidas_ = 0;
     DB_ORIGEM.esquece_linhas();
     DB_DESTINO.esquece_linhas();
     reconhecidos_.clear();

@@ -5,6 +5,7 @@
 
 #include "db/chaves.h"
 #include "db/conjuntos.h"
+#include "db/erro_banco.h"
 #include "base/contexto.h"
 #include "base/operador.h"
 #include "base/produto_corrente.h"
@@ -12,6 +13,8 @@
 #include "util/erro.h"
 
 #include <QFile>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -169,6 +172,31 @@ public:
     // and failed records start empty.
     void Inicia_Execucao();
 
+    // Runs `passo`, statements that read the rows they change themselves (a read WITH LOCK and the
+    // writes after it, an UPDATE relative to the row's own values), again when another user's
+    // change, committed while the statement waited for the row, makes the engine report an update
+    // conflict: the new attempt reads the row as that user left it. Attempts go on while the wait
+    // `conexao` allows for a locked row has not run out since the first one; after that the row is
+    // taken as still held and the conflict is raised. Never for a write of values read earlier
+    // without a lock: an attempt again would write over the other user's change.
+    template <class F>
+    void Relendo(db::Conexao& conexao, F&& passo) {
+        const auto inicio = std::chrono::steady_clock::now();
+        for (;;) {
+            try {
+                passo();
+                return;
+            } catch (const db::Erro_Banco& e) {
+                if (!Tenta_De_Novo(conexao, e, inicio)) throw;
+            }
+        }
+    }
+    // For tests: run by the stock balance step between its read of the destination row it adds
+    // into and its write of the sum, as another user's commit could come; nothing in a run.
+    std::function<void()> Teste_Entre_Leitura_E_Soma;
+    // Attempts `Relendo` made again in this run.
+    std::int64_t Leituras_Repetidas() const { return leituras_repetidas_; }
+
     db::Conexao DB_ORIGEM{QStringLiteral("DB_ORIGEM"), QStringLiteral("origem")};
     db::Conexao DB_DESTINO{QStringLiteral("DB_DESTINO"), QStringLiteral("destino")};
 
@@ -242,8 +270,12 @@ private:
     // value with the record named first ("Produto X não foi incluído: a coluna ...").
     [[noreturn]] void Relanca_Do_Registro() const;
 
+    bool Tenta_De_Novo(const db::Conexao& conexao, const db::Erro_Banco& erro,
+                       std::chrono::steady_clock::time_point inicio);
+
     Operador* operador_ = nullptr;
     int registros_sem_confirmar_ = 0;
+    std::int64_t leituras_repetidas_ = 0;
     // The counters as they stood when the record in progress began: a record undone is not imported.
     Contexto_Unificacao contadores_do_registro_;
     QString ultimo_status_, registro_em_andamento_, registro_desfeito_;

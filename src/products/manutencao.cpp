@@ -38,9 +38,15 @@ constexpr int kAlteracoesPorEnvio = 1000;
 
 enum class Passagem { Temporaria, Final };
 
+// The temporary pass keeps the code the row holds as the old code, in the same statement: a code
+// another user changed after the catalogue was read is the one kept. From then on the run holds
+// every row it renumbers until its commit, so the final pass writes over nobody's change.
+const QString kCodigoTemporario = QStringLiteral(
+    "UPDATE SCA_ITEM SET ITE_CODIGO_ANTERIOR = ITE_CODIGO_ALTERNATIVO, ITE_CODIGO_ALTERNATIVO = ? WHERE ITE_PK_ITEM = ?");
+
 // A number whose code an asset of the company carries is passed over: two items under one code
 // would make the next run take the product for the asset.
-void Renumera(db::CursorDestino& produtos, Passagem passagem, const QSet<QString>& patrimonios) {
+void Renumera(Base_Unificacao& base, db::CursorDestino& produtos, Passagem passagem, const QSet<QString>& patrimonios) {
     const QString alternativo = QStringLiteral("ITE_CODIGO_ALTERNATIVO");
     std::int64_t contador = 0;
     auto proximo_codigo = [&] {
@@ -53,9 +59,12 @@ void Renumera(db::CursorDestino& produtos, Passagem passagem, const QSet<QString
         return codigo;
     };
     for (produtos.primeiro(); !produtos.fim(); produtos.proximo()) {
+        if (passagem == Passagem::Temporaria) {
+            const std::vector<db::Valor> valores{proximo_codigo(), produtos.campo(QStringLiteral("ITE_PK_ITEM"))};
+            base.Relendo(base.DB_DESTINO, [&] { base.DB_DESTINO.executa(kCodigoTemporario, valores); });
+            continue;
+        }
         produtos.edita();
-        if (passagem == Passagem::Temporaria)
-            produtos.define(QStringLiteral("ITE_CODIGO_ANTERIOR"), produtos.campo(alternativo));
         produtos.define(alternativo, proximo_codigo());
         produtos.grava();
         if (produtos.pendentes() >= kAlteracoesPorEnvio) produtos.aplica();
@@ -129,9 +138,9 @@ void Renumera_Cadastro_Produtos(Base_Unificacao& base, std::int32_t limite) {
         produtos.abre(kProdutos, {empresa});
         vazio = produtos.vazio();
         if (!vazio) {
-            Renumera(produtos, Passagem::Temporaria, patrimonios);
+            Renumera(base, produtos, Passagem::Temporaria, patrimonios);
             produtos.abre(kProdutos, {empresa});
-            Renumera(produtos, Passagem::Final, patrimonios);
+            Renumera(base, produtos, Passagem::Final, patrimonios);
         }
         destino.conclui_unidade(false);
     } catch (...) {

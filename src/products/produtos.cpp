@@ -208,7 +208,9 @@ void Traduz_Referencias_Itens(Base_Unificacao& base, const std::unordered_map<st
     for (const Referencias_Item& r : pendentes) {
         const db::Valor sku_pai = traduz(r.sku_pai), bem_principal = traduz(r.bem_principal);
         if (sku_pai.e_nulo() && bem_principal.e_nulo()) continue;
-        base.QR_DEST.executa(kGravaReferencias, {sku_pai, bem_principal, r.item_destino});
+        // relative to the row's own values: another user's edit of the product meanwhile stays
+        base.Relendo(base.DB_DESTINO,
+                     [&] { base.QR_DEST.executa(kGravaReferencias, {sku_pai, bem_principal, r.item_destino}); });
     }
 }
 

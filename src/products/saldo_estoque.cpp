@@ -38,12 +38,15 @@ const char* const kSomados[] = {
     "SIE_QTD_SAIDAS_PESSOAJURIDICA", "SIE_QTD_SAIDAS_PESSOAFISICA", "SIE_SALDO_ATUAL"};
 const std::vector<QString> kNomesSomados = util::Textos(kSomados);
 
-// The destination row of the item location and posting day (any time of that day).
+// The destination row of the item location and posting day (any time of that day), locked: the
+// shop's movements change it while the merge runs, and the sum written is computed from what is
+// read here, so no other user may change the row between this read and that write. A row another
+// user holds is waited for like any write.
 const QString kSaldoDoDia = QStringLiteral(
     "SELECT SIE_PK_SALDOITEMEMPRESA, SIE_SALDO_ANTERIOR, SIE_QTD_ENTRADAS, SIE_VLR_ENTRADAS, SIE_ACUMULA_ENTRADAS, "
     "SIE_QTD_SAIDAS_PESSOAJURIDICA, SIE_QTD_SAIDAS_PESSOAFISICA, SIE_SALDO_ATUAL, SIE_PRECO_MEDIO "
     "FROM SCA_SALDOITEMEMPRESA WHERE SIE_CODIGO_ITEMLOCALEMPRESA = ? AND SIE_CODIGO_ITEMEMPRESA = ? "
-    "AND SIE_DT_LANCAMENTO >= ? AND SIE_DT_LANCAMENTO < ?");
+    "AND SIE_DT_LANCAMENTO >= ? AND SIE_DT_LANCAMENTO < ? WITH LOCK");
 
 const QString kSomaSaldo = QStringLiteral(
     "UPDATE SCA_SALDOITEMEMPRESA SET SIE_SALDO_ANTERIOR = ?, SIE_QTD_ENTRADAS = ?, SIE_VLR_ENTRADAS = ?, "
@@ -217,7 +220,12 @@ std::int32_t Soma_Saldo(Base_Unificacao& base, std::int32_t item_local, const db
     const db::Intervalo dia = db::Intervalo_Do_Dia(origem.campo(QStringLiteral("SIE_DT_LANCAMENTO")));
     auto& existente = base.QR_DEST;
     const std::vector<db::Valor> chave_dia{item_local, base.Produto.Item_Empresa_Destino, dia.inicio, dia.fim};
-    if (Linha_Existe(base, base.Produto.Itens_Locais_Novos.contains(item_local), kSaldoDoDia, chave_dia)) {
+    bool existe = false;
+    base.Relendo(base.DB_DESTINO, [&] {
+        existe = Linha_Existe(base, base.Produto.Itens_Locais_Novos.contains(item_local), kSaldoDoDia, chave_dia);
+    });
+    if (existe) {
+        if (base.Teste_Entre_Leitura_E_Soma) base.Teste_Entre_Leitura_E_Soma();
         const std::int32_t chave = existente.campo(QStringLiteral("SIE_PK_SALDOITEMEMPRESA")).inteiro();
         std::vector<db::Valor> valores;
         for (const QString& nome : kNomesSomados) {

@@ -29,11 +29,15 @@ void Conecta(db::Conexao& conexao, const QString& caminho, const QString& banco)
 // The origin's groups and subgroups are marked with a leading "*"; a description that already
 // carries one is left alone, so a second run (how an operator continues after a failure) does
 // not create a second set of groups in the destination.
+// Each UPDATE marks the description as it finds it: a group another user renamed while the run
+// waited for it is marked under its new name.
 void Marca_Origem(Base_Unificacao& base) {
-    base.QR_ORIG.executa(QStringLiteral(
-        "UPDATE sca_grupoprodutos SET gpr_descricao = '*' || gpr_descricao WHERE gpr_descricao NOT STARTING WITH '*'"));
-    base.QR_ORIG.executa(QStringLiteral(
-        "UPDATE sca_subgrupo SET SGR_descricao = '*' || SGR_descricao WHERE SGR_descricao NOT STARTING WITH '*'"));
+    for (const QString& marca :
+         {QStringLiteral("UPDATE sca_grupoprodutos SET gpr_descricao = '*' || gpr_descricao "
+                         "WHERE gpr_descricao NOT STARTING WITH '*'"),
+          QStringLiteral("UPDATE sca_subgrupo SET SGR_descricao = '*' || SGR_descricao "
+                         "WHERE SGR_descricao NOT STARTING WITH '*'")})
+        base.Relendo(base.DB_ORIGEM, [&] { base.QR_ORIG.executa(marca); });
     base.DB_ORIGEM.commit();
 }
 
@@ -159,6 +163,10 @@ Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Ope
     resumo.Fim(base, desfecho, erro);
     // a log that cannot take these lines ends the run below, as at its last lines
     try {
+        if (base.Leituras_Repetidas() > 0)
+            operador.Registra_Log(QStringLiteral("Registros de outro usuário liberados durante a espera e lidos de "
+                                                 "novo: %1")
+                                      .arg(base.Leituras_Repetidas()));
         if (base.contexto.Falhas > 0 && !falhou)
             operador.Registra_Log(QStringLiteral("Registros com falha: %1 (não incluídos; veja as mensagens acima)")
                                       .arg(base.contexto.Falhas));

@@ -1,5 +1,6 @@
 #include "precos_dados.h"
 
+#include "outro_usuario.h"
 #include "products/precos_custos_saldos.h"
 #include "util/erro.h"
 
@@ -120,6 +121,59 @@ TEST_F(SaldoEstoque, saldo_existente_soma_as_quantidades_e_pondera_o_preco_medio
                                  .arg(QString::fromUtf8(casos[i].saldo), QString::fromUtf8(casos[i].preco))
                                  .toStdString())
             << casos[i].nome;
+}
+
+// A shop keeps selling while the merge adds into its balance rows: a sale of 4 on destination row
+// 901 (balance 10 at 5) and the origin's 30 at 7 both stay, whenever the sale is committed.
+class SaldoComLojaAberta : public SaldoEstoque {
+protected:
+    void SetUp() override {
+        SaldoEstoque::SetUp();
+        Insere_Saldo(*destino_, 901, 200, 700,
+                     {{"SIE_SALDO_ATUAL", Numero(10, 0)}, {"SIE_PRECO_MEDIO", Numero(5, 0)}});
+        Insere_Saldo(*origem_, 1, 100, 500, {{"SIE_SALDO_ATUAL", Numero(30, 0)}, {"SIE_PRECO_MEDIO", Numero(7, 0)}});
+        loja_ = std::make_unique<Outro_Usuario>(caminho_destino_);
+    }
+    void TearDown() override {
+        loja_.reset();
+        SaldoEstoque::TearDown();
+    }
+    static constexpr const char* kVenda =
+        "UPDATE SCA_SALDOITEMEMPRESA SET SIE_SALDO_ATUAL = SIE_SALDO_ATUAL - 4, "
+        "SIE_QTD_SAIDAS_PESSOAFISICA = SIE_QTD_SAIDAS_PESSOAFISICA + 4 WHERE SIE_PK_SALDOITEMEMPRESA = 901";
+    // 10 - 4 + 30; 0.25 + 4 + 0.25; the average price of what was there when the origin's came in
+    void Confere_Venda_E_Origem(const std::string& preco) {
+        EXPECT_THAT(Linhas("SELECT SIE_SALDO_ATUAL, SIE_QTD_SAIDAS_PESSOAFISICA, SIE_PRECO_MEDIO "
+                           "FROM SCA_SALDOITEMEMPRESA"),
+                    ElementsAre("36|4.5|" + preco));
+    }
+    std::unique_ptr<Outro_Usuario> loja_;
+};
+
+TEST_F(SaldoComLojaAberta, venda_confirmada_enquanto_a_unificacao_espera_pela_linha_fica_somada) {
+    loja_->executa(kVenda);
+    loja_->quando_esperarem("SIE_PK_SALDOITEMEMPRESA, SIE_SALDO_ANTERIOR", [&] { loja_->conexao().commit(); });
+    EXPECT_EQ(Erro_De([&] { Saldos(10); }).toStdString(), "(nenhum erro)");
+    EXPECT_TRUE(loja_->viu_esperando());
+    EXPECT_EQ(loja_->falha(), "");
+    Confere_Venda_E_Origem("6.66667");  // (6 x 5 + 30 x 7) / 36
+}
+
+TEST_F(SaldoComLojaAberta, venda_entre_a_leitura_e_a_escrita_da_soma_espera_e_nao_e_sobrescrita) {
+    std::string recusa;
+    base_.Teste_Entre_Leitura_E_Soma = [&] {
+        // the merge holds the row from its read on: the sale waits, in vain, until the record is committed
+        recusa = Erro_De([&] {
+                     loja_->executa(kVenda);
+                     loja_->conexao().commit();
+                 }).toStdString();
+    };
+    Saldos(10);
+    base_.Teste_Entre_Leitura_E_Soma = nullptr;
+    EXPECT_THAT(recusa, ::testing::HasSubstr("update conflicts with concurrent update"));
+    loja_->executa(kVenda);
+    loja_->conexao().commit();
+    Confere_Venda_E_Origem("6.5");  // (10 x 5 + 30 x 7) / 40, then the sale
 }
 
 TEST_F(SaldoEstoque, local_ausente_ou_produto_sem_o_local_falha_o_produto_sem_deixar_nada_dele) {

@@ -1,4 +1,5 @@
 #include "bancos_teste.h"
+#include "outro_usuario.h"
 #include "produtos_dados.h"
 
 #include "run/unificacao.h"
@@ -59,6 +60,20 @@ TEST_F(Execucao, sem_fases_conecta_confere_marca_registra_e_fecha) {
     EXPECT_TRUE(executa_run());
     EXPECT_EQ(grupos(), "*BEBIDAS|*REFRIGERANTES");
     EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM SCA_EMPRESA"), 1);
+}
+
+// Another user renames a group of the origin and commits while the run waits to mark it: the run
+// reads the group again and marks it under its new name, and says it read again.
+TEST_F(Execucao, grupo_renomeado_por_outro_usuario_durante_a_espera_e_marcado_com_o_novo_nome) {
+    operador_.sem_fases();
+    teste::Outro_Usuario outro(caminho_origem_);
+    outro.executa("UPDATE SCA_GRUPOPRODUTOS SET GPR_DESCRICAO = 'BEBIDAS FRIAS'");
+    outro.quando_esperarem("gpr_descricao", [&] { outro.conexao().commit(); });
+    EXPECT_TRUE(executa_run()) << operador_.erros.join("\n").toStdString();
+    EXPECT_TRUE(outro.viu_esperando());
+    EXPECT_EQ(grupos().toStdString(), "*BEBIDAS FRIAS|*REFRIGERANTES");
+    EXPECT_THAT(operador_.log.join("\n").toStdString(),
+                ::testing::HasSubstr("Registros de outro usuário liberados durante a espera e lidos de novo: 1"));
 }
 
 // Whatever would stop the run is found before the origin is marked, the establishment written or
