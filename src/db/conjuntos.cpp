@@ -207,8 +207,12 @@ int ConjuntoAplicavel::aplica() {
             }
             Lanca_Se_Coluna_Nula(tabela_de_escrita(), e);
             // a failure of the disk or the connection, or of the program, keeps its kind: it ends the
-            // run, not the record
-            Relanca_Com_Prefixo(QStringLiteral("Falha ao gravar na tabela %1: ").arg(tabela_de_escrita()), e);
+            // run, not the record; a refusal of the database keeps its codes
+            const QString prefixo = QStringLiteral("Falha ao gravar na tabela %1: ").arg(tabela_de_escrita());
+            if (const auto* banco = dynamic_cast<const Erro_Banco*>(&e);
+                banco && !dynamic_cast<const Encerra_Execucao*>(&e))
+                throw banco->Com_Prefixo(prefixo);
+            Relanca_Com_Prefixo(prefixo, e);
         }
         pendentes_.erase(pendentes_.begin());
         ++aplicadas;

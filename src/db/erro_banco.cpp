@@ -73,6 +73,12 @@ Erro_Banco Erro_Banco::Com_Contexto(const QString& lado, const QString& tabela) 
     return erro;
 }
 
+Erro_Banco Erro_Banco::Com_Prefixo(const QString& prefixo) const {
+    Erro_Banco erro(*this);
+    static_cast<Erro&>(erro) = Erro(prefixo + mensagem());
+    return erro;
+}
+
 namespace {
 
 bool Contem_Algum(const Erro_Banco& erro, std::initializer_list<std::intptr_t> codigos) {
@@ -135,6 +141,8 @@ bool E_Registro_Em_Uso(const Erro_Banco& erro) {
     return Contem_Algum(erro, {isc_lock_conflict, isc_deadlock, isc_update_conflict, isc_lock_timeout});
 }
 
+bool E_Chave_Repetida(const Erro_Banco& erro) { return Contem_Algum(erro, {isc_unique_key_violation, isc_no_dup}); }
+
 QString Primeira_Linha(const Erro_Banco& erro, const QString& lado, const QString& tabela) {
     const QString banco = QStringLiteral("banco de ") + lado;
     const QString na_tabela = tabela.isEmpty() ? QString() : QStringLiteral(" (tabela %1)").arg(tabela);
@@ -189,8 +197,9 @@ QString Primeira_Linha(const Erro_Banco& erro, const QString& lado, const QStrin
     if (Contem_Algum(erro, {isc_convert_error, isc_arith_except}))
         return QStringLiteral("Um valor não pôde ser convertido para a coluna do %1%2: corrija o valor na origem.")
             .arg(banco, na_tabela);
-    if (Contem_Algum(erro, {isc_unique_key_violation, isc_no_dup}))
-        return QStringLiteral("O %1 recusou um registro repetido%2: já existe um registro com a mesma chave.")
+    if (E_Chave_Repetida(erro))
+        return QStringLiteral("O %1 recusou um registro repetido%2: já existe um registro com a mesma chave, ou "
+                              "outro usuário está incluindo um com ela e ainda não o confirmou.")
             .arg(banco, na_tabela);
     if (erro.contem(isc_foreign_key))
         return QStringLiteral("O %1 recusou uma referência a um registro que não existe%2.").arg(banco, na_tabela);

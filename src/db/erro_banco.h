@@ -47,6 +47,9 @@ public:
     // in which table, and what to do, then the engine's text. Done once: an error that already
     // has its line keeps it.
     Erro_Banco Com_Contexto(const QString& lado, const QString& tabela) const;
+    // The same error, its message preceded by `prefixo` ("Falha ao gravar na tabela X: "); codes,
+    // arguments and side kept.
+    Erro_Banco Com_Prefixo(const QString& prefixo) const;
 
 private:
     std::vector<std::intptr_t> codigos_;
@@ -98,6 +101,11 @@ public:
 
 // Another user holds a row the statement needed, past the wait the transaction allows.
 bool E_Registro_Em_Uso(const Erro_Banco& erro);
+
+// The database refused a row whose primary or unique key another row has, whether that row is
+// committed or still being written by another user (the engine, having waited for that user, gives
+// the same codes for both; only a read of the key tells them apart).
+bool E_Chave_Repetida(const Erro_Banco& erro);
 
 // The operator's Portuguese line for an error of a statement on `lado` ("origem"/"destino"),
 // `tabela` when known.

@@ -1,6 +1,7 @@
 #include "people/cadastro.h"
 
 #include "db/chaves.h"
+#include "db/erro_banco.h"
 
 #include "util/texto.h"
 
@@ -82,6 +83,45 @@ void Colunas_Copiadas::copia(const db::Leitor& origem, db::ConjuntoInclusao& des
         }
     }
     for (const auto& [nome, posicao] : colunas_) destino.define(nome, origem.valor(posicao));
+}
+
+std::int32_t Grava_Com_Codigo_Livre(Base_Unificacao& base, const Tabela_Pessoa& pessoa, const QString& nome,
+                                    std::int32_t codigo, const std::function<std::int32_t()>& outro,
+                                    const std::function<void(std::int32_t)>& grava) {
+    const QString tabela = QString::fromLatin1(pessoa.tabela);
+    const QString registro = QString::fromLatin1(pessoa.registro);
+    for (int tentativa = 0;; ++tentativa) {
+        try {
+            grava(codigo);
+            return codigo;
+        } catch (const db::Erro_Banco& e) {
+            if (dynamic_cast<const Encerra_Execucao*>(&e) || !db::E_Chave_Repetida(e)) throw;
+            // the refused row is gone, the record's unit goes on: who holds the code decides
+            auto& consulta = base.QR_DEST;
+            consulta.seleciona(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                   .arg(QString::fromLatin1(pessoa.coluna_nome), tabela,
+                                        QString::fromLatin1(pessoa.coluna_codigo)),
+                               {codigo});
+            if (consulta.vazio())
+                throw Erro(QStringLiteral("Registro em uso por outro usuário no banco de destino (tabela %1): o código %2, "
+                                          "dado ao %3 %4, está sendo incluído por outro usuário, que ainda não o "
+                                          "confirmou; aguarde o outro usuário concluir e execute a unificação "
+                                          "novamente.\n%5")
+                               .arg(tabela)
+                               .arg(codigo)
+                               .arg(registro, util::Apara(nome), e.texto_motor()));
+            if (tentativa > 0) throw;
+            const QString do_outro = util::Apara(consulta.campo(QString::fromLatin1(pessoa.coluna_nome)).texto());
+            const std::int32_t tomado = codigo;
+            codigo = outro();
+            base.Registra_Log(QStringLiteral("%1 %2: o código %3 foi dado por outro usuário ao %4 %5 durante a "
+                                             "unificação; o %4 recebeu o código %6")
+                                  .arg(registro.left(1).toUpper() + registro.mid(1), util::Apara(nome))
+                                  .arg(tomado)
+                                  .arg(registro, do_outro)
+                                  .arg(codigo));
+        }
+    }
 }
 
 }  // namespace unificacao

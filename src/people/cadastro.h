@@ -8,6 +8,7 @@
 #include "base/textos_destino.h"
 #include "db/leitor.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -75,6 +76,12 @@ public:
     Numeracao_Abaixo_Da_Reserva(QString numeracao, QString registro)
         : numeracao_(std::move(numeracao)), registro_(std::move(registro)) {}
     std::int32_t proximo(Base_Unificacao& base, const QString& nome);
+    // The next code as the destination holds the codes now: another user may have taken the
+    // codes after the last one read.
+    std::int32_t proximo_relido(Base_Unificacao& base, const QString& nome) {
+        ultimo_.reset();
+        return proximo(base, nome);
+    }
 
 private:
     QString numeracao_, registro_;
@@ -95,5 +102,25 @@ private:
     size_t quantidade_;
     std::vector<std::pair<QString, int>> colunas_;  // name, position in the origin reader
 };
+
+// The table of a kind of person record whose code (the primary key) the merge numbers:
+// "SCA_CLIENTE", "CLI_CODIGO", "CLI_NOME", "cliente".
+struct Tabela_Pessoa {
+    const char* tabela;
+    const char* coluna_codigo;
+    const char* coluna_nome;
+    const char* registro;
+};
+
+// Writes a new person record's own row by `grava(codigo)` (which stages and sends it) under
+// `codigo`, and returns the code it was written under. A shop keeps numbering its own records
+// while the merge runs, so the code may have been taken since it was chosen: when the database
+// refuses it as a repeated key and another user's committed record has it, the record takes the
+// code `outro()` gives and is written once more, with a log line naming both records; when the
+// record holding it is one another user has not committed yet (and may still undo), the record
+// fails as one in use.
+std::int32_t Grava_Com_Codigo_Livre(Base_Unificacao& base, const Tabela_Pessoa& pessoa, const QString& nome,
+                                    std::int32_t codigo, const std::function<std::int32_t()>& outro,
+                                    const std::function<void(std::int32_t)>& grava);
 
 }  // namespace unificacao

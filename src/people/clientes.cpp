@@ -132,6 +132,7 @@ const Consultas_Presenca kPresenca{
 };
 const QString kNumeracao =
     QStringLiteral("SELECT MAX(CLI_CODIGO) AS ULTIMO FROM SCA_CLIENTE WHERE CLI_CODIGO < 99000");
+const Tabela_Pessoa kTabelaCliente{"SCA_CLIENTE", "CLI_CODIGO", "CLI_NOME", "cliente"};
 
 // The report is closed however the phase ends, so what it listed up to a failure is on disk.
 struct Fecha_Relatorio {
@@ -253,20 +254,24 @@ void Inclui_Clientes(Base_Unificacao& base) {
         fase.presentes.acrescenta(cnpj, nome);
         base.Em_Registro([&] {
             base.Atualiza_Contador(Contador::Clientes);
-            const std::int32_t codigo = fase.numeracao.proximo(base, nome);
             // one inclusion moment for every row the client brings
             const Carimbo_Inclusao carimbo = Carimbo_Agora();
-
-            cds.insere();
-            cds.define(QStringLiteral("CLI_CODIGO"), codigo);
-            fase.copiadas.copia(origem, cds);
-            cds.define(QStringLiteral("CLI_CODIGO_USUARIO_INC"), usuario);
-            cds.define(QStringLiteral("CLI_CODIGO_USUARIO"), usuario);
-            Traduz_Referencias(base, origem, cds, fase);
-            cds.grava();
-            const db::Valor data_inclusao = cds.campo(QStringLiteral("CLI_DT_INCLUSAO"));
-            const db::Valor hora_inclusao = cds.campo(QStringLiteral("CLI_HR_INCLUSAO"));
-            cds.aplica();
+            db::Valor data_inclusao, hora_inclusao;
+            const std::int32_t codigo = Grava_Com_Codigo_Livre(
+                base, kTabelaCliente, nome, fase.numeracao.proximo(base, nome),
+                [&] { return fase.numeracao.proximo_relido(base, nome); },
+                [&](std::int32_t codigo) {
+                    cds.insere();
+                    cds.define(QStringLiteral("CLI_CODIGO"), codigo);
+                    fase.copiadas.copia(origem, cds);
+                    cds.define(QStringLiteral("CLI_CODIGO_USUARIO_INC"), usuario);
+                    cds.define(QStringLiteral("CLI_CODIGO_USUARIO"), usuario);
+                    Traduz_Referencias(base, origem, cds, fase);
+                    cds.grava();
+                    data_inclusao = cds.campo(QStringLiteral("CLI_DT_INCLUSAO"));
+                    hora_inclusao = cds.campo(QStringLiteral("CLI_HR_INCLUSAO"));
+                    cds.aplica();
+                });
 
             fase.filhos.copia(base, codigo_origem, codigo, carimbo, base.Chaves_Bloco);
             fase.vinculos.inclui(base, codigo, base.contexto.Codigo_Empresa_Destino, data_inclusao, hora_inclusao,

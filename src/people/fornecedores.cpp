@@ -34,6 +34,7 @@ const Consultas_Presenca kPresenca{
 };
 const QString kNumeracao =
     QStringLiteral("SELECT MAX(FOR_CODIGO) AS ULTIMO FROM SCA_FORNECEDOR WHERE FOR_CODIGO < 99000");
+const Tabela_Pessoa kTabelaFornecedor{"SCA_FORNECEDOR", "FOR_CODIGO", "FOR_NOME", "fornecedor"};
 
 }  // namespace
 
@@ -82,21 +83,25 @@ void Inclui_Fornecedores(Base_Unificacao& base) {
         presentes.acrescenta(cnpj, nome);
         base.Em_Registro([&] {
             base.Atualiza_Contador(Contador::Fornecedores);
-            const std::int32_t codigo = numeracao.proximo(base, nome);
             // one inclusion moment for every row the supplier brings
             const Carimbo_Inclusao carimbo = Carimbo_Agora();
-
-            cds.insere();
-            cds.define(QStringLiteral("FOR_CODIGO"), codigo);
-            copiadas.copia(origem, cds);
-            cds.define(QStringLiteral("FOR_CODIGO_USUARIO_INC"), 0);
-            if (origem.valor(coluna_tipo).inteiro64() > 0)
-                cds.define(QStringLiteral("FOR_CODIGO_TIPO"), tipos.chave(origem.valor(coluna_descricao_tipo).texto()));
-            if (origem.valor(coluna_tipo_tributario).inteiro64() > 0)
-                cds.define(QStringLiteral("FOR_CODIGO_TIPOTRIBUTARIO"),
-                           Localiza_Tipo_Tributario(base, origem.valor(coluna_descricao_tributaria).texto()));
-            cds.grava();
-            cds.aplica();
+            const std::int32_t codigo = Grava_Com_Codigo_Livre(
+                base, kTabelaFornecedor, nome, numeracao.proximo(base, nome),
+                [&] { return numeracao.proximo_relido(base, nome); },
+                [&](std::int32_t codigo) {
+                    cds.insere();
+                    cds.define(QStringLiteral("FOR_CODIGO"), codigo);
+                    copiadas.copia(origem, cds);
+                    cds.define(QStringLiteral("FOR_CODIGO_USUARIO_INC"), 0);
+                    if (origem.valor(coluna_tipo).inteiro64() > 0)
+                        cds.define(QStringLiteral("FOR_CODIGO_TIPO"),
+                                   tipos.chave(origem.valor(coluna_descricao_tipo).texto()));
+                    if (origem.valor(coluna_tipo_tributario).inteiro64() > 0)
+                        cds.define(QStringLiteral("FOR_CODIGO_TIPOTRIBUTARIO"),
+                                   Localiza_Tipo_Tributario(base, origem.valor(coluna_descricao_tributaria).texto()));
+                    cds.grava();
+                    cds.aplica();
+                });
 
             filhos.copia(base, codigo_origem, codigo, carimbo, base.Chaves_Bloco);
             base.DB_DESTINO.commit_retaining();

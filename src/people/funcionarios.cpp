@@ -1,10 +1,14 @@
 #include "people/funcionarios.h"
 
 #include "db/chaves.h"
+#include "people/cadastro.h"
 #include "util/texto.h"
 
 namespace unificacao {
 namespace {
+
+const QString kNumeracao = QStringLiteral("SELECT MAX(FUN_CODIGO) AS ULTIMO FROM SCA_FUNCIONARIO");
+const Tabela_Pessoa kTabelaFuncionario{"SCA_FUNCIONARIO", "FUN_CODIGO", "FUN_NOME", "funcionário"};
 
 enum class Copia { Texto, Texto_Aparado, Moeda, Inalterado };
 
@@ -103,29 +107,35 @@ void Inclui_Funcionarios(Base_Unificacao& base) {
             const db::Valor codigo_origem = origem.campo(QStringLiteral("FUN_CODIGO"));
             base.QR_DEST.seleciona(QStringLiteral("SELECT FUN_CODIGO FROM SCA_FUNCIONARIO WHERE FUN_CODIGO = ?"),
                                    {codigo_origem});
-            const std::int32_t codigo =
-                base.QR_DEST.vazio()
-                    ? codigo_origem.inteiro()
-                    : db::Proximo_Codigo(base.QR_DEST, QStringLiteral("SELECT MAX(FUN_CODIGO) AS ULTIMO FROM SCA_FUNCIONARIO"));
+            auto proximo = [&] { return db::Proximo_Codigo(base.QR_DEST, kNumeracao); };
+            const std::int32_t codigo = base.QR_DEST.vazio() ? codigo_origem.inteiro() : proximo();
 
-            QString novo_nome = nome;
-            base.QR_DEST.seleciona(QStringLiteral("SELECT FUN_CODIGO FROM SCA_FUNCIONARIO WHERE FUN_NOME = ?"), {nome});
-            if (!base.QR_DEST.vazio()) {
-                // the name is made unique by prefixing the new code, within 29 characters
-                const QString texto_codigo = QString::number(codigo);
-                novo_nome = texto_codigo + u'-' + util::Apara(nome.left(28 - texto_codigo.size()));
-            }
+            Grava_Com_Codigo_Livre(base, kTabelaFuncionario, nome, codigo, proximo, [&](std::int32_t codigo) {
+                QString novo_nome = nome;
+                base.QR_DEST.seleciona(QStringLiteral("SELECT FUN_CODIGO FROM SCA_FUNCIONARIO WHERE FUN_NOME = ?"),
+                                       {nome});
+                if (!base.QR_DEST.vazio()) {
+                    // the name is made unique by prefixing the new code, within 29 characters
+                    const QString texto_codigo = QString::number(codigo);
+                    novo_nome = texto_codigo + u'-' + util::Apara(nome.left(28 - texto_codigo.size()));
+                }
 
-            tbl.insere();
-            tbl.define(QStringLiteral("FUN_CODIGO"), codigo);
-            tbl.define(QStringLiteral("FUN_NOME"), novo_nome);
-            Copia_Colunas(origem, tbl, kAntesDaEmpresa);
-            tbl.define(QStringLiteral("FUN_CODIGO_EMPRESA_MASTER"), base.contexto.Codigo_Empresa_Destino);
-            Copia_Colunas(origem, tbl, kDepoisDaEmpresa);
-            tbl.define(QStringLiteral("FUN_CODIGO_EMPRESA"), util::Texto_Para_Inteiro(op.Opcoes().estab_destino));
-            tbl.define(QStringLiteral("FUN_PROFISSIONAL_AGENDA"), QStringLiteral("N"));
-            Copia_Colunas(origem, tbl, kInalteradas);
-            tbl.grava();
+                tbl.insere();
+                tbl.define(QStringLiteral("FUN_CODIGO"), codigo);
+                tbl.define(QStringLiteral("FUN_NOME"), novo_nome);
+                Copia_Colunas(origem, tbl, kAntesDaEmpresa);
+                tbl.define(QStringLiteral("FUN_CODIGO_EMPRESA_MASTER"), base.contexto.Codigo_Empresa_Destino);
+                Copia_Colunas(origem, tbl, kDepoisDaEmpresa);
+                tbl.define(QStringLiteral("FUN_CODIGO_EMPRESA"), util::Texto_Para_Inteiro(op.Opcoes().estab_destino));
+                tbl.define(QStringLiteral("FUN_PROFISSIONAL_AGENDA"), QStringLiteral("N"));
+                Copia_Colunas(origem, tbl, kInalteradas);
+                try {
+                    tbl.grava();
+                } catch (...) {
+                    tbl.cancela();  // the refused row leaves the table as it was
+                    throw;
+                }
+            });
             base.DB_DESTINO.commit_retaining();
         });
     }

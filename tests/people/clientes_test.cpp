@@ -1,4 +1,5 @@
 #include "bancos_teste.h"
+#include "outro_usuario.h"
 #include "pessoas_dados.h"
 
 #include "db/conjuntos.h"
@@ -181,6 +182,85 @@ TEST_F(Clientes, codigos_seguem_o_maior_abaixo_de_99000) {
     Insere_Cliente(*origem_, 9, "ALICE");
     Inclui_Clientes(base_);
     EXPECT_EQ(clientes_no_destino(), "1:ALICE 2:BRUNA 3:CAIO 99000:RESERVADO 99000 99500:RESERVADO 99500");
+}
+
+// A shop keeps creating clients and suppliers while the merge runs, each with the code after the
+// highest. When the shop's BRUNA (the second origin record) is about to be merged, the shop takes
+// the code the merge would give her.
+class Codigo_Da_Loja : public Clientes {
+protected:
+    void Ao_Chegar_Em(const QString& status, std::function<void()> acao) {
+        operador_.ao_processar = [this, status, acao = std::move(acao), feito = false]() mutable {
+            if (!feito && !operador_.status.isEmpty() && operador_.status.back() == status) {
+                feito = true;
+                acao();
+            }
+        };
+    }
+    struct Cadastro {
+        const char *tabela, *prefixo, *status, *registro;
+        std::function<void(db::Conexao&, int, const QString&, const Colunas&)> insere;
+        std::function<void(Base_Unificacao&)> fase;
+    };
+    const Cadastro cadastros_[2] = {
+        {"SCA_CLIENTE", "CLI", "Cliente: BRUNA", "cliente", Insere_Cliente, Inclui_Clientes},
+        {"SCA_FORNECEDOR", "FOR", "Fornecedor: BRUNA", "fornecedor", Insere_Fornecedor, Inclui_Fornecedores},
+    };
+};
+
+TEST_F(Codigo_Da_Loja, confirmado_pela_loja_o_registro_da_unificacao_recebe_o_seguinte_livre) {
+    Insere_Contato_Cliente(*origem_, 1, 41, 1, "3333-0001");
+    for (const Cadastro& c : cadastros_) {
+        SCOPED_TRACE(c.tabela);
+        c.insere(*origem_, 40, "ALICE", {});
+        c.insere(*origem_, 41, "BRUNA", {});
+        Outro_Usuario loja(caminho_destino_);
+        Ao_Chegar_Em(c.status, [&] {
+            c.insere(loja.conexao(), 2, "DA LOJA", {});
+            loja.conexao().commit();
+        });
+        operador_.log.clear();
+        c.fase(base_);
+        EXPECT_EQ(destino(QStringLiteral("SELECT LIST(%1_CODIGO || ':' || %1_NOME, ' ') FROM "
+                                         "(SELECT * FROM %2 ORDER BY %1_CODIGO)")
+                              .arg(c.prefixo, c.tabela))
+                      .toStdString(),
+                  "1:ALICE 2:DA LOJA 3:BRUNA");
+        EXPECT_THAT(operador_.log.join('\n').toStdString(),
+                    ::testing::HasSubstr(QStringLiteral("%1 BRUNA: o código 2 foi dado por outro usuário ao %2 DA LOJA "
+                                                        "durante a unificação; o %2 recebeu o código 3")
+                                             .arg(QString(c.registro).left(1).toUpper() + QString(c.registro).mid(1),
+                                                  c.registro)
+                                             .toStdString()));
+    }
+    // what hangs on the client went with her new code
+    EXPECT_EQ(destino("SELECT LIST(CCI_CODIGO_CLIENTE || ':' || CCI_NOME) FROM SCA_CONTATOCLIENTE").toStdString(),
+              "3:3333-0001");
+}
+
+// A code another user is still inserting, past the wait: that user may yet undo it, so the code is
+// not taken as theirs; the merge says the record is in use and a later run gives it the code.
+TEST_F(Codigo_Da_Loja, ainda_sem_confirmar_pela_loja_o_registro_esta_em_uso) {
+    base_.DB_DESTINO.define_espera_bloqueio(1);
+    base_.DB_DESTINO.commit();
+    Insere_Cliente(*origem_, 40, "ALICE");
+    Insere_Cliente(*origem_, 41, "BRUNA");
+    Outro_Usuario loja(caminho_destino_);
+    Ao_Chegar_Em("Cliente: BRUNA", [&] { loja.executa("INSERT INTO SCA_CLIENTE (CLI_CODIGO, CLI_NOME, "
+                                                      "CLI_CODIGO_CATEGORIA, CLI_CODIGO_TIPO, CLI_CODIGO_USUARIO_INC, "
+                                                      "CLI_GRAU_INSTRUCAO, CLI_DT_INCLUSAO, CLI_HR_INCLUSAO) VALUES "
+                                                      "(2, 'DA LOJA', 1, 1, 0, 1, CURRENT_DATE, CURRENT_TIMESTAMP)"); });
+    const QString erro = Erro_De([&] { Inclui_Clientes(base_); });
+    EXPECT_THAT(erro.toStdString(),
+                ::testing::StartsWith("Registro em uso por outro usuário no banco de destino (tabela SCA_CLIENTE): o "
+                                      "código 2, dado ao cliente BRUNA, está sendo incluído por outro usuário, que "
+                                      "ainda não o confirmou; aguarde o outro usuário concluir e execute a unificação "
+                                      "novamente.\n"));
+    EXPECT_THAT(erro.toStdString(), ::testing::Not(::testing::HasSubstr("já existe")));
+    loja.conexao().rollback();
+    operador_.ao_processar = nullptr;
+    Inclui_Clientes(base_);
+    EXPECT_EQ(clientes_no_destino().toStdString(), "1:ALICE 2:BRUNA");
 }
 
 TEST_F(Clientes, numeracao_esgotada_encerra_antes_de_gravar_o_cliente) {
