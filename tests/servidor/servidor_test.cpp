@@ -382,6 +382,29 @@ TEST_F(Bloqueio, registro_liberado_antes_do_prazo_a_unificacao_espera_e_conclui)
     origem.fecha();
 }
 
+// The other user commits its change instead: the run reads the group again, marks it under the
+// name that user gave it, and says so in the log.
+TEST_F(Bloqueio, registro_alterado_e_confirmado_durante_a_espera_e_lido_de_novo) {
+    QProcess processo;
+    inicia(processo, {});
+    ASSERT_TRUE(marcacao_esperando(processo)) << termina(processo).erros.toStdString();
+    usuario_.commit();
+    const Resultado r = termina(processo);
+    EXPECT_EQ(r.codigo, kAmostraComFalhas) << r.erros.toStdString();
+    EXPECT_THAT((r.saida + r.erros).toStdString(),
+                HasSubstr("Registros de outro usuário liberados durante a espera e lidos de novo: 1"));
+    usuario_.fecha();
+    db::Conexao origem("ORIGEM");
+    origem.define_caminho(pelo(par_.origem));
+    origem.abre();
+    QStringList grupos;
+    origem.executa("SELECT GPR_DESCRICAO FROM SCA_GRUPOPRODUTOS WHERE GPR_DESCRICAO NOT STARTING WITH '*' "
+                   "OR GPR_DESCRICAO = '*EM USO'",
+                   {}, [&](std::vector<db::Valor>& linha) { grupos << linha[0].texto(); });
+    origem.fecha();
+    EXPECT_EQ(grupos, QStringList{"*EM USO"});
+}
+
 TEST_F(Bloqueio, registro_nao_liberado_falha_depois_da_espera_pedida) {
     QElapsedTimer relogio;
     relogio.start();
