@@ -257,8 +257,21 @@ ITransaction* Conexao::transacao() {
     return transacao_.get();
 }
 
+void Conexao::antes_de_confirmar() {
+    if (!antes_de_confirmar_ || confirmando_) return;
+    confirmando_ = true;
+    try {
+        antes_de_confirmar_();
+    } catch (...) {
+        confirmando_ = false;
+        throw;
+    }
+    confirmando_ = false;
+}
+
 void Conexao::commit_retaining() {
     if (!transacao_ || em_unidade_ || simulacao_) return;
+    antes_de_confirmar();
     paralela_.aguarda();
     No_Contexto([&] { fb::Chama([&](ThrowStatusWrapper* st) { transacao_->commitRetaining(st); }); });
     confirmado();
@@ -273,6 +286,7 @@ void Conexao::commit() {
         fecha_conjuntos();
         return;
     }
+    antes_de_confirmar();
     try {
         No_Contexto([&] { fb::Chama([&](ThrowStatusWrapper* st) { transacao_->commit(st); }); });
         transacao_.larga();

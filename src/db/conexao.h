@@ -108,6 +108,10 @@ public:
     void commit_retaining();
     // A commit the database refuses undoes the transaction and lets its handle go, then raises.
     void commit();
+    // Runs right before every commit sent outside a record unit (commit-retaining or full; a dry
+    // run sends none), so that what the work must hold once others see it is confirmed then; an
+    // error it raises keeps the commit from being sent. An empty function: none.
+    void define_antes_de_confirmar(std::function<void()> verificacao) { antes_de_confirmar_ = std::move(verificacao); }
     // Commits actually sent to the database (commit-retaining or full).
     std::uint64_t confirmacoes() const { return confirmacoes_; }
     // Time since the last commit (or since the transaction began).
@@ -180,6 +184,7 @@ private:
     void desfaz_transacao();  // rollback; the handle goes even when the rollback fails
     void confere_simulacao(const QString& sql) const;
     void conta_linhas(fb::Comando& comando);
+    void antes_de_confirmar();
 
     template <class F>
     void No_Contexto(F&& f);
@@ -206,6 +211,8 @@ private:
     std::unordered_map<QString, std::vector<QString>> chaves_;
     std::vector<Fechavel*> conjuntos_;
     Fila_Paralela paralela_;
+    std::function<void()> antes_de_confirmar_;
+    bool confirmando_ = false;  // a commit asked for by the check itself does not check again
 };
 
 // Converts a database column description into the kinds of the fixed column lists.

@@ -148,6 +148,7 @@ void Inclui_Cadastro_Produto(Base_Unificacao& base) {
     cds.aplica();
     base.Produto.Item_Destino = chave;
     base.Produto.Item_Novo = true;
+    Anota_Codigo_Produto(base, chave, codigo);
 }
 
 std::int32_t Localiza_Grupo(Base_Unificacao& base, const QString& descricao) {

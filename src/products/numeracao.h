@@ -3,6 +3,7 @@
 
 #include "base/base_unificacao.h"
 
+#include <cstddef>
 #include <memory>
 #include <unordered_set>
 
@@ -31,8 +32,36 @@ struct Estado_Numeracao {
     std::int64_t maior_codigo = 0;  // raised by the codes handed out since
     // the origin assets' patrimony numbers a generated code would equal, read with the codes
     std::shared_ptr<const std::unordered_set<std::int64_t>> patrimonios = nullptr;
+    // how many codes handed out were awaiting their commit (see Anota_Codigo_Produto)
+    std::size_t codigos_pendentes = 0;
 };
 Estado_Numeracao Estado_Numeracao_Produto(Base_Unificacao& base);
 void Restaura_Numeracao_Produto(Base_Unificacao& base, const Estado_Numeracao& estado);
+
+// The new product `item` (the origin product of CDS_ORIGEM1) was written with `codigo`. Until the
+// destination commits, another user (a shop's till numbering its own new products) cannot see it
+// and may give the same code, which the catalogue does not refuse.
+void Anota_Codigo_Produto(Base_Unificacao& base, std::int32_t item, const QString& codigo);
+
+// While it lives, every commit of the destination first confirms the codes noted since the
+// previous commit: one query for all of them finds the ones another user's product has meanwhile;
+// such a product of the merge takes the next free number (an UPDATE committed with it, the new
+// code confirmed the same way, a log line naming both products). An asset keeps its patrimony
+// number, the tag on the object: the other product is only named in the log.
+class Confirmacao_Codigos_Produto {
+public:
+    explicit Confirmacao_Codigos_Produto(Base_Unificacao& base);
+    ~Confirmacao_Codigos_Produto();
+    Confirmacao_Codigos_Produto(const Confirmacao_Codigos_Produto&) = delete;
+    Confirmacao_Codigos_Produto& operator=(const Confirmacao_Codigos_Produto&) = delete;
+    // An error is leaving the product loop and the closing steps will commit the products
+    // completed before it: their codes are confirmed now. When that fails, the destination
+    // transaction is undone instead (the next run merges those products again), so that no code
+    // is committed unconfirmed. Raises nothing: the error on its way is the one to report.
+    void antes_de_sair_com_erro() noexcept;
+
+private:
+    Base_Unificacao& base_;
+};
 
 }  // namespace unificacao

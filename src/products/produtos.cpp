@@ -270,6 +270,8 @@ void Inclui_Produtos(Base_Unificacao& base) {
     const Leituras_Do_Laco leituras(base, selecao);
     Abre_Conjuntos(base);
     Reinicia_Numeracao_Produto(base, numeracao_maxima);
+    // the codes of new products are confirmed free at every commit of the phase
+    Confirmacao_Codigos_Produto confirmacao(base);
     Reinicia_Modelo_Produto_Empresa(base);
     // The journal of merged stock balances is prepared (DDL, so outside any product unit) the
     // first time a product is about to be merged with "Saldo em Estoque" checked: the option may
@@ -283,71 +285,79 @@ void Inclui_Produtos(Base_Unificacao& base) {
     // origin item -> destination item of every product merged or recognised by this run
     std::unordered_map<std::int32_t, std::int32_t> itens;
     std::vector<Referencias_Item> referencias;
-    for (const Produto_Selecionado& selecionado : selecao) {
-        Abre_Origem(base, origem, kProdutoOrigem, selecionado.item_empresa, {selecionado.item_empresa});
-        if (origem.vazio()) continue;
-        const QString descricao = origem.campo(QStringLiteral("ITE_DESCRICAO")).texto();
-        base.Mensagem_Status(QStringLiteral("Produto: ") + descricao);
-        if (util::Apara(descricao).isEmpty()) continue;
+    try {
+        for (const Produto_Selecionado& selecionado : selecao) {
+            Abre_Origem(base, origem, kProdutoOrigem, selecionado.item_empresa, {selecionado.item_empresa});
+            if (origem.vazio()) continue;
+            const QString descricao = origem.campo(QStringLiteral("ITE_DESCRICAO")).texto();
+            base.Mensagem_Status(QStringLiteral("Produto: ") + descricao);
+            if (util::Apara(descricao).isEmpty()) continue;
 
-        const std::int32_t item_origem = origem.campo(QStringLiteral("ITE_PK_ITEM")).inteiro();
-        // the product's first per-establishment row: whether it is active, and what the steps read
-        auto& item_empresa = base.CDS_ORIGEM2;
-        Abre_Origem(base, item_empresa, kItemEmpresaOrigem, item_origem, {item_origem, estab_origem});
-        if (operador.Opcoes().somente_ativos && item_empresa.campo(QStringLiteral("IEM_ATIVO")).texto() == u"N")
-            continue;
+            const std::int32_t item_origem = origem.campo(QStringLiteral("ITE_PK_ITEM")).inteiro();
+            // the product's first per-establishment row: whether it is active, and what the steps read
+            auto& item_empresa = base.CDS_ORIGEM2;
+            Abre_Origem(base, item_empresa, kItemEmpresaOrigem, item_origem, {item_origem, estab_origem});
+            if (operador.Opcoes().somente_ativos && item_empresa.campo(QStringLiteral("IEM_ATIVO")).texto() == u"N")
+                continue;
 
-        base.Produto = Produto_Corrente{};
-        base.Produto.Item_Origem = item_origem;
-        const Resultado_Localizacao localizacao = Localiza_Produto_Destino(base);
-        if (localizacao.ignorar) {
-            if (localizacao.item_destino > 0) {
-                itens[item_origem] = localizacao.item_destino;
-                Anota_Referencias(base, localizacao.item_destino, referencias);
+            base.Produto = Produto_Corrente{};
+            base.Produto.Item_Origem = item_origem;
+            const Resultado_Localizacao localizacao = Localiza_Produto_Destino(base);
+            if (localizacao.ignorar) {
+                if (localizacao.item_destino > 0) {
+                    itens[item_origem] = localizacao.item_destino;
+                    Anota_Referencias(base, localizacao.item_destino, referencias);
+                }
+                continue;
             }
-            continue;
-        }
-        base.Produto.Item_Destino = localizacao.item_destino;
+            base.Produto.Item_Destino = localizacao.item_destino;
 
-        if (item_empresa.vazio()) continue;
-        if (const QStringList falta = Falta_Na_Origem(base); !falta.isEmpty()) {
-            const QString motivo = Enumera(falta) + QStringLiteral(" na origem");
-            base.Registra_Log(QStringLiteral("Produto %1 não foi incluído: %2").arg(Identificacao(origem), motivo));
-            base.Registra_Falha(QStringLiteral("Produto: ") + Identificacao(origem), motivo);
-            continue;
-        }
+            if (item_empresa.vazio()) continue;
+            if (const QStringList falta = Falta_Na_Origem(base); !falta.isEmpty()) {
+                const QString motivo = Enumera(falta) + QStringLiteral(" na origem");
+                base.Registra_Log(
+                    QStringLiteral("Produto %1 não foi incluído: %2").arg(Identificacao(origem), motivo));
+                base.Registra_Falha(QStringLiteral("Produto: ") + Identificacao(origem), motivo);
+                continue;
+            }
 
-        if (!modelo_preparado) {
-            Prepara_Modelo_Produto_Empresa(base);
-            modelo_preparado = true;
+            if (!modelo_preparado) {
+                Prepara_Modelo_Produto_Empresa(base);
+                modelo_preparado = true;
+            }
+            if (!diario_saldos_preparado && operador.Opcoes().saldo_estoque) {
+                Prepara_Diario_Saldos(base);
+                diario_saldos_preparado = true;
+            }
+            const Estado_Numeracao numeracao = Estado_Numeracao_Produto(base);
+            // a later product of the loop must find this one by its description
+            if (base.Produto.Item_Destino == 0) base.Descricoes_Do_Destino.acrescenta(descricao);
+            try {
+                base.Em_Registro([&] { Inclui_Produto(base); });
+                itens[item_origem] = base.Produto.Item_Destino;
+                Anota_Referencias(base, base.Produto.Item_Destino, referencias);
+            } catch (const Encerra_Execucao&) {
+                // the operator stopped the run, or the disk, the connection, the database or the program
+                // failed: no later product could be written either
+                throw;
+            } catch (const std::exception& e) {
+                // the product left nothing behind, so its code is free again
+                Restaura_Numeracao_Produto(base, numeracao);
+                base.Registra_Falha(QStringLiteral("Produto: ") + Identificacao(origem), QString::fromUtf8(e.what()));
+                base.Esquece_Registro_Desfeito();
+                base.Registra_Log(QStringLiteral("Falha ao incluir produto ") +
+                                  util::Apara(origem.campo(QStringLiteral("ITE_CODIGO_ALTERNATIVO")).texto()) +
+                                  QStringLiteral("-") + util::Apara(descricao) + QStringLiteral("\r\n") +
+                                  QString::fromUtf8(e.what()));
+            }
         }
-        if (!diario_saldos_preparado && operador.Opcoes().saldo_estoque) {
-            Prepara_Diario_Saldos(base);
-            diario_saldos_preparado = true;
-        }
-        const Estado_Numeracao numeracao = Estado_Numeracao_Produto(base);
-        // a later product of the loop must find this one by its description
-        if (base.Produto.Item_Destino == 0) base.Descricoes_Do_Destino.acrescenta(descricao);
-        try {
-            base.Em_Registro([&] { Inclui_Produto(base); });
-            itens[item_origem] = base.Produto.Item_Destino;
-            Anota_Referencias(base, base.Produto.Item_Destino, referencias);
-        } catch (const Encerra_Execucao&) {
-            // the operator stopped the run, or the disk, the connection, the database or the program
-            // failed: no later product could be written either
-            throw;
-        } catch (const std::exception& e) {
-            // the product left nothing behind, so its code is free again
-            Restaura_Numeracao_Produto(base, numeracao);
-            base.Registra_Falha(QStringLiteral("Produto: ") + Identificacao(origem), QString::fromUtf8(e.what()));
-            base.Esquece_Registro_Desfeito();
-            base.Registra_Log(QStringLiteral("Falha ao incluir produto ") +
-                              util::Apara(origem.campo(QStringLiteral("ITE_CODIGO_ALTERNATIVO")).texto()) +
-                              QStringLiteral("-") + util::Apara(descricao) + QStringLiteral("\r\n") +
-                              QString::fromUtf8(e.what()));
-        }
+        base.Confirma_Registros();
+    } catch (const Falha_Ao_Desfazer&) {
+        throw;  // the destination was rolled back, or cannot be trusted: nothing to confirm
+    } catch (...) {
+        confirmacao.antes_de_sair_com_erro();
+        throw;
     }
-    base.Confirma_Registros();
     if (!referencias.empty()) base.Em_Registro([&] { Traduz_Referencias_Itens(base, itens, referencias); });
 
     // Each grid pass is written whole or not at all; a failure there ends the run.

@@ -347,3 +347,47 @@ TEST_F(Conexao_Banco, coluna_e_tabela_desconhecidas_nomeadas_na_primeira_linha) 
 }
 
 }  // namespace
+
+namespace {
+
+// The check before a commit runs at every commit sent, never inside a record unit nor in a dry
+// run (which sends none), and a check that fails keeps the commit from being sent.
+TEST_F(Conexao_Banco, verificacao_antes_de_cada_commit_enviado) {
+    destino_->executa("CREATE TABLE T (X INTEGER)", {});
+    destino_->commit();
+    int verificacoes = 0;
+    bool recusa = false;
+    destino_->define_antes_de_confirmar([&] {
+        ++verificacoes;
+        if (recusa) throw Erro("recusado pela verificação");
+    });
+    destino_->inicia_unidade();
+    destino_->executa("INSERT INTO T VALUES (1)", {});
+    destino_->commit_retaining();  // inside the unit: only marks the work pending
+    EXPECT_EQ(verificacoes, 0);
+    destino_->conclui_unidade(true);
+    EXPECT_EQ(verificacoes, 1);
+    destino_->commit();
+    EXPECT_EQ(verificacoes, 2);
+
+    recusa = true;
+    destino_->executa("INSERT INTO T VALUES (2)", {});
+    const std::uint64_t confirmacoes = destino_->confirmacoes();
+    EXPECT_EQ(teste::Erro_De([&] { destino_->commit_retaining(); }), "recusado pela verificação");
+    EXPECT_EQ(teste::Erro_De([&] { destino_->commit(); }), "recusado pela verificação");
+    EXPECT_EQ(destino_->confirmacoes(), confirmacoes);
+    destino_->rollback();
+    EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM T"), 1);
+
+    recusa = false;
+    destino_->commit();
+    destino_->define_simulacao(true);
+    verificacoes = 0;
+    destino_->executa("INSERT INTO T VALUES (3)", {});
+    destino_->commit_retaining();
+    destino_->commit();
+    EXPECT_EQ(verificacoes, 0);
+    destino_->rollback();
+}
+
+}  // namespace
