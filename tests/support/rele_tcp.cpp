@@ -18,6 +18,10 @@ namespace {
 
 using Relogio = std::chrono::steady_clock;
 
+// A thread that sleeps wakes up to a couple of tenths of a millisecond late on a virtual machine:
+// the last stretch before a chunk's due time is waited awake, so the delay is the one asked.
+constexpr auto kAcordado = std::chrono::microseconds(300);
+
 [[noreturn]] void Falha(const char* onde) { throw std::system_error(errno, std::generic_category(), onde); }
 
 // Both ends forward each chunk as soon as it is due: no coalescing wait of their own.
@@ -153,6 +157,9 @@ void Rele_Tcp::encaminha(Ligacao& l, bool ao_servidor) {
     std::vector<char> buffer(64 * 1024);
     bool fim = false;  // the source closed (or the destination refuses more)
     for (;;) {
+        if (!fila.empty() && fila.front().devido - Relogio::now() <= kAcordado)
+            while (Relogio::now() < fila.front().devido) {
+            }
         const auto agora = Relogio::now();
         while (!fila.empty() && fila.front().devido <= agora) {
             if (!Envia_Tudo(destino, fila.front().dados)) {
@@ -166,7 +173,8 @@ void Rele_Tcp::encaminha(Ligacao& l, bool ao_servidor) {
         pollfd fds[2] = {{parada_[0], POLLIN, 0}, {fim ? -1 : origem, POLLIN, 0}};
         timespec espera{};
         if (!fila.empty()) {
-            const auto falta = std::max(fila.front().devido - Relogio::now(), Relogio::duration::zero());
+            const auto falta =
+                std::max(fila.front().devido - kAcordado - Relogio::now(), Relogio::duration::zero());
             const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(falta).count();
             espera.tv_sec = static_cast<time_t>(ns / 1000000000);
             espera.tv_nsec = static_cast<long>(ns % 1000000000);
