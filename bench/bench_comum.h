@@ -349,12 +349,25 @@ inline int Mede_Piso(const QString& pasta, qint64 commits, const QStringList& fe
     depois.define_caminho(rota + QDir(pasta).filePath("destino.fdb"));
     antes.abre();
     depois.abre();
-    QStringList tabelas;
-    depois.executa(QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
-                                  "AND RDB$VIEW_BLR IS NULL ORDER BY RDB$RELATION_NAME"),
-                   {}, [&](std::vector<db::Valor>& linha) { tabelas << linha[0].texto().trimmed(); });
+    const auto tabelas_de = [](db::Conexao& conexao) {
+        QStringList tabelas;
+        conexao.executa(QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
+                                       "AND RDB$VIEW_BLR IS NULL ORDER BY RDB$RELATION_NAME"),
+                        {}, [&](std::vector<db::Valor>& linha) { tabelas << linha[0].texto().trimmed(); });
+        return tabelas;
+    };
+    const QStringList da_copia = tabelas_de(antes);
+    QStringList tabelas = tabelas_de(depois);
     std::vector<Linhas_Novas> por_registro, no_fechamento;
     qint64 total = 0;
+    // A work table the merge creates for itself (a row or so per run) is not in the copy taken
+    // before it: its rows are counted as the floor's, not written.
+    tabelas.removeIf([&](const QString& tabela) {
+        if (da_copia.contains(tabela)) return false;
+        depois.executa(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela), {},
+                       [&](std::vector<db::Valor>& linha) { total += linha[0].inteiro64(); });
+        return true;
+    });
     for (const QString& tabela : tabelas) {
         Linhas_Novas novas = Novas_Da_Tabela(antes, depois, tabela);
         if (novas.linhas.empty()) continue;
