@@ -14,6 +14,7 @@
 // bench_comum.h); and, for reference, as many rows into one keyed scratch table.
 //
 //   bench_clientes [--n N] [--confirmar-a-cada K] [--dobro] [--sem-piso] [--pasta DIR]
+//                  [--servidor [--atraso-ms D]]
 //
 // --confirmar-a-cada K commits every K completed clients, as unificacao-cli's option (default 0:
 // the merge's default, a commit about every second); the commits the merge actually sent are
@@ -258,16 +259,17 @@ void Cria_Bases(const QString& pasta, int n) {
 struct Fusao {
     qint64 clientes = 0, inseridas = 0, linhas = 0, commits = 0, comandos = 0;
     double segundos = 0, cpu = 0;
+    bench::Idas_E_Voltas idas;
 };
 
-Fusao Funde(const Bases& bases, int confirmar_a_cada) {
+Fusao Funde(const Bases& bases, int confirmar_a_cada, const bench::Rota& rota) {
     Fusao f;
     Base_Unificacao base;
     Operador_Silencioso operador;
     base.define_operador(&operador);
-    base.DB_ORIGEM.define_caminho(bases.origem());
+    base.DB_ORIGEM.define_caminho(rota.origem(bases.origem()));
     base.DB_ORIGEM.abre();
-    base.DB_DESTINO.define_caminho(bases.destino());
+    base.DB_DESTINO.define_caminho(rota.destino(bases.destino()));
     base.DB_DESTINO.abre();
     base.contexto.Codigo_Estab_Origem = base.contexto.Codigo_Estab_Destino = base.contexto.Codigo_Empresa_Destino = 1;
     base.Confirmar_A_Cada = confirmar_a_cada;
@@ -275,6 +277,7 @@ Fusao Funde(const Bases& bases, int confirmar_a_cada) {
 
     const double cpu = Cpu_Segundos();
     const std::uint64_t comandos = db::fb::Comandos_Executados();
+    const auto idas = bench::Idas_E_Voltas::De(rota);
     QElapsedTimer relogio;
     relogio.start();
     for (db::TabelaPesquisa* tabela :
@@ -283,6 +286,7 @@ Fusao Funde(const Bases& bases, int confirmar_a_cada) {
     Inclui_Clientes(base);
     base.Confirma_Registros();
     f.segundos = Segundos(relogio);
+    f.idas = bench::Idas_E_Voltas::De(rota).desde(idas);
     f.cpu = Cpu_Segundos() - cpu;
     f.comandos = static_cast<qint64>(db::fb::Comandos_Executados() - comandos);
     f.commits = static_cast<qint64>(base.DB_DESTINO.confirmacoes() - commits_antes);
@@ -305,27 +309,27 @@ struct Medida {
     bench::Conferencia conferencia;
 };
 
-Medida Mede(const Bases& bases, bool com_piso, int confirmar_a_cada) {
+Medida Mede(const Bases& bases, bool com_piso, int confirmar_a_cada, const bench::Rota& rota) {
     Medida m;
     m.n = bases.n;
     m.confirmar_a_cada = confirmar_a_cada;
     m.carga = bases.segundos;
     auto& c = m.conferencia;
-    const Contagem antes = bench::Conta(bases.destino(), kTabelas);
-    m.fusao = Funde(bases, confirmar_a_cada);
+    const Contagem antes = bench::Conta(rota.direto(bases.destino()), kTabelas);
+    m.fusao = Funde(bases, confirmar_a_cada, rota);
     m.memoria = Memoria_Pico_MB();
-    const Contagem depois = bench::Conta(bases.destino(), kTabelas);
+    const Contagem depois = bench::Conta(rota.direto(bases.destino()), kTabelas);
     c.divergencias = bench::Divergencias(antes, depois, Esperado(bases.n));
-    Funde(bases, confirmar_a_cada);
-    c.linhas_segunda = bench::Linhas_Acrescentadas(depois, bench::Conta(bases.destino(), kTabelas));
+    Funde(bases, confirmar_a_cada, rota);
+    c.linhas_segunda = bench::Linhas_Acrescentadas(depois, bench::Conta(rota.direto(bases.destino()), kTabelas));
     if (com_piso) {
-        std::tie(c.piso, c.linhas_piso) = bench::Piso(bases.pasta->path(), m.fusao.commits);
-        c.piso_uma_tabela = bench::Piso_Uma_Tabela(bases.destino(), m.fusao.linhas, m.fusao.commits, m.n, 8);
+        std::tie(c.piso, c.linhas_piso) = bench::Piso(bases.pasta->path(), m.fusao.commits, rota);
+        c.piso_uma_tabela = bench::Piso_Uma_Tabela(rota.destino(bases.destino()), m.fusao.linhas, m.fusao.commits, m.n, 8);
     }
     return m;
 }
 
-void Mostra(const Medida& m) {
+void Mostra(const Medida& m, const bench::Rota& rota) {
     const Fusao& f = m.fusao;
     const double clientes = static_cast<double>(std::max<qint64>(f.clientes, 1));
     std::printf("N = %d, %s\n", m.n, qPrintable(bench::Politica(m.confirmar_a_cada, "cliente")));
@@ -335,6 +339,7 @@ void Mostra(const Medida& m) {
                 static_cast<long long>(f.commits));
     std::printf("  commits por cliente ........ %.3f\n", static_cast<double>(f.commits) / clientes);
     std::printf("  comandos por cliente ....... %.1f\n", static_cast<double>(f.comandos) / clientes);
+    bench::Mostra_Idas_E_Voltas(rota, f.idas, clientes, "cliente");
     std::printf("  fusão ...................... %.2f s  (%.0f clientes/s)\n", f.segundos,
                 static_cast<double>(f.clientes) / f.segundos);
     std::printf("  CPU da fusão ............... %.2f s\n", f.cpu);
@@ -347,24 +352,25 @@ void Mostra(const Medida& m) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     bench::Argumentos a;
-    a.pasta = QDir::tempPath();
     if (!bench::Le_Argumentos(app.arguments(), "bench_clientes", a)) return 2;
     try {
         if (!a.carga.isEmpty()) {
             Cria_Bases(a.carga, a.n);
             return 0;
         }
-        if (!a.piso.isEmpty()) return bench::Mede_Piso(a.piso, a.commits, {});
+        if (!a.piso.isEmpty()) return bench::Mede_Piso(a.piso, a.commits, {}, a.rota);
         std::setvbuf(stdout, nullptr, _IOLBF, 0);
-        Bases b = bench::Prepara(a.n, a.pasta, a.com_piso, "bench_clientes");
-        const Medida m = Mede(b, a.com_piso, a.confirmar_a_cada);
-        Mostra(m);
+        const bench::Rota rota(a.servidor, a.atraso_ms);
+        const QString pasta = a.pasta.isEmpty() ? rota.pasta_bancos() : a.pasta;
+        Bases b = bench::Prepara(a.n, pasta, a.com_piso, "bench_clientes");
+        const Medida m = Mede(b, a.com_piso, a.confirmar_a_cada, rota);
+        Mostra(m, rota);
         bool conforme = m.conferencia.conforme();
         b.pasta.reset();
         if (a.dobro) {
-            Bases b2 = bench::Prepara(2 * a.n, a.pasta, a.com_piso, "bench_clientes");
-            const Medida m2 = Mede(b2, a.com_piso, a.confirmar_a_cada);
-            Mostra(m2);
+            Bases b2 = bench::Prepara(2 * a.n, pasta, a.com_piso, "bench_clientes");
+            const Medida m2 = Mede(b2, a.com_piso, a.confirmar_a_cada, rota);
+            Mostra(m2, rota);
             std::printf("tempo(2N) / tempo(N) ......... %.3f\n", m2.fusao.segundos / m.fusao.segundos);
             // the same in CPU time, which other work on the machine disturbs less
             std::printf("CPU(2N) / CPU(N) ............. %.3f\n", m2.fusao.cpu / m.fusao.cpu);

@@ -12,10 +12,16 @@
 // commit: what the merge spends beyond it is its own work.
 //
 // The one-table floor, for reference: as many rows into one keyed scratch table.
+//
+// With `--servidor` the merge reaches its databases through a private Firebird server on loopback,
+// the destination behind a relay that holds what crosses it `--atraso-ms` (a LAN's or a VPN's
+// round trip) and counts its round trips; the floors write through the same relay.
 
 #include "db/conexao.h"
 #include "db/conjunto.h"
 #include "util/erro.h"
+#include "rele_tcp.h"
+#include "servidor_firebird.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -69,10 +75,13 @@ struct Argumentos {
     int confirmar_a_cada = 0;  // 0: the merge's default, a commit about every second
     bool dobro = false;
     bool com_piso = true;
-    QString pasta;
+    bool servidor = false;
+    int atraso_ms = 0;
+    QString pasta;  // empty: the system's temporary folder, or the server's own with `servidor`
     QString carga;  // internal: the child process that builds the databases
     QString piso;   // internal: the child process that measures the floor in that folder
     qint64 commits = 0;  // internal: commits of the floor
+    QString rota;   // internal: what the floor's process puts before a file to reach it
 };
 
 // False (after the usage on stderr) when the arguments are wrong.
@@ -86,6 +95,10 @@ inline bool Le_Argumentos(const QStringList& args, const char* programa, Argumen
             a.dobro = true;
         else if (args[i] == "--sem-piso")
             a.com_piso = false;
+        else if (args[i] == "--servidor")
+            a.servidor = true;
+        else if (args[i] == "--atraso-ms" && i + 1 < args.size())
+            a.atraso_ms = args[++i].toInt();
         else if (args[i] == "--pasta" && i + 1 < args.size())
             a.pasta = args[++i];
         else if (args[i] == "--carga" && i + 1 < args.size())
@@ -94,17 +107,79 @@ inline bool Le_Argumentos(const QStringList& args, const char* programa, Argumen
             a.piso = args[++i];
         else if (args[i] == "--commits" && i + 1 < args.size())
             a.commits = args[++i].toLongLong();
+        else if (args[i] == "--rota" && i + 1 < args.size())
+            a.rota = args[++i];
         else {
-            std::fprintf(stderr, "uso: %s [--n N] [--confirmar-a-cada K] [--dobro] [--sem-piso] [--pasta DIR]\n",
+            std::fprintf(stderr,
+                         "uso: %s [--n N] [--confirmar-a-cada K] [--dobro] [--sem-piso] [--pasta DIR] "
+                         "[--servidor [--atraso-ms D]]\n",
                          programa);
             return false;
         }
     }
-    if (a.n <= 0 || a.confirmar_a_cada < 0) {
-        std::fprintf(stderr, "--n precisa ser positivo e --confirmar-a-cada, 0 (a cada segundo) ou mais\n");
+    if (a.n <= 0 || a.confirmar_a_cada < 0 || a.atraso_ms < 0) {
+        std::fprintf(stderr, "--n precisa ser positivo e --confirmar-a-cada e --atraso-ms, 0 ou mais\n");
+        return false;
+    }
+    if (a.atraso_ms > 0 && !a.servidor) {
+        std::fprintf(stderr, "--atraso-ms é o atraso do caminho até o servidor: vale só com --servidor\n");
         return false;
     }
     return true;
+}
+
+// How the merge reaches its databases: by file, through the embedded engine; or through a private
+// Firebird server on 127.0.0.1, the destination behind a relay with the round-trip delay asked,
+// the origin behind one without delay. The destination is where a merge's statements go one by
+// one, each a round trip in the field; the origin is read in batches, and is often a copy brought
+// to the machine: its round trips are counted apart, not delayed.
+class Rota {
+public:
+    Rota(bool servidor, int atraso_ms) {
+        if (!servidor) return;
+        servidor_ = std::make_unique<teste::Servidor_Firebird>();
+        if (!servidor_->ativo())
+            throw Erro(QStringLiteral("O servidor Firebird não iniciou: ") + servidor_->falha());
+        destino_ = std::make_unique<teste::Rele_Tcp>("127.0.0.1", servidor_->porta(), atraso_ms);
+        origem_ = std::make_unique<teste::Rele_Tcp>("127.0.0.1", servidor_->porta(), 0);
+    }
+    bool pelo_servidor() const { return static_cast<bool>(servidor_); }
+    // Where the databases are made: a folder the server can open.
+    QString pasta_bancos() const { return servidor_ ? servidor_->pasta_bancos() : QDir::tempPath(); }
+    QString destino(const QString& arquivo) const { return pelo(destino_.get(), arquivo); }
+    QString origem(const QString& arquivo) const { return pelo(origem_.get(), arquivo); }
+    // Straight to the server, for the counts around a measurement.
+    QString direto(const QString& arquivo) const { return servidor_ ? servidor_->caminho(arquivo) : arquivo; }
+    // What the floor's process puts before a file to reach it as the merge reached the destination.
+    QString prefixo_destino() const { return destino(QString()); }
+    std::uint64_t idas_e_voltas_destino() const { return destino_ ? destino_->idas_e_voltas() : 0; }
+    std::uint64_t idas_e_voltas_origem() const { return origem_ ? origem_->idas_e_voltas() : 0; }
+    int atraso_ms() const { return destino_ ? destino_->atraso_ms() : 0; }
+
+private:
+    static QString pelo(const teste::Rele_Tcp* rele, const QString& arquivo) {
+        return rele ? QStringLiteral("127.0.0.1/%1:%2").arg(rele->porta()).arg(arquivo) : arquivo;
+    }
+    std::unique_ptr<teste::Servidor_Firebird> servidor_;
+    std::unique_ptr<teste::Rele_Tcp> destino_, origem_;
+};
+
+// Round trips of a measurement through the relays.
+struct Idas_E_Voltas {
+    std::uint64_t destino = 0, origem = 0;
+    static Idas_E_Voltas De(const Rota& rota) { return {rota.idas_e_voltas_destino(), rota.idas_e_voltas_origem()}; }
+    Idas_E_Voltas desde(const Idas_E_Voltas& antes) const { return {destino - antes.destino, origem - antes.origem}; }
+};
+
+// The lines a measurement through the server adds after its statements per record.
+inline void Mostra_Idas_E_Voltas(const Rota& rota, const Idas_E_Voltas& idas, double registros, const char* registro) {
+    if (!rota.pelo_servidor()) return;
+    const QString rotulo = QStringLiteral("idas e voltas por %1 ").arg(QString::fromLatin1(registro));
+    std::printf("  %s%s %.1f  (origem, sem atraso: %.2f)\n", qPrintable(rotulo),
+                qPrintable(QString(std::max<int>(0, 28 - static_cast<int>(rotulo.size())), u'.')),
+                static_cast<double>(idas.destino) / registros, static_cast<double>(idas.origem) / registros);
+    std::printf("  caminho até o destino ...... servidor em 127.0.0.1, relé de %d ms por ida e volta\n",
+                rota.atraso_ms());
 }
 
 // Rows through one cached INSERT per table (the SQL text is the same for every row of a table),
@@ -268,18 +343,31 @@ inline Linhas_Novas Novas_Da_Tabela(db::Conexao& antes, db::Conexao& depois, con
 // table, with `commits` commit-retainings; each table's rows are spread evenly over the commits,
 // except those of `fechamento` (written by the phase's closing step, after its loop), which go in
 // the last one. Prints the seconds and the rows.
-inline int Mede_Piso(const QString& pasta, qint64 commits, const QStringList& fechamento) {
+inline int Mede_Piso(const QString& pasta, qint64 commits, const QStringList& fechamento, const QString& rota) {
     db::Conexao antes(QStringLiteral("PISO")), depois(QStringLiteral("FUSAO"));
-    antes.define_caminho(QDir(pasta).filePath("destino_piso.fdb"));
-    depois.define_caminho(QDir(pasta).filePath("destino.fdb"));
+    antes.define_caminho(rota + QDir(pasta).filePath("destino_piso.fdb"));
+    depois.define_caminho(rota + QDir(pasta).filePath("destino.fdb"));
     antes.abre();
     depois.abre();
-    QStringList tabelas;
-    depois.executa(QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
-                                  "AND RDB$VIEW_BLR IS NULL ORDER BY RDB$RELATION_NAME"),
-                   {}, [&](std::vector<db::Valor>& linha) { tabelas << linha[0].texto().trimmed(); });
+    const auto tabelas_de = [](db::Conexao& conexao) {
+        QStringList tabelas;
+        conexao.executa(QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
+                                       "AND RDB$VIEW_BLR IS NULL ORDER BY RDB$RELATION_NAME"),
+                        {}, [&](std::vector<db::Valor>& linha) { tabelas << linha[0].texto().trimmed(); });
+        return tabelas;
+    };
+    const QStringList da_copia = tabelas_de(antes);
+    QStringList tabelas = tabelas_de(depois);
     std::vector<Linhas_Novas> por_registro, no_fechamento;
     qint64 total = 0;
+    // A work table the merge creates for itself (a row or so per run) is not in the copy taken
+    // before it: its rows are counted as the floor's, not written.
+    tabelas.removeIf([&](const QString& tabela) {
+        if (da_copia.contains(tabela)) return false;
+        depois.executa(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela), {},
+                       [&](std::vector<db::Valor>& linha) { total += linha[0].inteiro64(); });
+        return true;
+    });
     for (const QString& tabela : tabelas) {
         Linhas_Novas novas = Novas_Da_Tabela(antes, depois, tabela);
         if (novas.linhas.empty()) continue;
@@ -310,13 +398,15 @@ inline int Mede_Piso(const QString& pasta, qint64 commits, const QStringList& fe
     return 0;
 }
 
-// Runs the floor's process (`--piso`) over the databases of `pasta`; its seconds and rows.
-inline std::pair<double, qint64> Piso(const QString& pasta, qint64 commits) {
+// Runs the floor's process (`--piso`) over the databases of `pasta`, reached as the merge reached
+// its destination; its seconds and rows.
+inline std::pair<double, qint64> Piso(const QString& pasta, qint64 commits, const Rota& rota) {
     QProcess piso;
     piso.setProcessChannelMode(QProcess::SeparateChannels);
     piso.setReadChannel(QProcess::StandardOutput);
     piso.start(QCoreApplication::applicationFilePath(),
-               {QStringLiteral("--piso"), pasta, QStringLiteral("--commits"), QString::number(commits)});
+               {QStringLiteral("--piso"), pasta, QStringLiteral("--commits"), QString::number(commits),
+                QStringLiteral("--rota"), rota.prefixo_destino()});
     if (!piso.waitForFinished(-1) || piso.exitStatus() != QProcess::NormalExit || piso.exitCode() != 0)
         throw Erro(QStringLiteral("O piso falhou: ") + QString::fromLocal8Bit(piso.readAllStandardError()));
     const QStringList partes = QString::fromLatin1(piso.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);

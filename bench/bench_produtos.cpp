@@ -17,6 +17,7 @@
 // second run over the same databases adds nothing.
 //
 //   bench_produtos [--n N] [--confirmar-a-cada K] [--dobro] [--sem-piso] [--pasta DIR]
+//                  [--servidor [--atraso-ms D]]
 
 #include "bench_comum.h"
 #include "db/esquema.h"
@@ -308,6 +309,7 @@ struct Medida {
     qint64 produtos = 0, linhas = 0, commits = 0, comandos = 0;
     qint64 inseridas = 0;
     double carga = 0, fusao = 0, cpu_fusao = 0, memoria = 0;
+    bench::Idas_E_Voltas idas;
     bench::Conferencia conferencia;
 };
 
@@ -368,21 +370,23 @@ Execucao Executa(const QString& origem, const QString& destino, int confirmar_a_
     return r;
 }
 
-Medida Mede(const Bases& bases, bool com_piso, int confirmar_a_cada) {
+Medida Mede(const Bases& bases, bool com_piso, int confirmar_a_cada, const bench::Rota& rota) {
     const QString origem = bases.pasta->filePath("origem.fdb"), destino = bases.pasta->filePath("destino.fdb");
     Medida m;
     m.n = bases.n;
     m.confirmar_a_cada = confirmar_a_cada;
     m.carga = bases.segundos;
     auto& c = m.conferencia;
-    const Contagem antes = bench::Conta(destino, kTabelas);
+    const Contagem antes = bench::Conta(rota.direto(destino), kTabelas);
 
+    const auto idas = bench::Idas_E_Voltas::De(rota);
     QElapsedTimer relogio;
     const double cpu = Cpu_Segundos();
     const std::uint64_t comandos = db::fb::Comandos_Executados();
     relogio.start();
-    const Execucao r = Executa(origem, destino, confirmar_a_cada);
+    const Execucao r = Executa(rota.origem(origem), rota.destino(destino), confirmar_a_cada);
     m.fusao = Segundos(relogio);
+    m.idas = bench::Idas_E_Voltas::De(rota).desde(idas);
     m.comandos = static_cast<qint64>(db::fb::Comandos_Executados() - comandos);
     m.cpu_fusao = Cpu_Segundos() - cpu;
     m.memoria = Memoria_Pico_MB();
@@ -395,25 +399,25 @@ Medida Mede(const Bases& bases, bool com_piso, int confirmar_a_cada) {
     }
 
     // what the merge wrote, table by table, against what the generator built
-    const Contagem depois = bench::Conta(destino, kTabelas);
+    const Contagem depois = bench::Conta(rota.direto(destino), kTabelas);
     c.divergencias = bench::Divergencias(antes, depois, Esperado(bases.n));
     if (!r.log.isEmpty() && r.log.size() != bases.n / 10)  // one line per product found by description
         c.divergencias << QStringLiteral("%1 linhas no log, esperadas %2: %3")
                               .arg(r.log.size()).arg(bases.n / 10).arg(r.log.mid(0, 3).join(" | "));
 
     // a second run over the same databases adds nothing
-    const Execucao segunda = Executa(origem, destino, confirmar_a_cada);
+    const Execucao segunda = Executa(rota.origem(origem), rota.destino(destino), confirmar_a_cada);
     if (!segunda.ok) throw Erro(QStringLiteral("A segunda unificação falhou: ") + segunda.erros.join('\n'));
-    c.linhas_segunda = bench::Linhas_Acrescentadas(depois, bench::Conta(destino, kTabelas));
+    c.linhas_segunda = bench::Linhas_Acrescentadas(depois, bench::Conta(rota.direto(destino), kTabelas));
 
     if (com_piso) {
-        std::tie(c.piso, c.linhas_piso) = bench::Piso(bases.pasta->path(), m.commits);
-        c.piso_uma_tabela = bench::Piso_Uma_Tabela(destino, m.linhas, m.commits, m.n, 20);
+        std::tie(c.piso, c.linhas_piso) = bench::Piso(bases.pasta->path(), m.commits, rota);
+        c.piso_uma_tabela = bench::Piso_Uma_Tabela(rota.destino(destino), m.linhas, m.commits, m.n, 20);
     }
     return m;
 }
 
-void Mostra(const Medida& m) {
+void Mostra(const Medida& m, const bench::Rota& rota) {
     std::printf("N = %d, %s\n", m.n, qPrintable(bench::Politica(m.confirmar_a_cada, "produto")));
     std::printf("  carga das bases ............ %.1f s\n", m.carga);
     std::printf("  produtos novos ............. %lld\n", static_cast<long long>(m.produtos));
@@ -423,6 +427,7 @@ void Mostra(const Medida& m) {
                 static_cast<double>(m.commits) / static_cast<double>(std::max(m.n, 1)));
     std::printf("  comandos por produto ....... %.1f\n",
                 static_cast<double>(m.comandos) / static_cast<double>(std::max(m.n, 1)));
+    bench::Mostra_Idas_E_Voltas(rota, m.idas, static_cast<double>(std::max(m.n, 1)), "produto");
     std::printf("  fusão ...................... %.2f s  (%.0f produtos/s, %.0f linhas/s)\n", m.fusao,
                 static_cast<double>(m.n) / m.fusao, static_cast<double>(m.linhas) / m.fusao);
     std::printf("  CPU da fusão ............... %.2f s\n", m.cpu_fusao);
@@ -435,28 +440,29 @@ void Mostra(const Medida& m) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     bench::Argumentos a;
-    a.pasta = QDir::tempPath();
     if (!bench::Le_Argumentos(app.arguments(), "bench_produtos", a)) return 2;
     const int n = a.n, confirmar_a_cada = a.confirmar_a_cada;
     const bool dobro = a.dobro, com_piso = a.com_piso;
-    const QString pasta = a.pasta, carga = a.carga;
+    const QString carga = a.carga;
     try {
         if (!carga.isEmpty()) {
             Cria_Bases(carga, n);
             return 0;
         }
-        if (!a.piso.isEmpty()) return bench::Mede_Piso(a.piso, a.commits, kTabelasDoFechamento);
+        if (!a.piso.isEmpty()) return bench::Mede_Piso(a.piso, a.commits, kTabelasDoFechamento, a.rota);
         std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        const bench::Rota rota(a.servidor, a.atraso_ms);
+        const QString pasta = a.pasta.isEmpty() ? rota.pasta_bancos() : a.pasta;
         bool conforme = true;
         Bases b = bench::Prepara(n, pasta, com_piso, "bench_produtos");
-        const Medida m = Mede(b, com_piso, confirmar_a_cada);
-        Mostra(m);
+        const Medida m = Mede(b, com_piso, confirmar_a_cada, rota);
+        Mostra(m, rota);
         conforme = m.conferencia.conforme();
         b.pasta.reset();
         if (dobro) {
             Bases b2 = bench::Prepara(2 * n, pasta, com_piso, "bench_produtos");
-            const Medida m2 = Mede(b2, com_piso, confirmar_a_cada);
-            Mostra(m2);
+            const Medida m2 = Mede(b2, com_piso, confirmar_a_cada, rota);
+            Mostra(m2, rota);
             std::printf("tempo(2N) / tempo(N) ......... %.3f\n", m2.fusao / m.fusao);
             conforme = conforme && m2.conferencia.conforme();
         }
