@@ -2,6 +2,7 @@
 
 #include "db/firebird.h"
 #include "db/leitor_sql.h"
+#include "db/pausa_teste.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -260,6 +261,7 @@ ITransaction* Conexao::transacao() {
 void Conexao::commit_retaining() {
     if (!transacao_ || em_unidade_ || simulacao_) return;
     paralela_.aguarda();
+    if (lado_ == u"destino") Pausa_De_Teste(Ponto_Pausa::Antes_Confirmacao);
     No_Contexto([&] { fb::Chama([&](ThrowStatusWrapper* st) { transacao_->commitRetaining(st); }); });
     confirmado();
 }
@@ -273,6 +275,7 @@ void Conexao::commit() {
         fecha_conjuntos();
         return;
     }
+    if (lado_ == u"destino") Pausa_De_Teste(Ponto_Pausa::Antes_Confirmacao);
     try {
         No_Contexto([&] { fb::Chama([&](ThrowStatusWrapper* st) { transacao_->commit(st); }); });
         transacao_.larga();
@@ -354,6 +357,7 @@ const QString kDesfazUnidade = QStringLiteral("ROLLBACK TO SAVEPOINT UNIDADE_REG
 
 void Conexao::inicia_unidade() {
     if (em_unidade_) throw Erro_Interno(QStringLiteral("Um registro já está em andamento no %1").arg(descricao()));
+    if (lado_ == u"destino") Pausa_De_Teste(Ponto_Pausa::Antes_Registro);
     executa(kSalvaUnidade, {});
     em_unidade_ = true;
 }
