@@ -149,7 +149,7 @@ QString Conexao::identidade() {
     IAttachment* anexo = this->anexo();
     QString identidade;
     No_Contexto([&] {
-        fb::Chama([&](ThrowStatusWrapper* st) {
+        fb::Chama(estado_.get(), [&](ThrowStatusWrapper* st) {
             const unsigned char itens[] = {fb_info_db_file_id, isc_info_creation_date, isc_info_end};
             unsigned char resposta[512] = {};
             anexo->getInfo(st, sizeof itens, itens, sizeof resposta, resposta);
@@ -181,7 +181,10 @@ void Conexao::abre() {
     linhas_.clear();
     linhas_da_unidade_.clear();
     geradores_simulados_.clear();
-    anexo_ = Anexa(caminho_, {.cria_banco = false});
+    auto estado = std::make_shared<fb::Estado_Anexo>(lado_);
+    anexo_ = fb::Posse<IAttachment>(Anexa(caminho_, {.cria_banco = false}).larga(), estado.get());
+    transacao_ = fb::Posse<ITransaction>(nullptr, estado.get());
+    estado_ = std::move(estado);
     static std::atomic<std::uint64_t> aberturas{0};
     anexo_atual_ = ++aberturas;
 }
@@ -229,7 +232,7 @@ void Conexao::fecha() {
         desfaz_transacao();
     esquece_comandos();
     passo([&] {
-        fb::Chama([&](ThrowStatusWrapper* st) { anexo_->detach(st); });
+        fb::Chama(estado_.get(), [&](ThrowStatusWrapper* st) { anexo_->detach(st); });
         anexo_.larga();
     });
     transacao_.reset();
@@ -245,7 +248,7 @@ IAttachment* Conexao::anexo() {
 ITransaction* Conexao::transacao() {
     if (transacao_) return transacao_.get();
     IAttachment* anexo = this->anexo();
-    No_Contexto([&] { fb::Chama([&](ThrowStatusWrapper* st) {
+    No_Contexto([&] { fb::Chama(estado_.get(), [&](ThrowStatusWrapper* st) {
         fb::Posse<IXpbBuilder> tpb(fb::Mestre()->getUtilInterface()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0));
         tpb->insertTag(st, isc_tpb_write);
         tpb->insertTag(st, isc_tpb_read_committed);
@@ -262,7 +265,7 @@ void Conexao::commit_retaining() {
     if (!transacao_ || em_unidade_ || simulacao_) return;
     paralela_.aguarda();
     if (lado_ == u"destino") Pausa_De_Teste(Ponto_Pausa::Antes_Confirmacao);
-    No_Contexto([&] { fb::Chama([&](ThrowStatusWrapper* st) { transacao_->commitRetaining(st); }); });
+    No_Contexto([&] { fb::Chama(estado_.get(), [&](ThrowStatusWrapper* st) { transacao_->commitRetaining(st); }); });
     confirmado();
 }
 
@@ -277,7 +280,7 @@ void Conexao::commit() {
     }
     if (lado_ == u"destino") Pausa_De_Teste(Ponto_Pausa::Antes_Confirmacao);
     try {
-        No_Contexto([&] { fb::Chama([&](ThrowStatusWrapper* st) { transacao_->commit(st); }); });
+        No_Contexto([&] { fb::Chama(estado_.get(), [&](ThrowStatusWrapper* st) { transacao_->commit(st); }); });
         transacao_.larga();
     } catch (const Erro&) {
         // Refused (a commit trigger, a lost connection): what the transaction holds is undone
@@ -295,7 +298,7 @@ void Conexao::rollback() {
     em_unidade_ = false;
     linhas_da_unidade_.clear();
     try {
-        No_Contexto([&] { fb::Chama([&](ThrowStatusWrapper* st) { transacao_->rollback(st); }); });
+        No_Contexto([&] { fb::Chama(estado_.get(), [&](ThrowStatusWrapper* st) { transacao_->rollback(st); }); });
         transacao_.larga();
     } catch (const Erro&) {
         transacao_.reset();
@@ -310,7 +313,7 @@ void Conexao::desfaz_transacao() {
     linhas_da_unidade_.clear();
     if (transacao_) {
         try {
-            fb::Chama([&](ThrowStatusWrapper* st) { transacao_->rollback(st); });
+            fb::Chama(estado_.get(), [&](ThrowStatusWrapper* st) { transacao_->rollback(st); });
             transacao_.larga();
         } catch (const Erro&) {
         }
@@ -379,12 +382,19 @@ void Conexao::desfaz_unidade() {
     if (!em_unidade_) return;
     em_unidade_ = false;
     linhas_da_unidade_.clear();
+    // the server undoes the whole transaction of an attachment it dropped
+    if (estado_->perdido()) return;
     executa(kDesfazUnidade, {});
 }
 
 fb::Comando& Conexao::comando(const QString& sql) {
     if (fb::Comando* preparado = comandos_.procura(sql)) return *preparado;
-    return comandos_.guarda(sql, std::make_unique<fb::Comando>(anexo(), transacao(), sql, lado_));
+    return comandos_.guarda(sql, prepara(sql));
+}
+
+std::unique_ptr<fb::Comando> Conexao::prepara(const QString& sql) {
+    IAttachment* anexo = this->anexo();
+    return std::make_unique<fb::Comando>(anexo, transacao(), sql, lado_, estado_);
 }
 
 void Conexao::executa(const QString& sql, const std::vector<Valor>& parametros,
