@@ -3,6 +3,7 @@
 #include "db/firebird.h"
 #include "db/leitor_sql.h"
 #include "db/pausa_teste.h"
+#include "db/vigia_rede.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -182,7 +183,10 @@ void Conexao::abre() {
     linhas_da_unidade_.clear();
     geradores_simulados_.clear();
     auto estado = std::make_shared<fb::Estado_Anexo>(lado_);
+    // the attachment's own TCP connections (none for a local file) are those that appear meanwhile
+    const std::vector<ino_t> conexoes = fb::Conexoes_Tcp();
     anexo_ = fb::Posse<IAttachment>(Anexa(caminho_, {.cria_banco = false}).larga(), estado.get());
+    fb::Vigia_Conexoes_Novas(conexoes);
     transacao_ = fb::Posse<ITransaction>(nullptr, estado.get());
     estado_ = std::move(estado);
     static std::atomic<std::uint64_t> aberturas{0};

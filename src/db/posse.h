@@ -5,8 +5,8 @@
 //
 // A handle of an attachment (`anexo` given) is not even released once that attachment is lost:
 // the last release of a remote handle sends a free or a detach and waits for its answer, which a
-// dead link may never give. It is leaked on purpose: a few handles per lost connection, until the
-// process ends.
+// dead link may never give. It is leaked on purpose, with the client's memory and socket behind it:
+// the command line ends soon after, the window keeps a few handles per lost connection.
 
 #include "db/estado_anexo.h"
 

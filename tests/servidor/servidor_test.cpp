@@ -18,6 +18,9 @@
 #include <gmock/gmock.h>
 #include <future>
 #include <iostream>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <thread>
 
 using namespace unificacao;
@@ -307,6 +310,45 @@ TEST_F(Pelo_Firebird4, arquivo_do_firebird4_no_motor_embutido_diz_o_que_fazer) {
                                    "programa abre 12): abra-o pelo servidor da sua versão (servidor:/caminho) ou "
                                    "converta-o com gbak (cópia na versão de origem, restauração nesta)");
     EXPECT_THAT(linhas.value(1).toStdString(), HasSubstr("unsupported on-disk structure"));
+}
+
+// The TCP connections of this process to the private server.
+std::vector<int> Soquetes_Do_Servidor(int porta) {
+    std::vector<int> soquetes;
+    for (int fd = 0; fd < 4096; ++fd) {
+        sockaddr_in par{};
+        socklen_t tamanho = sizeof par;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&par), &tamanho) == 0 && par.sin_family == AF_INET &&
+            ntohs(par.sin_port) == porta)
+            soquetes.push_back(fd);
+    }
+    return soquetes;
+}
+
+// The kernel watches an attachment's link to its server: one that dies without a word (the host
+// switched off, a cable cut) ends in a network error within a minute instead of a wait for ever.
+TEST_F(Pelo_Servidor, conexao_pela_rede_e_vigiada_pelo_sistema) {
+    const Par par = copia("vigiada");
+    db::Conexao conexao("VIGIADA");
+    conexao.define_caminho(pelo(par.destino));
+    conexao.abre();
+    const std::vector<int> soquetes = Soquetes_Do_Servidor(servidor_->porta());
+    ASSERT_FALSE(soquetes.empty());
+    for (const int fd : soquetes) {
+        auto opcao = [fd](int nivel, int nome) {
+            int valor = -1;
+            socklen_t tamanho = sizeof valor;
+            EXPECT_EQ(getsockopt(fd, nivel, nome, &valor, &tamanho), 0);
+            return valor;
+        };
+        EXPECT_EQ(opcao(SOL_SOCKET, SO_KEEPALIVE), 1);
+        // an idle link is probed and given up within a minute, and so is data never acknowledged
+        const int sondando = opcao(IPPROTO_TCP, TCP_KEEPINTVL) * opcao(IPPROTO_TCP, TCP_KEEPCNT);
+        EXPECT_LE(opcao(IPPROTO_TCP, TCP_KEEPIDLE) + sondando, 60);
+        EXPECT_GT(opcao(IPPROTO_TCP, TCP_USER_TIMEOUT), 0);
+        EXPECT_LE(opcao(IPPROTO_TCP, TCP_USER_TIMEOUT), 60000);
+    }
+    conexao.fecha();
 }
 
 // Another user of the origin holds one of its product groups in an uncommitted update while the
