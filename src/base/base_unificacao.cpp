@@ -205,6 +205,10 @@ void Base_Unificacao::Conclui_Registro() {
         } catch (const std::exception& falha) {
             desfazer = QStringLiteral("\n") + QString::fromUtf8(falha.what());
         }
+        // a lost connection took the record with it (the server undoes the dropped attachment's
+        // transaction): its own line says all there is to do
+        if (const auto* banco = dynamic_cast<const db::Erro_Banco*>(&e); banco && db::E_Conexao_Perdida(*banco))
+            throw;
         const QString linha = QStringLiteral("Não foi possível concluir o registro no banco de destino; a unificação "
                                              "foi encerrada para que nada dele fique gravado pela metade. Execute a "
                                              "unificação novamente depois de resolver a causa.");

@@ -2,6 +2,8 @@
 
 #include "db/firebird.h"
 #include "db/leitor_sql.h"
+#include "db/pausa_teste.h"
+#include "db/vigia_rede.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -148,7 +150,7 @@ QString Conexao::identidade() {
     IAttachment* anexo = this->anexo();
     QString identidade;
     No_Contexto([&] {
-        fb::Chama([&](ThrowStatusWrapper* st) {
+        fb::Chama(estado_.get(), [&](ThrowStatusWrapper* st) {
             const unsigned char itens[] = {fb_info_db_file_id, isc_info_creation_date, isc_info_end};
             unsigned char resposta[512] = {};
             anexo->getInfo(st, sizeof itens, itens, sizeof resposta, resposta);
@@ -180,7 +182,13 @@ void Conexao::abre() {
     linhas_.clear();
     linhas_da_unidade_.clear();
     geradores_simulados_.clear();
-    anexo_ = Anexa(caminho_, {.cria_banco = false});
+    auto estado = std::make_shared<fb::Estado_Anexo>(lado_);
+    // the attachment's own TCP connections (none for a local file) are those that appear meanwhile
+    const std::vector<ino_t> conexoes = fb::Conexoes_Tcp();
+    anexo_ = fb::Posse<IAttachment>(Anexa(caminho_, {.cria_banco = false}).larga(), estado.get());
+    fb::Vigia_Conexoes_Novas(conexoes);
+    transacao_ = fb::Posse<ITransaction>(nullptr, estado.get());
+    estado_ = std::move(estado);
     static std::atomic<std::uint64_t> aberturas{0};
     anexo_atual_ = ++aberturas;
 }
@@ -228,7 +236,7 @@ void Conexao::fecha() {
         desfaz_transacao();
     esquece_comandos();
     passo([&] {
-        fb::Chama([&](ThrowStatusWrapper* st) { anexo_->detach(st); });
+        fb::Chama(estado_.get(), [&](ThrowStatusWrapper* st) { anexo_->detach(st); });
         anexo_.larga();
     });
     transacao_.reset();
@@ -244,7 +252,7 @@ IAttachment* Conexao::anexo() {
 ITransaction* Conexao::transacao() {
     if (transacao_) return transacao_.get();
     IAttachment* anexo = this->anexo();
-    No_Contexto([&] { fb::Chama([&](ThrowStatusWrapper* st) {
+    No_Contexto([&] { fb::Chama(estado_.get(), [&](ThrowStatusWrapper* st) {
         fb::Posse<IXpbBuilder> tpb(fb::Mestre()->getUtilInterface()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0));
         tpb->insertTag(st, isc_tpb_write);
         tpb->insertTag(st, isc_tpb_read_committed);
@@ -273,7 +281,8 @@ void Conexao::commit_retaining() {
     if (!transacao_ || em_unidade_ || simulacao_) return;
     antes_de_confirmar();
     paralela_.aguarda();
-    No_Contexto([&] { fb::Chama([&](ThrowStatusWrapper* st) { transacao_->commitRetaining(st); }); });
+    if (lado_ == u"destino") Pausa_De_Teste(Ponto_Pausa::Antes_Confirmacao);
+    No_Contexto([&] { fb::Chama(estado_.get(), [&](ThrowStatusWrapper* st) { transacao_->commitRetaining(st); }); });
     confirmado();
 }
 
@@ -287,8 +296,9 @@ void Conexao::commit() {
         return;
     }
     antes_de_confirmar();
+    if (lado_ == u"destino") Pausa_De_Teste(Ponto_Pausa::Antes_Confirmacao);
     try {
-        No_Contexto([&] { fb::Chama([&](ThrowStatusWrapper* st) { transacao_->commit(st); }); });
+        No_Contexto([&] { fb::Chama(estado_.get(), [&](ThrowStatusWrapper* st) { transacao_->commit(st); }); });
         transacao_.larga();
     } catch (const Erro&) {
         // Refused (a commit trigger, a lost connection): what the transaction holds is undone
@@ -306,7 +316,7 @@ void Conexao::rollback() {
     em_unidade_ = false;
     linhas_da_unidade_.clear();
     try {
-        No_Contexto([&] { fb::Chama([&](ThrowStatusWrapper* st) { transacao_->rollback(st); }); });
+        No_Contexto([&] { fb::Chama(estado_.get(), [&](ThrowStatusWrapper* st) { transacao_->rollback(st); }); });
         transacao_.larga();
     } catch (const Erro&) {
         transacao_.reset();
@@ -321,7 +331,7 @@ void Conexao::desfaz_transacao() {
     linhas_da_unidade_.clear();
     if (transacao_) {
         try {
-            fb::Chama([&](ThrowStatusWrapper* st) { transacao_->rollback(st); });
+            fb::Chama(estado_.get(), [&](ThrowStatusWrapper* st) { transacao_->rollback(st); });
             transacao_.larga();
         } catch (const Erro&) {
         }
@@ -368,6 +378,7 @@ const QString kDesfazUnidade = QStringLiteral("ROLLBACK TO SAVEPOINT UNIDADE_REG
 
 void Conexao::inicia_unidade() {
     if (em_unidade_) throw Erro_Interno(QStringLiteral("Um registro já está em andamento no %1").arg(descricao()));
+    if (lado_ == u"destino") Pausa_De_Teste(Ponto_Pausa::Antes_Registro);
     executa(kSalvaUnidade, {});
     em_unidade_ = true;
 }
@@ -389,12 +400,19 @@ void Conexao::desfaz_unidade() {
     if (!em_unidade_) return;
     em_unidade_ = false;
     linhas_da_unidade_.clear();
+    // the server undoes the whole transaction of an attachment it dropped
+    if (estado_->perdido()) return;
     executa(kDesfazUnidade, {});
 }
 
 fb::Comando& Conexao::comando(const QString& sql) {
     if (fb::Comando* preparado = comandos_.procura(sql)) return *preparado;
-    return comandos_.guarda(sql, std::make_unique<fb::Comando>(anexo(), transacao(), sql, lado_));
+    return comandos_.guarda(sql, prepara(sql));
+}
+
+std::unique_ptr<fb::Comando> Conexao::prepara(const QString& sql) {
+    IAttachment* anexo = this->anexo();
+    return std::make_unique<fb::Comando>(anexo, transacao(), sql, lado_, estado_);
 }
 
 void Conexao::executa(const QString& sql, const std::vector<Valor>& parametros,

@@ -95,6 +95,11 @@ public:
     // Closes the scratch queries and lookup tables, commits an active transaction, disconnects.
     // The handles are let go even when the database refuses the commit or the disconnection
     // (the refusal is raised afterwards), so the connection can be opened again.
+    //
+    // Once the engine reports the attachment lost (shut down, connection or network lost: see
+    // E_Conexao_Perdida), nothing more is sent on it: every later statement, commit or rollback
+    // raises that first error again, a record unit is not undone (the server undoes the dropped
+    // attachment's transaction), and closing only lets the handles go.
     void fecha();
     bool aberta() const { return static_cast<bool>(anexo_); }
     // The attachment the connection holds (or last held): a number no other opening of any
@@ -149,6 +154,8 @@ public:
 
     // For the record sets of this connection.
     fb::Comando& comando(const QString& sql);
+    // A statement of the caller's own, which the connection's cache never drops.
+    std::unique_ptr<fb::Comando> prepara(const QString& sql);
     size_t comandos_preparados() const { return comandos_.quantidade(); }
     // Drops every prepared statement and the column and key lists read from the database. Done
     // by itself around each DDL statement and at its commit.
@@ -204,6 +211,8 @@ private:
     std::uint64_t anexo_atual_ = 0;
     std::uint64_t confirmacoes_ = 0;
     std::chrono::steady_clock::time_point ultima_confirmacao_ = std::chrono::steady_clock::now();
+    // The attachment's, new at each opening; before the handles, which look at it as they go.
+    std::shared_ptr<fb::Estado_Anexo> estado_;
     fb::Posse<Firebird::IAttachment> anexo_;
     fb::Posse<Firebird::ITransaction> transacao_;
     Comandos_Preparados comandos_;

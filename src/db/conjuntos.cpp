@@ -1,6 +1,7 @@
 #include "db/conjuntos.h"
 
 #include "db/erro_banco.h"
+#include "db/pausa_teste.h"
 
 #include "util/erro.h"
 
@@ -33,6 +34,7 @@ void Conta_Linha_Gravada(const QString& tabela) {
         std::fflush(roteiro);
     }
     if (limite > 0 && ++gravadas == limite) _exit(99);
+    Pausa_De_Teste(Ponto_Pausa::Apos_Linha);
 }
 
 // The INSERT of the columns marked in `colunas` that belong to `tabela`, and where their values

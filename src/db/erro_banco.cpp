@@ -87,12 +87,6 @@ bool Contem_Algum(const Erro_Banco& erro, std::initializer_list<std::intptr_t> c
     return false;
 }
 
-bool E_Conexao_Perdida(const Erro_Banco& erro) {
-    return Contem_Algum(erro, {isc_network_error, isc_net_read_err, isc_net_write_err, isc_conn_lost,
-                               isc_lost_db_connection, isc_shutdown, isc_att_shutdown, isc_shutinprog,
-                               isc_net_server_shutdown, isc_bad_db_handle});
-}
-
 bool E_Falha_Disco(const Erro_Banco& erro) {
     return Contem_Algum(erro, {isc_io_error, isc_io_read_err, isc_io_write_err});
 }
@@ -126,6 +120,12 @@ QString Nome_Desconhecido(const Erro_Banco& erro, std::intptr_t codigo) {
 }
 
 }  // namespace
+
+bool E_Conexao_Perdida(const Erro_Banco& erro) {
+    return Contem_Algum(erro, {isc_network_error, isc_net_read_err, isc_net_write_err, isc_conn_lost,
+                               isc_lost_db_connection, isc_shutdown, isc_att_shutdown, isc_shutinprog,
+                               isc_net_server_shutdown, isc_bad_db_handle});
+}
 
 bool E_Falha_De_Ambiente(const Erro_Banco& erro) {
     return E_Conexao_Perdida(erro) || E_Falha_Disco(erro) || E_Sem_Espaco_Temporario(erro) ||

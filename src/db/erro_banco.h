@@ -84,6 +84,10 @@ enum class Falha_Conexao {
 
 Falha_Conexao Classifica_Falha_Conexao(const Erro_Banco& erro);
 
+// The attachment is gone: shut down by the server or its administrator, the connection or the
+// network lost. Nothing more can be sent on it.
+bool E_Conexao_Perdida(const Erro_Banco& erro);
+
 // A failure of the environment rather than of one record: the disk (full, unreadable), the
 // connection or the server gone, the transaction invalidated, the database damaged. Nothing
 // after it can be trusted to be written, so the run ends at once.

@@ -115,10 +115,17 @@ namespace {
 std::atomic<std::uint64_t> preparacoes{0};
 }  // namespace
 
-Comando::Comando(IAttachment* anexo, ITransaction* transacao, const QString& sql, const QString& lado)
-    : anexo_(anexo), sql_(sql), preparacao_(++preparacoes), lado_(lado) {
+Comando::Comando(IAttachment* anexo, ITransaction* transacao, const QString& sql, const QString& lado,
+                 std::shared_ptr<Estado_Anexo> estado)
+    : anexo_(anexo),
+      estado_(std::move(estado)),
+      comando_(nullptr, estado_.get()),
+      sql_(sql),
+      preparacao_(++preparacoes),
+      lado_(lado),
+      cursor_(nullptr, estado_.get()) {
     const std::string texto = Bytes(sql);
-    No_Contexto([&] { Chama([&](ThrowStatusWrapper* st) {
+    No_Contexto([&] { Chama(estado_.get(), [&](ThrowStatusWrapper* st) {
         comando_.reset(anexo_->prepare(st, transacao, 0, texto.c_str(), 3, IStatement::PREPARE_PREFETCH_METADATA));
         const unsigned tipo = comando_->getType(st);
         devolve_linhas_ = tipo == isc_info_sql_stmt_select || tipo == isc_info_sql_stmt_select_for_upd;
@@ -132,7 +139,7 @@ Comando::~Comando() {
     fecha_cursor();
     if (!comando_) return;
     try {
-        Chama([&](ThrowStatusWrapper* st) { comando_->free(st); });
+        Chama(estado_.get(), [&](ThrowStatusWrapper* st) { comando_->free(st); });
         comando_.larga();
     } catch (const Erro&) {
     }
@@ -258,9 +265,9 @@ void Comando::preenche_entrada(ITransaction* transacao, const Layout& layout, co
             }
             case SQL_BLOB: {
                 const std::string bytes = Bytes(v.texto());
-                Chama([&](ThrowStatusWrapper* st) {
+                Chama(estado_.get(), [&](ThrowStatusWrapper* st) {
                     ISC_QUAD id{};
-                    Posse<IBlob> blob(anexo_->createBlob(st, transacao, &id, 0, nullptr));
+                    Posse<IBlob> blob(anexo_->createBlob(st, transacao, &id, 0, nullptr), estado_.get());
                     for (size_t feito = 0; feito < bytes.size();) {
                         const unsigned parte = static_cast<unsigned>(std::min<size_t>(bytes.size() - feito, 32768));
                         blob->putSegment(st, parte, bytes.data() + feito);
@@ -318,8 +325,8 @@ void Comando::le_saida(ITransaction* transacao, const unsigned char* buffer, std
             case SQL_BLOB: {
                 ISC_QUAD id = Le<ISC_QUAD>(p);
                 std::string bytes;
-                Chama([&](ThrowStatusWrapper* st) {
-                    Posse<IBlob> blob(anexo_->openBlob(st, transacao, &id, 0, nullptr));
+                Chama(estado_.get(), [&](ThrowStatusWrapper* st) {
+                    Posse<IBlob> blob(anexo_->openBlob(st, transacao, &id, 0, nullptr), estado_.get());
                     char parte[16384];
                     for (;;) {
                         unsigned lidos = 0;
@@ -418,14 +425,16 @@ void Comando::executa_sem_contexto(ITransaction* transacao, const std::vector<Va
     void* bufe = meta_entrada ? buffer_entrada_.data() : nullptr;
 
     if (!devolve_linhas_) {
-        Chama([&](ThrowStatusWrapper* st) { comando_->execute(st, transacao, meta_entrada, bufe, nullptr, nullptr); });
+        Chama(estado_.get(),
+              [&](ThrowStatusWrapper* st) { comando_->execute(st, transacao, meta_entrada, bufe, nullptr, nullptr); });
         return;
     }
     buffer_saida_.assign(saida_->tamanho / 8 + 1, 0);
     auto* bufs = reinterpret_cast<const unsigned char*>(buffer_saida_.data());
     std::vector<Valor> valores;
-    Chama([&](ThrowStatusWrapper* st) {
-        Posse<IResultSet> cursor(comando_->openCursor(st, transacao, meta_entrada, bufe, saida_->meta.get(), 0));
+    Chama(estado_.get(), [&](ThrowStatusWrapper* st) {
+        Posse<IResultSet> cursor(comando_->openCursor(st, transacao, meta_entrada, bufe, saida_->meta.get(), 0),
+                                 estado_.get());
         while (cursor->fetchNext(st, buffer_saida_.data()) == IStatus::RESULT_OK) {
             le_saida(transacao, bufs, valores);
             if (linha) linha(valores);
@@ -444,7 +453,7 @@ void Comando::abre_cursor(ITransaction* transacao, const std::vector<Valor>& par
     No_Contexto([&] {
         IMessageMetadata* meta_entrada = prepara_entrada(transacao, parametros);
         buffer_saida_.assign(saida_->tamanho / 8 + 1, 0);
-        Chama([&](ThrowStatusWrapper* st) {
+        Chama(estado_.get(), [&](ThrowStatusWrapper* st) {
             cursor_.reset(comando_->openCursor(st, transacao, meta_entrada, meta_entrada ? buffer_entrada_.data() : nullptr,
                                                saida_->meta.get(), 0));
         });
@@ -454,7 +463,7 @@ void Comando::abre_cursor(ITransaction* transacao, const std::vector<Valor>& par
 bool Comando::proxima(ITransaction* transacao, std::vector<Valor>& linha) {
     if (!cursor_) return false;
     return No_Contexto([&] {
-        const bool lida = Chama([&](ThrowStatusWrapper* st) {
+        const bool lida = Chama(estado_.get(), [&](ThrowStatusWrapper* st) {
             if (cursor_->fetchNext(st, buffer_saida_.data()) == IStatus::RESULT_OK) return true;
             cursor_->close(st);
             cursor_.larga();
@@ -468,7 +477,7 @@ bool Comando::proxima(ITransaction* transacao, std::vector<Valor>& linha) {
 void Comando::fecha_cursor() noexcept {
     if (!cursor_) return;
     try {
-        Chama([&](ThrowStatusWrapper* st) { cursor_->close(st); });
+        Chama(estado_.get(), [&](ThrowStatusWrapper* st) { cursor_->close(st); });
         cursor_.larga();
     } catch (const Erro&) {
         cursor_.reset();  // its transaction gone: only the reference is dropped
@@ -476,7 +485,7 @@ void Comando::fecha_cursor() noexcept {
 }
 
 std::uint64_t Comando::linhas_afetadas() {
-    return Chama([&](ThrowStatusWrapper* st) { return comando_->getAffectedRecords(st); });
+    return Chama(estado_.get(), [&](ThrowStatusWrapper* st) { return comando_->getAffectedRecords(st); });
 }
 
 }  // namespace unificacao::db::fb

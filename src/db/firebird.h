@@ -36,15 +36,25 @@ Firebird::IMaster* Mestre();
 // The client's message text (lines joined by "\n-"), converted to UTF-8.
 QString Texto_Status(const Firebird::IStatus* status);
 
+// A call on an attachment whose state `anexo` keeps: refused without being sent once it is lost,
+// and its own failure marks it lost when it tells so.
 template <class F>
-auto Chama(F&& f) {
+auto Chama(Estado_Anexo* anexo, F&& f) {
+    if (anexo) anexo->confere();
     Posse<Firebird::IStatus> vetor(Mestre()->getStatus());
     Firebird::ThrowStatusWrapper status(vetor.get());
     try {
         return f(&status);
     } catch (const Firebird::FbException& e) {
-        Lanca_Erro_Banco(Erro_Do_Status(e.getStatus()));
+        const Erro_Banco erro = Erro_Do_Status(e.getStatus());
+        if (anexo) anexo->observa(erro);
+        Lanca_Erro_Banco(erro);
     }
+}
+// A call that sends nothing to a database (builders, metadata) or whose attachment is not kept.
+template <class F>
+auto Chama(F&& f) {
+    return Chama(static_cast<Estado_Anexo*>(nullptr), std::forward<F>(f));
 }
 
 // The table a statement works on: the one after INSERT INTO, UPDATE, DELETE FROM or the first
@@ -78,10 +88,13 @@ std::uint64_t Comandos_Executados();
 
 class Comando {
 public:
-    // `lado`: "origem" or "destino", for the operator's line of a failure (none for tools).
+    // `lado`: "origem" or "destino", for the operator's line of a failure (none for tools);
+    // `estado`: the attachment's, shared by every statement prepared on it.
     Comando(Firebird::IAttachment* anexo, Firebird::ITransaction* transacao, const QString& sql,
-            const QString& lado = {});
-    ~Comando();  // frees the statement; when the attachment is gone, only the handle is dropped
+            const QString& lado = {}, std::shared_ptr<Estado_Anexo> estado = {});
+    // Frees the statement; when the attachment is gone, only the handle is dropped, and when it is
+    // lost not even that (see Posse).
+    ~Comando();
     Comando(const Comando&) = delete;
     Comando& operator=(const Comando&) = delete;
 
@@ -128,6 +141,7 @@ private:
     void le_saida(Firebird::ITransaction* transacao, const unsigned char* buffer, std::vector<Valor>& linha);
 
     Firebird::IAttachment* anexo_;
+    std::shared_ptr<Estado_Anexo> estado_;  // before the handles: they look at it as they go
     Posse<Firebird::IStatement> comando_;
     QString sql_;
     std::uint64_t preparacao_ = 0;

@@ -52,7 +52,7 @@ void Leitor::abre(const QString& sql, const std::vector<Valor>& parametros) {
     estado_ = Estado::Fechado;
     linha_.clear();
     por_nome_.clear();
-    comando_ = std::make_unique<fb::Comando>(conexao_.anexo(), conexao_.transacao(), sql, conexao_.lado());
+    comando_ = conexao_.prepara(sql);
     const auto& campos = comando_->saida().campos;
     // as the record sets name their columns: the first of two alike wins
     for (size_t i = 0; i < campos.size(); ++i) por_nome_.emplace(campos[i].nome.toUpper(), static_cast<int>(i));

@@ -60,7 +60,7 @@ void Leitura_Em_Lotes::fecha() {
 fb::Comando& Leitura_Em_Lotes::comando() {
     if (comando_) return *comando_;
     // its own statement: the connection's cache may drop one it keeps while the other thread reads
-    comando_ = std::make_unique<fb::Comando>(conexao_.anexo(), conexao_.transacao(), sql_, conexao_.lado());
+    comando_ = conexao_.prepara(sql_);
     coluna_ = Indice_Do_Campo(comando_->saida().campos, coluna_chave_);
     if (coluna_ < 0) throw Coluna_Nao_Lida(QStringLiteral("Leitura em lotes"), coluna_chave_);
     if (!pesquisas_.empty() && origens_.empty()) prepara_juncoes();

@@ -9,6 +9,7 @@
 #include "people/estabelecimento.h"
 #include "people/fornecedores.h"
 #include "people/funcionarios.h"
+#include "db/erro_banco.h"
 #include "products/produtos.h"
 #include "util/texto.h"
 
@@ -127,6 +128,14 @@ Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Ope
 
     QString erro;
     bool falhou = false, interrompida = false;
+    // a fault of the program, or of the disk, the connection or the database: said first, and the
+    // record it met named after it, neither counted nor listed as failed
+    const auto sem_culpar_o_registro = [&](const Erro& e) {
+        falhou = true;
+        erro = e.mensagem();
+        if (!base.Registro_Desfeito().isEmpty())
+            erro += QStringLiteral("\nOcorreu no registro \"%1\"; nada dele foi gravado.").arg(base.Registro_Desfeito());
+    };
     try {
         // a log that cannot take its first lines refuses the run before either database is opened
         if (registro) registro->Inicio(operador, base.DB_DESTINO.simulacao());
@@ -136,11 +145,9 @@ Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Ope
         falhou = interrompida = true;
         erro = e.mensagem();
     } catch (const Erro_Interno& e) {
-        // a fault of the program: the record it met is named, but not counted or listed as failed
-        falhou = true;
-        erro = e.mensagem();
-        if (!base.Registro_Desfeito().isEmpty())
-            erro += QStringLiteral("\nOcorreu no registro \"%1\"; nada dele foi gravado.").arg(base.Registro_Desfeito());
+        sem_culpar_o_registro(e);
+    } catch (const db::Falha_De_Ambiente& e) {
+        sem_culpar_o_registro(e);
     } catch (const std::exception& e) {
         falhou = true;
         erro = QString::fromUtf8(e.what());

@@ -16,6 +16,12 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <gmock/gmock.h>
+#include <future>
+#include <iostream>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <thread>
 
 using namespace unificacao;
 using ::testing::HasSubstr;
@@ -306,6 +312,45 @@ TEST_F(Pelo_Firebird4, arquivo_do_firebird4_no_motor_embutido_diz_o_que_fazer) {
     EXPECT_THAT(linhas.value(1).toStdString(), HasSubstr("unsupported on-disk structure"));
 }
 
+// The TCP connections of this process to the private server.
+std::vector<int> Soquetes_Do_Servidor(int porta) {
+    std::vector<int> soquetes;
+    for (int fd = 0; fd < 4096; ++fd) {
+        sockaddr_in par{};
+        socklen_t tamanho = sizeof par;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&par), &tamanho) == 0 && par.sin_family == AF_INET &&
+            ntohs(par.sin_port) == porta)
+            soquetes.push_back(fd);
+    }
+    return soquetes;
+}
+
+// The kernel watches an attachment's link to its server: one that dies without a word (the host
+// switched off, a cable cut) ends in a network error within a minute instead of a wait for ever.
+TEST_F(Pelo_Servidor, conexao_pela_rede_e_vigiada_pelo_sistema) {
+    const Par par = copia("vigiada");
+    db::Conexao conexao("VIGIADA");
+    conexao.define_caminho(pelo(par.destino));
+    conexao.abre();
+    const std::vector<int> soquetes = Soquetes_Do_Servidor(servidor_->porta());
+    ASSERT_FALSE(soquetes.empty());
+    for (const int fd : soquetes) {
+        auto opcao = [fd](int nivel, int nome) {
+            int valor = -1;
+            socklen_t tamanho = sizeof valor;
+            EXPECT_EQ(getsockopt(fd, nivel, nome, &valor, &tamanho), 0);
+            return valor;
+        };
+        EXPECT_EQ(opcao(SOL_SOCKET, SO_KEEPALIVE), 1);
+        // an idle link is probed and given up within a minute, and so is data never acknowledged
+        const int sondando = opcao(IPPROTO_TCP, TCP_KEEPINTVL) * opcao(IPPROTO_TCP, TCP_KEEPCNT);
+        EXPECT_LE(opcao(IPPROTO_TCP, TCP_KEEPIDLE) + sondando, 60);
+        EXPECT_GT(opcao(IPPROTO_TCP, TCP_USER_TIMEOUT), 0);
+        EXPECT_LE(opcao(IPPROTO_TCP, TCP_USER_TIMEOUT), 60000);
+    }
+    conexao.fecha();
+}
+
 // Another user of the origin holds one of its product groups in an uncommitted update while the
 // run marks the groups, as a shop's terminal editing the group would.
 class Bloqueio : public Pelo_Servidor {
@@ -420,6 +465,222 @@ TEST_F(Bloqueio, registro_nao_liberado_falha_depois_da_espera_pedida) {
     EXPECT_THAT(r.erros.toStdString(), HasSubstr("Fim do Processamento...\n"));
     EXPECT_THAT(r.erros.toStdString(), HasSubstr("Registro em uso por outro usuário no banco de origem"));
     EXPECT_THAT(r.erros.toStdString(), HasSubstr("update conflicts with concurrent update"));
+}
+
+// Ends, as a DBA does from a monitoring connection, the attachments to the database at `banco` (as
+// the server reaches it) of the program named `programa`; how many there were.
+qint64 Derruba_Anexos(const QString& banco, const QString& programa) {
+    db::Conexao monitor("MONITOR");
+    monitor.define_caminho(banco);
+    monitor.abre();
+    const QString deles = " FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
+                          "MON$REMOTE_PROCESS CONTAINING '" + programa + "'";
+    qint64 anexos = 0;
+    monitor.executa("SELECT COUNT(*)" + deles, {},
+                    [&](std::vector<db::Valor>& linha) { anexos = linha[0].inteiro64(); });
+    monitor.executa("DELETE" + deles, {});
+    monitor.fecha();
+    return anexos;
+}
+
+// The operator's line of a lost connection to `lado`'s database.
+QString Conexao_Perdida(const QString& lado) {
+    return QStringLiteral("A conexão com o banco de %1 foi perdida (servidor desligado ou fora de alcance): verifique "
+                          "o servidor e a rede e execute a unificação novamente.")
+        .arg(lado);
+}
+
+// A connection whose attachment the server ended sends nothing more on it: each later statement,
+// commit, rollback or closing raises the lost connection again at once, undoing the record in
+// progress does nothing (the server undid it), and once closed it opens again as a new attachment,
+// as the window's next run does.
+TEST_F(Pelo_Servidor, conexao_perdida_nao_envia_mais_nada_e_abre_de_novo) {
+    const Par par = copia("perdida");
+    auto destino = std::make_shared<db::Conexao>("DB_DESTINO", "destino");
+    destino->define_caminho(pelo(par.destino));
+    destino->abre();
+    const std::uint64_t anexo = destino->anexo_atual();
+    destino->inicia_unidade();
+    destino->executa("UPDATE SCA_GRUPOPRODUTOS SET GPR_DESCRICAO = GPR_DESCRICAO", {});
+    ASSERT_EQ(Derruba_Anexos(pelo(par.destino), "servidor_tests"), 1);
+
+    // on a thread of its own: a call that waits on the dead attachment fails the test, never hangs it
+    auto passos = std::make_shared<std::packaged_task<QStringList()>>([destino] {
+        QStringList linhas;
+        auto primeira_linha = [&](const std::function<void()>& f) {
+            linhas << teste::Erro_De(f).section(u'\n', 0, 0);
+        };
+        primeira_linha([&] { destino->executa("SELECT COUNT(*) FROM SCA_GRUPOPRODUTOS", {}); });
+        primeira_linha([&] { destino->executa("UPDATE SCA_GRUPOPRODUTOS SET GPR_DESCRICAO = GPR_DESCRICAO", {}); });
+        primeira_linha([&] { destino->desfaz_unidade(); });
+        primeira_linha([&] { destino->commit_retaining(); });
+        primeira_linha([&] { destino->rollback(); });
+        primeira_linha([&] { destino->fecha(); });
+        return linhas;
+    });
+    std::future<QStringList> linhas = passos->get_future();
+    std::thread([passos] { (*passos)(); }).detach();
+    ASSERT_EQ(linhas.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+        << "uma chamada esperou pelo anexo perdido";
+    const QString perdida = Conexao_Perdida("destino");
+    EXPECT_EQ(linhas.get().join(u'\n').toStdString(),
+              QStringList({perdida, perdida, "(nenhum erro)", perdida, perdida, perdida}).join(u'\n').toStdString());
+    EXPECT_FALSE(destino->aberta());
+
+    destino->abre();
+    EXPECT_NE(destino->anexo_atual(), anexo);
+    qint64 grupos = 0;
+    destino->executa("SELECT COUNT(*) FROM SCA_GRUPOPRODUTOS", {},
+                     [&](std::vector<db::Valor>& linha) { grupos = linha[0].inteiro64(); });
+    EXPECT_GT(grupos, 0);
+    destino->fecha();
+}
+
+// The merge's attachment to one of its databases ended by the server's administrator (a DBA's
+// DELETE FROM MON$ATTACHMENTS) while the run stands at a chosen point: the run ends within seconds
+// with the lost connection's line, the other database is committed as usual, and the next run
+// completes the destination as one clean run would.
+class Anexo_Derrubado : public Pelo_Servidor {
+protected:
+    static constexpr int kEsperaFim = 20000;  // ms: a run that waits longer on the dead attachment hangs
+
+    // Starts the run, waits for it at its pause, ends its attachment(s) to `banco` (a file) and lets
+    // it go on; the time it took to end after that, -1 when it did not (it is then killed).
+    qint64 derruba_na_pausa(const Par& par, const QString& banco, const QStringList& extras,
+                            const QProcessEnvironment& ponto, Resultado& r) {
+        const QString pausa = pasta_.filePath(QStringLiteral("pausa%1").arg(++execucoes_));
+        QProcessEnvironment ambiente = servidor_->ambiente();
+        ambiente.insert(ponto);
+        ambiente.insert("UNIFICACAO_TESTE_PAUSA", pausa);
+        QProcess processo;
+        processo.setProcessEnvironment(Ambiente(ambiente));
+        processo.start(QStringLiteral(UNIFICACAO_CLI), argumentos(par, true, extras));
+        EXPECT_TRUE(processo.waitForStarted()) << processo.errorString().toStdString();
+        for (int vez = 0; vez < 600 && processo.state() == QProcess::Running && !QFile::exists(pausa + ".pausa"); ++vez)
+            processo.waitForFinished(100);
+        EXPECT_TRUE(QFile::exists(pausa + ".pausa")) << "a execução não chegou ao ponto pedido\n"
+                                                     << processo.readAllStandardError().toStdString();
+        EXPECT_GE(Derruba_Anexos(pelo(banco), "unificacao-cli"), 1);
+        QFile(pausa + ".segue").open(QIODevice::WriteOnly);
+        QElapsedTimer relogio;
+        relogio.start();
+        const bool terminou = processo.waitForFinished(kEsperaFim);
+        const qint64 tempo = terminou ? relogio.elapsed() : -1;
+        if (!terminou) {
+            processo.kill();
+            processo.waitForFinished();
+        }
+        r = {processo.exitCode(), QString::fromUtf8(processo.readAllStandardOutput()),
+             QString::fromUtf8(processo.readAllStandardError())};
+        return tempo;
+    }
+    qint64 sem_marca_na_origem(const Par& par) {
+        db::Conexao origem("ORIGEM");
+        origem.define_caminho(pelo(par.origem));
+        origem.abre();
+        qint64 sem_marca = -1;
+        origem.executa("SELECT (SELECT COUNT(*) FROM SCA_GRUPOPRODUTOS WHERE GPR_DESCRICAO NOT STARTING WITH '*') "
+                       "+ (SELECT COUNT(*) FROM SCA_SUBGRUPO WHERE SGR_DESCRICAO NOT STARTING WITH '*') "
+                       "FROM RDB$DATABASE",
+                       {}, [&](std::vector<db::Valor>& linha) { sem_marca = linha[0].inteiro64(); });
+        origem.fecha();
+        return sem_marca;
+    }
+
+    int execucoes_ = 0;
+};
+
+TEST_F(Anexo_Derrubado, em_qualquer_ponto_a_execucao_termina_logo_e_a_seguinte_completa_o_destino) {
+    // Clean runs, people alone and everything, with the rows in the order written to pick the points from.
+    struct Limpa {
+        teste::Conteudo_Sem_Chaves destino;
+        QStringList tabelas;
+    };
+    auto limpa = [&](const QString& nome, const QStringList& extras, int codigo) {
+        const Par par = copia(nome);
+        QProcessEnvironment registra;
+        registra.insert("UNIFICACAO_TESTE_REGISTRA_LINHAS", pasta_.filePath(nome + ".txt"));
+        EXPECT_EQ(executa(par, false, extras, registra).codigo, codigo);
+        QFile arquivo(pasta_.filePath(nome + ".txt"));
+        EXPECT_TRUE(arquivo.open(QIODevice::ReadOnly));
+        return Limpa{teste::Le_Conteudo_Sem_Chaves(par.destino),
+                     QString::fromUtf8(arquivo.readAll()).split(u'\n', Qt::SkipEmptyParts)};
+    };
+    const Limpa pessoas = limpa("pessoas", {"--sem-produtos"}, 0);
+    const Limpa tudo = limpa("tudo", {}, kAmostraComFalhas);
+    // the rows (1 for the first) of `tabela` followed by one of `seguinte`
+    auto linhas_de = [](const QStringList& tabelas, const char* tabela, const char* seguinte) {
+        std::vector<qsizetype> linhas;
+        for (qsizetype i = 0; i + 1 < tabelas.size(); ++i)
+            if (tabelas[i] == QLatin1StringView(tabela) && tabelas[i + 1] == QLatin1StringView(seguinte))
+                linhas.push_back(i + 1);
+        return linhas;
+    };
+    const auto fins_de_cliente = linhas_de(pessoas.tabelas, "SCA_CLIENTEEMPRESAMASTER", "SCA_CLIENTE");
+    const auto produtos = linhas_de(tudo.tabelas, "SCA_ITEM", "SCA_ITEMEMPRESA");
+    ASSERT_FALSE(fins_de_cliente.empty());
+    ASSERT_GE(produtos.size(), 2u);
+
+    struct Caso {
+        const char* descricao;
+        const char* variavel;
+        qsizetype ponto;
+        QStringList extras;
+        QString lado = "destino";  // whose attachment is ended
+    };
+    const Caso casos[] = {
+        {"entre dois registros", "UNIFICACAO_TESTE_PAUSA_ANTES_REGISTRO", 6, {"--sem-produtos"}},
+        {"depois da última linha de um cliente", "UNIFICACAO_TESTE_PAUSA_APOS_LINHAS", fins_de_cliente.front(),
+         {"--sem-produtos"}},
+        {"logo antes de uma confirmação", "UNIFICACAO_TESTE_PAUSA_ANTES_CONFIRMACAO", 4,
+         {"--sem-produtos", "--confirmar-a-cada", "1"}},
+        {"dentro de um produto, depois das suas primeiras linhas", "UNIFICACAO_TESTE_PAUSA_APOS_LINHAS",
+         produtos.front(), {}},
+        // read ahead on the reading thread too; the products completed before are committed at the end
+        {"a origem, dentro do último produto", "UNIFICACAO_TESTE_PAUSA_APOS_LINHAS", produtos.back(),
+         {"--confirmar-a-cada", "1000"}, "origem"},
+    };
+    const auto modelo = teste::Le_Conteudo_Sem_Chaves(pasta_.filePath("modelo_destino.fdb"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.descricao);
+        const bool com_produtos = !c.extras.contains("--sem-produtos");
+        const Par par = copia(QStringLiteral("derrubado%1").arg(execucoes_));
+        QProcessEnvironment ponto;
+        ponto.insert(c.variavel, QString::number(c.ponto));
+        Resultado r;
+        const QString banco = c.lado == "origem" ? par.origem : par.destino;
+        const qint64 tempo = derruba_na_pausa(par, banco, c.extras, ponto, r);
+        std::cout << "[ derrubado ] " << c.descricao << ": " << tempo << " ms até o fim\n";
+        if (tempo < 0) {
+            ADD_FAILURE() << "a execução não terminou em " << kEsperaFim << " ms\n" << r.erros.toStdString();
+            continue;
+        }
+        EXPECT_EQ(r.codigo, 1) << r.erros.toStdString();
+        const QString fim = QStringLiteral("Fim do Processamento...\n");
+        const qsizetype i = r.erros.indexOf(fim);
+        ASSERT_GE(i, 0) << r.erros.toStdString();
+        EXPECT_EQ(r.erros.mid(i + fim.size()).split(u'\n').value(0).toStdString(),
+                  Conexao_Perdida(c.lado).toStdString())
+            << r.erros.toStdString();
+        EXPECT_EQ(sem_marca_na_origem(par), 0);
+        if (c.lado == "origem") {
+            EXPECT_GT(teste::Le_Conteudo_Sem_Chaves(pelo(par.destino)).at("SCA_ITEM").size(),
+                      modelo.at("SCA_ITEM").size());
+        }
+
+        const Resultado nova = executa(par, true, com_produtos ? QStringList{} : QStringList{"--sem-produtos"});
+        ASSERT_EQ(nova.codigo, com_produtos ? kAmostraComFalhas : 0) << nova.erros.toStdString();
+        const auto destino = teste::Le_Conteudo_Sem_Chaves(pelo(par.destino));
+        if (!com_produtos) {
+            Confere_Tabelas(destino, pessoas.destino, "destino");
+            continue;
+        }
+        // the keys the lost product drew stay unused, and the rows of the products refer to them:
+        // every table has the clean run's rows, nothing twice
+        ASSERT_EQ(destino.size(), tudo.destino.size());
+        for (const auto& [tabela, linhas] : tudo.destino)
+            EXPECT_EQ(destino.at(tabela).size(), linhas.size()) << tabela.toStdString();
+    }
 }
 
 }  // namespace
