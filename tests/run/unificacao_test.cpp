@@ -63,7 +63,7 @@ TEST_F(Execucao, sem_fases_conecta_confere_marca_registra_e_fecha) {
 }
 
 // Another user renames a group of the origin and commits while the run waits to mark it: the run
-// reads the group again and marks it under its new name, and says it read again.
+// reads the group again and marks it under its new name, and says how many rows it read again.
 TEST_F(Execucao, grupo_renomeado_por_outro_usuario_durante_a_espera_e_marcado_com_o_novo_nome) {
     operador_.sem_fases();
     teste::Outro_Usuario outro(caminho_origem_);
@@ -72,8 +72,14 @@ TEST_F(Execucao, grupo_renomeado_por_outro_usuario_durante_a_espera_e_marcado_co
     EXPECT_TRUE(executa_run()) << operador_.erros.join("\n").toStdString();
     EXPECT_TRUE(outro.viu_esperando());
     EXPECT_EQ(grupos().toStdString(), "*BEBIDAS FRIAS|*REFRIGERANTES");
-    EXPECT_THAT(operador_.log.join("\n").toStdString(),
-                ::testing::HasSubstr("Registros de outro usuário liberados durante a espera e lidos de novo: 1"));
+    // a Firebird 3 engine reports the conflict and the run reads again; a Firebird 4 engine restarts the
+    // statement itself, and there is nothing to count
+    const std::string linha = "Registros de outro usuário liberados durante a espera e lidos de novo: ";
+    if (base_.Leituras_Repetidas() > 0)
+        EXPECT_THAT(operador_.log.join("\n").toStdString(),
+                    ::testing::HasSubstr(linha + std::to_string(base_.Leituras_Repetidas())));
+    else
+        EXPECT_THAT(operador_.log.join("\n").toStdString(), ::testing::Not(::testing::HasSubstr(linha)));
 }
 
 // Whatever would stop the run is found before the origin is marked, the establishment written or
