@@ -91,14 +91,19 @@ bool Usa_Codigo_Origem(Base_Unificacao& base, const Estado_Numeracao& estado, co
     return true;
 }
 
+// The highest numeric code of the destination company, as this run's transaction sees it.
+std::int64_t Maior_Codigo_Da_Empresa(Base_Unificacao& base) {
+    // Numeric order, not text order: an unpadded "99" must not hide a padded "0000000100".
+    std::int64_t maior = 0;
+    base.DB_DESTINO.executa(kCodigosEmpresa, {base.contexto.Codigo_Empresa_Destino}, [&](std::vector<db::Valor>& linha) {
+        if (const auto n = Numero_Do_Codigo(linha[0].texto()); n && *n > maior) maior = *n;
+    });
+    return maior;
+}
+
 QString Novo_Numero(Base_Unificacao& base, Estado_Numeracao& estado) {
     if (!estado.codigos_lidos) {
-        // Numeric order, not text order: an unpadded "99" must not hide a padded "0000000100".
-        std::int64_t maior = 0;
-        base.DB_DESTINO.executa(kCodigosEmpresa, {base.contexto.Codigo_Empresa_Destino},
-                                [&](std::vector<db::Valor>& linha) {
-                                    if (const auto n = Numero_Do_Codigo(linha[0].texto()); n && *n > maior) maior = *n;
-                                });
+        const std::int64_t maior = Maior_Codigo_Da_Empresa(base);
         estado.maior_lido = estado.maior_codigo = maior;
         estado.patrimonios = Numeros_Dos_Patrimonios(base);
         estado.codigos_lidos = true;
@@ -221,6 +226,10 @@ void Confirma_Codigos_Pendentes(Base_Unificacao& base) {
         const std::vector<Codigo_Tomado> tomados = Codigos_Tomados(base, pendentes);
         // later numbers start above what the other user gave too
         for (const Codigo_Tomado& t : tomados) Anota_Maior(estado, pendentes[t.pendente].codigo);
+        // A code given in place taken as well: the other user is numbering right now, and may be
+        // several numbers ahead; one above each code found would climb one number a round.
+        if (rodada > 0 && !tomados.empty() && estado.codigos_lidos)
+            estado.maior_codigo = std::max(estado.maior_codigo, Maior_Codigo_Da_Empresa(base));
         std::vector<Codigo_Pendente> renumerados;
         for (const Codigo_Tomado& t : tomados) {
             Codigo_Pendente& p = pendentes[t.pendente];

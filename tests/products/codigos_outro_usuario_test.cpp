@@ -169,6 +169,26 @@ INSTANTIATE_TEST_SUITE_P(
                       "500) durante a unificação; o produto recebeu o código 0000000103",
                       "Produto P1: o código 0000000103 foi dado por outro usuário ao produto LOJA 501 (ITE_PK_ITEM "
                       "501) durante a unificação; o produto recebeu o código 0000000104"}},
+        // a shop numbering faster than the merge's rounds of confirmation: once a code given in
+        // place is taken too, the next one comes from above every code of the company
+        Caso_Codigos{"loja_varios_numeros_a_frente",
+                     true, 100, {"1", "2"}, {}, {},
+                     {{"P2", "P1", nullptr, 500}, {"P2", nullptr, "0000000102", 501},
+                      {"P2", nullptr, "0000000103", 502}, {"P2", nullptr, "0000000104", 503},
+                      {"P2", nullptr, "0000000105", 504}, {"P2", nullptr, "0000000106", 505},
+                      {"P2", nullptr, "0000000107", 506}, {"P2", nullptr, "0000000108", 507},
+                      {"P2", nullptr, "0000000109", 508}, {"P2", nullptr, "0000000110", 509}},
+                     "0000000100:EXISTENTE 0000000101:LOJA 500 0000000102:LOJA 501 0000000103:LOJA 502 "
+                     "0000000104:LOJA 503 0000000105:LOJA 504 0000000106:LOJA 505 0000000107:LOJA 506 "
+                     "0000000108:LOJA 507 0000000109:LOJA 508 0000000110:LOJA 509 0000000111:P1 0000000112:P2",
+                     {"Produto P1: o código 0000000101 foi dado por outro usuário ao produto LOJA 500 (ITE_PK_ITEM "
+                      "500) durante a unificação; o produto recebeu o código 0000000103",
+                      "Produto P2: o código 0000000102 foi dado por outro usuário ao produto LOJA 501 (ITE_PK_ITEM "
+                      "501) durante a unificação; o produto recebeu o código 0000000104",
+                      "Produto P1: o código 0000000103 foi dado por outro usuário ao produto LOJA 502 (ITE_PK_ITEM "
+                      "502) durante a unificação; o produto recebeu o código 0000000111",
+                      "Produto P2: o código 0000000104 foi dado por outro usuário ao produto LOJA 503 (ITE_PK_ITEM "
+                      "503) durante a unificação; o produto recebeu o código 0000000112"}},
         // the product refused gave its code back: the next product has it, and is the one renumbered
         Caso_Codigos{"produto_desfeito_devolve_o_codigo",
                      true, 100, {"1", "2", "3", "4"}, {}, {"P2"}, {{"P4", "P3", nullptr, 500}},
