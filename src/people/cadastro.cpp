@@ -85,6 +85,10 @@ void Colunas_Copiadas::copia(const db::Leitor& origem, db::ConjuntoInclusao& des
     for (const auto& [nome, posicao] : colunas_) destino.define(nome, origem.valor(posicao));
 }
 
+namespace {
+constexpr int kTentativasCodigo = 5;
+}  // namespace
+
 std::int32_t Grava_Com_Codigo_Livre(Base_Unificacao& base, const Tabela_Pessoa& pessoa, const QString& nome,
                                     std::int32_t codigo, const std::function<std::int32_t()>& outro,
                                     const std::function<void(std::int32_t)>& grava) {
@@ -110,7 +114,8 @@ std::int32_t Grava_Com_Codigo_Livre(Base_Unificacao& base, const Tabela_Pessoa& 
                                .arg(tabela)
                                .arg(codigo)
                                .arg(registro, util::Apara(nome), e.texto_motor()));
-            if (tentativa > 0) throw;
+            // a busy shop may take the next code too: a few more, each logged, before giving up
+            if (tentativa + 1 >= kTentativasCodigo) throw;
             const QString do_outro = util::Apara(consulta.campo(QString::fromLatin1(pessoa.coluna_nome)).texto());
             const std::int32_t tomado = codigo;
             codigo = outro();

@@ -116,7 +116,7 @@ struct Tabela_Pessoa {
 // `codigo`, and returns the code it was written under. A shop keeps numbering its own records
 // while the merge runs, so the code may have been taken since it was chosen: when the database
 // refuses it as a repeated key and another user's committed record has it, the record takes the
-// code `outro()` gives and is written once more, with a log line naming both records; when the
+// code `outro()` gives and is written again (up to 4 times), with a log line naming both; when the
 // record holding it is one another user has not committed yet (and may still undo), the record
 // fails as one in use.
 std::int32_t Grava_Com_Codigo_Livre(Base_Unificacao& base, const Tabela_Pessoa& pessoa, const QString& nome,

@@ -3,7 +3,9 @@
 #include "util/texto.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -37,6 +39,9 @@ struct Numeracao_Da_Fase {
     Estado_Numeracao estado;
     // kept apart from the state a product copies before it begins: it may hold thousands of codes
     std::vector<Codigo_Pendente> pendentes;
+    // The codes the last commit made visible, looked at once more at the next one: a till that
+    // read its "highest + 1" before that commit, not seeing them, commits tens of milliseconds later.
+    std::vector<Codigo_Pendente> confirmados;
 };
 
 // One state per run state object: the window keeps one for the program's lifetime, tests one each.
@@ -217,6 +222,10 @@ void Confirma_Codigos_Pendentes(Base_Unificacao& base) {
     Numeracao_Da_Fase& numeracao = Estados()[&base];
     Estado_Numeracao& estado = numeracao.estado;
     std::vector<Codigo_Pendente>& pendentes = numeracao.pendentes;
+    // what this commit makes visible, with the codes it ends up with
+    std::vector<Codigo_Pendente> deste_commit = pendentes;
+    pendentes.insert(pendentes.begin(), numeracao.confirmados.begin(), numeracao.confirmados.end());
+    numeracao.confirmados.clear();
     for (int rodada = 0; !pendentes.empty(); ++rodada) {
         if (rodada == kRodadasConfirmacao)
             throw Erro(QStringLiteral("Os códigos dados aos produtos novos da empresa %1 continuam sendo tomados por "
@@ -239,6 +248,7 @@ void Confirma_Codigos_Pendentes(Base_Unificacao& base) {
                                                  "usuário ao produto %3 durante a unificação; o bem manteve o "
                                                  "número, que é a sua plaqueta: corrija o código do outro produto")
                                       .arg(util::Apara(p.descricao), p.codigo, outro));
+                std::erase_if(deste_commit, [&](const Codigo_Pendente& d) { return d.item == p.item; });  // told once
                 continue;
             }
             const QString novo = Novo_Numero(base, estado);
@@ -249,9 +259,12 @@ void Confirma_Codigos_Pendentes(Base_Unificacao& base) {
                                   .arg(util::Apara(p.descricao), p.codigo, outro, novo));
             p.codigo = novo;
             renumerados.push_back(p);
+            for (Codigo_Pendente& d : deste_commit)
+                if (d.item == p.item) d.codigo = novo;
         }
         pendentes = std::move(renumerados);
     }
+    numeracao.confirmados = std::move(deste_commit);
 }
 
 }  // namespace
@@ -301,12 +314,22 @@ void Restaura_Numeracao_Produto(Base_Unificacao& base, const Estado_Numeracao& a
 
 Confirmacao_Codigos_Produto::Confirmacao_Codigos_Produto(Base_Unificacao& base) : base_(base) {
     Estados()[&base_].pendentes.clear();
+    Estados()[&base_].confirmados.clear();
     base_.DB_DESTINO.define_antes_de_confirmar([&b = base_] { Confirma_Codigos_Pendentes(b); });
 }
 
 Confirmacao_Codigos_Produto::~Confirmacao_Codigos_Produto() {
     base_.DB_DESTINO.define_antes_de_confirmar({});
     Estados()[&base_].pendentes.clear();
+    Estados()[&base_].confirmados.clear();
+}
+
+void Confirmacao_Codigos_Produto::conclui() {
+    if (Estados()[&base_].confirmados.empty()) return;
+    // the tills that chose their numbers before the last commit have committed by now
+    const auto falta = kSegundaConferencia - base_.DB_DESTINO.desde_confirmacao();
+    if (falta > std::chrono::steady_clock::duration::zero()) std::this_thread::sleep_for(falta);
+    base_.DB_DESTINO.commit_retaining();
 }
 
 void Confirmacao_Codigos_Produto::antes_de_sair_com_erro() noexcept {

@@ -4,6 +4,7 @@
 #include "base/base_unificacao.h"
 
 #include <cstddef>
+#include <chrono>
 #include <memory>
 #include <unordered_set>
 
@@ -59,6 +60,10 @@ public:
     // transaction is undone instead (the next run merges those products again), so that no code
     // is committed unconfirmed. Raises nothing: the error on its way is the one to report.
     void antes_de_sair_com_erro() noexcept;
+    // The product loop ended: the codes its last commit made visible are looked at once more, half
+    // a second after that commit, and the destination committed again.
+    void conclui();
+    static constexpr std::chrono::milliseconds kSegundaConferencia{500};
 
 private:
     Base_Unificacao& base_;

@@ -352,6 +352,7 @@ void Inclui_Produtos(Base_Unificacao& base) {
             }
         }
         base.Confirma_Registros();
+        confirmacao.conclui();
     } catch (const Falha_Ao_Desfazer&) {
         throw;  // the destination was rolled back, or cannot be trusted: nothing to confirm
     } catch (...) {

@@ -189,6 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "502) durante a unificação; o produto recebeu o código 0000000111",
                       "Produto P2: o código 0000000104 foi dado por outro usuário ao produto LOJA 503 (ITE_PK_ITEM "
                       "503) durante a unificação; o produto recebeu o código 0000000112"}},
+        // a till that read its number before the merge's commit commits the same code just after it:
+        // the next commit looks at the committed codes once more and renumbers the merged product
+        Caso_Codigos{"codigo_tomado_logo_depois_do_commit",
+                     true, 1, {"1", "2", "3"}, {}, {}, {{"P2", "P1", nullptr, 500}},
+                     "0000000100:EXISTENTE 0000000101:LOJA 500 0000000103:P1 0000000102:P2 0000000104:P3",
+                     {"Produto P1: o código 0000000101 foi dado por outro usuário ao produto LOJA 500 (ITE_PK_ITEM "
+                      "500) durante a unificação; o produto recebeu o código 0000000103"}},
         // the product refused gave its code back: the next product has it, and is the one renumbered
         Caso_Codigos{"produto_desfeito_devolve_o_codigo",
                      true, 100, {"1", "2", "3", "4"}, {}, {"P2"}, {{"P4", "P3", nullptr, 500}},
