@@ -259,8 +259,14 @@ void Confirma_Codigos_Pendentes(Base_Unificacao& base) {
                                   .arg(util::Apara(p.descricao), p.codigo, outro, novo));
             p.codigo = novo;
             renumerados.push_back(p);
-            for (Codigo_Pendente& d : deste_commit)
-                if (d.item == p.item) d.codigo = novo;
+            // the new code becomes visible with this commit, whether the product was merged since the
+            // last one or renumbered now after it: looked at once more at the next commit either way
+            const auto visto = std::find_if(deste_commit.begin(), deste_commit.end(),
+                                            [&](const Codigo_Pendente& d) { return d.item == p.item; });
+            if (visto != deste_commit.end())
+                visto->codigo = novo;
+            else
+                deste_commit.push_back(p);
         }
         pendentes = std::move(renumerados);
     }
@@ -325,11 +331,14 @@ Confirmacao_Codigos_Produto::~Confirmacao_Codigos_Produto() {
 }
 
 void Confirmacao_Codigos_Produto::conclui() {
-    if (Estados()[&base_].confirmados.empty()) return;
-    // the tills that chose their numbers before the last commit have committed by now
-    const auto falta = kSegundaConferencia - base_.DB_DESTINO.desde_confirmacao();
-    if (falta > std::chrono::steady_clock::duration::zero()) std::this_thread::sleep_for(falta);
-    base_.DB_DESTINO.commit_retaining();
+    // until a commit made no code visible that was not looked at twice (a product renumbered at the
+    // last look is a new code); bounded like the rounds of one commit
+    for (int vez = 0; vez < kRodadasConfirmacao && !Estados()[&base_].confirmados.empty(); ++vez) {
+        // the tills that chose their numbers before the last commit have committed by now
+        const auto falta = kSegundaConferencia - base_.DB_DESTINO.desde_confirmacao();
+        if (falta > std::chrono::steady_clock::duration::zero()) std::this_thread::sleep_for(falta);
+        base_.DB_DESTINO.commit_retaining();
+    }
 }
 
 void Confirmacao_Codigos_Produto::antes_de_sair_com_erro() noexcept {
