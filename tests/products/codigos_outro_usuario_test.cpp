@@ -196,6 +196,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "0000000100:EXISTENTE 0000000101:LOJA 500 0000000103:P1 0000000102:P2 0000000104:P3",
                      {"Produto P1: o código 0000000101 foi dado por outro usuário ao produto LOJA 500 (ITE_PK_ITEM "
                       "500) durante a unificação; o produto recebeu o código 0000000103"}},
+        // the code given at the second look is looked at once more too, at the commit after it
+        Caso_Codigos{"codigo_dado_na_segunda_olhada_tomado_logo_depois",
+                     true, 1, {"1", "2", "3", "4"}, {}, {}, {{"P2", "P1", nullptr, 500}, {"P3", "P1", nullptr, 501}},
+                     "0000000100:EXISTENTE 0000000101:LOJA 500 0000000103:LOJA 501 0000000105:P1 0000000102:P2 "
+                     "0000000104:P3 0000000106:P4",
+                     {"Produto P1: o código 0000000101 foi dado por outro usuário ao produto LOJA 500 (ITE_PK_ITEM "
+                      "500) durante a unificação; o produto recebeu o código 0000000103",
+                      "Produto P1: o código 0000000103 foi dado por outro usuário ao produto LOJA 501 (ITE_PK_ITEM "
+                      "501) durante a unificação; o produto recebeu o código 0000000105"}},
         // the product refused gave its code back: the next product has it, and is the one renumbered
         Caso_Codigos{"produto_desfeito_devolve_o_codigo",
                      true, 100, {"1", "2", "3", "4"}, {}, {"P2"}, {{"P4", "P3", nullptr, 500}},
