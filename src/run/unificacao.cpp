@@ -29,9 +29,8 @@ void Conecta(db::Conexao& conexao, const QString& caminho, const QString& banco)
 
 // The origin's groups and subgroups are marked with a leading "*"; a description that already
 // carries one is left alone, so a second run (how an operator continues after a failure) does
-// not create a second set of groups in the destination.
-// Each UPDATE marks the description as it finds it: a group another user renamed while the run
-// waited for it is marked under its new name.
+// not create a second set of groups in the destination. Each UPDATE marks the description as it
+// finds it, so a group another user renamed while the run waited for it is marked under its new name.
 void Marca_Origem(Base_Unificacao& base) {
     for (const QString& marca :
          {QStringLiteral("UPDATE sca_grupoprodutos SET gpr_descricao = '*' || gpr_descricao "
