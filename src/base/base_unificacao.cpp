@@ -181,11 +181,35 @@ const std::unordered_set<std::int64_t>& Respostas_Guardadas::inteiros(db::Conexa
     return inteiros_.emplace(chave_, std::move(lidos)).first->second;
 }
 
-void Base_Unificacao::Inicia_Registro() {
-    DB_DESTINO.inicia_unidade();
+void Base_Unificacao::Inicia_Registro(bool em_bloco) {
+    DB_DESTINO.inicia_unidade(em_bloco);
     contadores_do_registro_ = contexto;
     registro_em_andamento_ = ultimo_status_;
     registro_desfeito_.clear();
+}
+
+Base_Unificacao::Tentativa Base_Unificacao::Inicia_Tentativa() {
+    Inicia_Registro(true);
+    log_adiado_.clear();
+    log_adiado_ativo_ = true;
+    return {reconhecidos_.size(), falhas_.size(), contexto.Falhas};
+}
+
+void Base_Unificacao::Desfaz_Tentativa(const Tentativa& tentativa) {
+    log_adiado_ativo_ = false;
+    log_adiado_.clear();
+    Desfaz_Registro();
+    registro_desfeito_.clear();
+    reconhecidos_.resize(tentativa.reconhecidos);
+    falhas_.resize(tentativa.falhas);
+    contexto.Falhas = tentativa.contagem_falhas;
+    ++registros_repetidos_;
+}
+
+void Base_Unificacao::Solta_Log_Adiado() {
+    log_adiado_ativo_ = false;
+    for (const QString& linha : log_adiado_) operador_->Registra_Log(linha);
+    log_adiado_.clear();
 }
 
 void Base_Unificacao::Conclui_Registro() {
@@ -315,6 +339,7 @@ bool Base_Unificacao::Tenta_De_Novo(const db::Conexao& conexao, const db::Erro_B
 void Base_Unificacao::Inicia_Execucao() {
     contexto = Contexto_Unificacao{};
     leituras_repetidas_ = 0;
+    registros_repetidos_ = 0;
     DB_ORIGEM.esquece_linhas();
     DB_DESTINO.esquece_linhas();
     reconhecidos_.clear();

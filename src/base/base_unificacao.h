@@ -103,7 +103,12 @@ public:
     void Processa_Mensagens();
     // Adds 1 to the counter and shows it with six digits.
     void Atualiza_Contador(Contador contador);
-    void Registra_Log(const QString& linha) { operador_->Registra_Log(linha); }
+    void Registra_Log(const QString& linha) {
+        if (log_adiado_ativo_)
+            log_adiado_.push_back(linha);
+        else
+            operador_->Registra_Log(linha);
+    }
 
     Contexto_Unificacao contexto;
     // The origin product being merged and what it has become in the destination.
@@ -118,18 +123,47 @@ public:
     // takes a savepoint, runs `registro`, and releases it once it is complete; any error goes back
     // to the savepoint, makes every lookup table and staging set forget what the record wrote, and
     // goes on. Completed records are committed in groups (see `Confirmar_A_Cada`).
-    template <class F>
-    void Em_Registro(F&& registro) {
-        Inicia_Registro();
+    //
+    // With `Gravacoes_Em_Bloco` (the default) the record's rows travel together (see
+    // db::Conexao::inicia_unidade): one round trip for a record that only writes. When the
+    // database refuses them, the record is undone and runs again as above, each row sent on its
+    // own, after `antes_de_repetir` has put back what the phase's loop keeps of it: every step
+    // then meets the refusal of its own row, as it always did, and the operator reads the same
+    // lines. Log lines of the first attempt are held until it ends, and dropped if it runs again.
+    template <class F, class R>
+    void Em_Registro(F&& registro, R&& antes_de_repetir) {
+        if (!Gravacoes_Em_Bloco) {
+            Registro_Um_A_Um(registro);
+            return;
+        }
+        const Produto_Corrente produto = Produto;
+        const Tentativa tentativa = Inicia_Tentativa();
         try {
             registro();
+            DB_DESTINO.envia_unidade();
+        } catch (const db::Falha_Adiada&) {
+            Desfaz_Tentativa(tentativa);
+            Produto = produto;
+            antes_de_repetir();
+            Registro_Um_A_Um(registro);
+            return;
         } catch (...) {
+            Solta_Log_Adiado();
             Desfaz_Registro();
             Relanca_Do_Registro();
         }
+        Solta_Log_Adiado();
         Conclui_Registro();
     }
-    void Inicia_Registro();
+    template <class F>
+    void Em_Registro(F&& registro) {
+        Em_Registro(std::forward<F>(registro), [] {});
+    }
+    // Records sent in blocks; off, each row is a statement of its own (for comparison).
+    bool Gravacoes_Em_Bloco = true;
+    // Records whose rows the database refused in a block and that ran again row by row.
+    std::int64_t Registros_Repetidos() const { return registros_repetidos_; }
+    void Inicia_Registro(bool em_bloco = false);
     void Conclui_Registro();
     void Desfaz_Registro();
     // What the status bar showed when the last record undone began ("Cliente: ANA"), for the
@@ -276,6 +310,29 @@ private:
     Operador* operador_ = nullptr;
     int registros_sem_confirmar_ = 0;
     std::int64_t leituras_repetidas_ = 0;
+    std::int64_t registros_repetidos_ = 0;
+    // The log lines of a record's attempt in blocks, until it ends (see Em_Registro).
+    bool log_adiado_ativo_ = false;
+    std::vector<QString> log_adiado_;
+    // What a record's attempt in blocks may add to the run's lists, counted when it began.
+    struct Tentativa {
+        size_t reconhecidos = 0, falhas = 0;
+        std::int32_t contagem_falhas = 0;
+    };
+    Tentativa Inicia_Tentativa();
+    void Desfaz_Tentativa(const Tentativa& tentativa);
+    void Solta_Log_Adiado();
+    template <class F>
+    void Registro_Um_A_Um(F& registro) {
+        Inicia_Registro();
+        try {
+            registro();
+        } catch (...) {
+            Desfaz_Registro();
+            Relanca_Do_Registro();
+        }
+        Conclui_Registro();
+    }
     // The counters as they stood when the record in progress began: a record undone is not imported.
     Contexto_Unificacao contadores_do_registro_;
     QString ultimo_status_, registro_em_andamento_, registro_desfeito_;

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <exception>
+#include <thread>
 
 using namespace Firebird;
 
@@ -250,6 +251,12 @@ IAttachment* Conexao::anexo() {
 }
 
 ITransaction* Conexao::transacao() {
+    // a record set or reader about to read: it must see what the unit kept
+    antes_de_executar(true, false);
+    return transacao_sem_envio();
+}
+
+ITransaction* Conexao::transacao_sem_envio() {
     if (transacao_) return transacao_.get();
     IAttachment* anexo = this->anexo();
     No_Contexto([&] { fb::Chama(estado_.get(), [&](ThrowStatusWrapper* st) {
@@ -311,6 +318,8 @@ void Conexao::commit() {
 }
 
 void Conexao::rollback() {
+    envio_.descarta();
+    em_bloco_ = unidade_salva_ = false;
     if (!transacao_) return;
     paralela_.aguarda();
     em_unidade_ = false;
@@ -329,6 +338,8 @@ void Conexao::rollback() {
 void Conexao::desfaz_transacao() {
     paralela_.aguarda();
     linhas_da_unidade_.clear();
+    envio_.descarta();
+    em_bloco_ = unidade_salva_ = false;
     if (transacao_) {
         try {
             fb::Chama(estado_.get(), [&](ThrowStatusWrapper* st) { transacao_->rollback(st); });
@@ -351,6 +362,7 @@ void Conexao::confirmado() {
 
 void Conexao::esquece_comandos() {
     paralela_.aguarda();
+    envio_.esquece();
     comandos_.esvazia();
     colunas_.clear();
     chaves_.clear();
@@ -376,17 +388,61 @@ const QString kLiberaUnidade = QStringLiteral("RELEASE SAVEPOINT UNIDADE_REGISTR
 const QString kDesfazUnidade = QStringLiteral("ROLLBACK TO SAVEPOINT UNIDADE_REGISTRO");
 }  // namespace
 
-void Conexao::inicia_unidade() {
+void Conexao::inicia_unidade(bool em_bloco) {
     if (em_unidade_) throw Erro_Interno(QStringLiteral("Um registro já está em andamento no %1").arg(descricao()));
     if (lado_ == u"destino") Pausa_De_Teste(Ponto_Pausa::Antes_Registro);
-    executa(kSalvaUnidade, {});
+    if (!em_bloco) executa(kSalvaUnidade, {});
     em_unidade_ = true;
+    em_bloco_ = em_bloco;
+    unidade_salva_ = false;
+    dono_unidade_ = std::this_thread::get_id();
+}
+
+void Conexao::salva_unidade() {
+    if (unidade_salva_) return;
+    comando(kSalvaUnidade).executa(transacao_sem_envio(), {});
+    unidade_salva_ = true;
+}
+
+void Conexao::envia_guardados() {
+    try {
+        envio_.envia(anexo(), transacao_sem_envio(), lado_, estado_);
+    } catch (const Erro_Banco& e) {
+        // a connection lost is the run's end, as for any statement
+        if (estado_->perdido() || E_Conexao_Perdida(e)) throw;
+        throw Falha_Adiada{e};
+    }
+}
+
+void Conexao::antes_de_executar(bool le, bool escreve) {
+    // the reading thread's statements never see the loop's unit
+    if (!em_unidade_ || !em_bloco_ || std::this_thread::get_id() != dono_unidade_) return;
+    if (envio_.vazio()) {
+        if (escreve) salva_unidade();
+        return;
+    }
+    if (!le && !escreve) return;
+    salva_unidade();
+    envia_guardados();
+}
+
+void Conexao::envia_unidade() {
+    if (!em_unidade_ || !em_bloco_ || envio_.vazio()) return;
+    // one block is atomic by itself; more need the unit's savepoint
+    if (!envio_.cabe_em_um_bloco()) salva_unidade();
+    envia_guardados();
 }
 
 void Conexao::conclui_unidade(bool confirma) {
     if (!em_unidade_) return;
-    executa(kLiberaUnidade, {});
+    if (em_bloco_) {
+        envia_unidade();
+        if (unidade_salva_) comando(kLiberaUnidade).executa(transacao_sem_envio(), {});
+    } else {
+        executa(kLiberaUnidade, {});
+    }
     em_unidade_ = false;
+    em_bloco_ = unidade_salva_ = false;
     for (const auto& [tabela, linhas] : linhas_da_unidade_) {
         Linhas_Tabela& total = linhas_[tabela];
         total.incluidas += linhas.incluidas;
@@ -398,10 +454,14 @@ void Conexao::conclui_unidade(bool confirma) {
 
 void Conexao::desfaz_unidade() {
     if (!em_unidade_) return;
+    // a unit in blocks that sent nothing has nothing to undo in the database
+    const bool salva = !em_bloco_ || unidade_salva_;
     em_unidade_ = false;
+    em_bloco_ = unidade_salva_ = false;
+    envio_.descarta();
     linhas_da_unidade_.clear();
     // the server undoes the whole transaction of an attachment it dropped
-    if (estado_->perdido()) return;
+    if (estado_->perdido() || !salva) return;
     executa(kDesfazUnidade, {});
 }
 
@@ -412,7 +472,8 @@ fb::Comando& Conexao::comando(const QString& sql) {
 
 std::unique_ptr<fb::Comando> Conexao::prepara(const QString& sql) {
     IAttachment* anexo = this->anexo();
-    return std::make_unique<fb::Comando>(anexo, transacao(), sql, lado_, estado_);
+    // preparing reads no row: what a unit keeps stays kept
+    return std::make_unique<fb::Comando>(anexo, transacao_sem_envio(), sql, lado_, estado_);
 }
 
 void Conexao::executa(const QString& sql, const std::vector<Valor>& parametros,
@@ -422,15 +483,23 @@ void Conexao::executa(const QString& sql, const std::vector<Valor>& parametros,
                                .arg(descricao(), sql.simplified().left(120)));
     fb::Comando& c = comando(sql);
     if (!c.e_ddl()) {
-        c.executa(transacao(), parametros, linha);
+        if (em_unidade_ && em_bloco_) {
+            if (!linha && envio_.guarda(c, parametros)) {
+                conta_linhas(c);
+                return;
+            }
+            antes_de_executar(c.devolve_linhas() && !c.so_geradores(), !c.devolve_linhas() || c.bloqueia());
+        }
+        c.executa(transacao_sem_envio(), parametros, linha);
         conta_linhas(c);
         return;
     }
+    antes_de_executar(true, true);
     // A change of metadata: a statement still prepared on the table could keep the change from
     // being made, and none prepared before may keep the old shape afterwards.
     std::unique_ptr<fb::Comando> ddl = comandos_.retira(sql);
     esquece_comandos();
-    ddl->executa(transacao(), parametros, linha);
+    ddl->executa(transacao_sem_envio(), parametros, linha);
     ddl.reset();
     ddl_pendente_ = true;
 }

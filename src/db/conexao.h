@@ -20,6 +20,8 @@
 
 #include "db/colunas.h"
 #include "db/comandos_preparados.h"
+#include "db/envio_em_bloco.h"
+#include "db/erro_banco.h"
 #include "db/fila_paralela.h"
 #include "db/posse.h"
 #include "db/valor.h"
@@ -31,6 +33,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +62,14 @@ struct ColunaBanco {
     int tamanho = 0;
     int escala = 0;
     QString relacao;  // table the column comes from, empty for expressions
+};
+
+// The rows a record unit kept to send together were refused, or could not be sent as one block:
+// nothing of them stayed, and the record is to run again with its statements sent one at a time,
+// so that the refusal reaches the step that wrote the row, as it always did. Not an exception of
+// the program's kinds: no step of a record catches it for a refusal of its own.
+struct Falha_Adiada {
+    Erro_Banco erro;
 };
 
 // Rows a table received through one connection: INSERT and UPDATE statements the database
@@ -147,7 +158,18 @@ public:
     // Record unit: a savepoint on the open transaction. The unit ends by `conclui_unidade`
     // (the savepoint released; `confirma` commits with commit-retaining) or by `desfaz_unidade`
     // (back to the savepoint: every row written since is gone).
-    void inicia_unidade();
+    //
+    // A unit `em_bloco` keeps its single-row INSERTs in memory (Envio_Em_Bloco) and sends them
+    // together: at `envia_unidade`, or before any other statement of the unit, which may read
+    // them. Its savepoint is sent only when something of the unit must reach the database before
+    // its end (a read after rows kept, an UPDATE, rows that need more than one block); a unit
+    // whose rows fit one block is that one statement, whole or not at all, and undoing it before
+    // then only drops what it kept. A refusal of rows kept raises Falha_Adiada.
+    void inicia_unidade(bool em_bloco = false);
+    // Sends what the unit kept (see inicia_unidade); the unit stays open.
+    void envia_unidade();
+    bool unidade_em_bloco() const { return em_unidade_ && em_bloco_; }
+    std::uint64_t blocos_enviados() const { return envio_.blocos_enviados(); }
     void conclui_unidade(bool confirma);
     void desfaz_unidade();
     bool em_unidade() const { return em_unidade_; }
@@ -191,6 +213,13 @@ private:
     void desfaz_transacao();  // rollback; the handle goes even when the rollback fails
     void confere_simulacao(const QString& sql) const;
     void conta_linhas(fb::Comando& comando);
+    // The transaction, started when needed, with nothing of a unit in blocks sent first.
+    Firebird::ITransaction* transacao_sem_envio();
+    // Before a statement of a unit in blocks runs: what the unit kept is sent, under its
+    // savepoint, when the statement may read it (`le`) or writes (`escreve`).
+    void antes_de_executar(bool le, bool escreve);
+    void salva_unidade();
+    void envia_guardados();
     void antes_de_confirmar();
 
     template <class F>
@@ -201,6 +230,10 @@ private:
     QString caminho_;
     int espera_bloqueio_ = kEsperaBloqueioPadrao;
     bool em_unidade_ = false;
+    bool em_bloco_ = false;          // the open unit keeps its INSERTs (inicia_unidade)
+    bool unidade_salva_ = false;     // its savepoint was sent
+    Envio_Em_Bloco envio_;
+    std::thread::id dono_unidade_;   // the thread that opened the unit
     bool simulacao_ = false;
     std::map<QString, Linhas_Tabela> linhas_;
     // The open record unit's rows, by table: the few tables of one record, searched in turn and

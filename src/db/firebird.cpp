@@ -129,6 +129,13 @@ Comando::Comando(IAttachment* anexo, ITransaction* transacao, const QString& sql
         comando_.reset(anexo_->prepare(st, transacao, 0, texto.c_str(), 3, IStatement::PREPARE_PREFETCH_METADATA));
         const unsigned tipo = comando_->getType(st);
         devolve_linhas_ = tipo == isc_info_sql_stmt_select || tipo == isc_info_sql_stmt_select_for_upd;
+        if (devolve_linhas_) {
+            const QString simples = sql_.simplified().toUpper();
+            bloqueia_ = tipo == isc_info_sql_stmt_select_for_upd || simples.contains(QStringLiteral(" WITH LOCK"));
+            so_geradores_ = simples.startsWith(QStringLiteral("SELECT GEN_ID(")) &&
+                            simples.endsWith(QStringLiteral(" FROM RDB$DATABASE")) &&
+                            simples.count(QStringLiteral(" FROM ")) == 1;
+        }
         e_ddl_ = tipo == isc_info_sql_stmt_ddl;
         entrada_base_ = std::make_unique<Layout>(Posse<IMessageMetadata>(comando_->getInputMetadata(st)));
         saida_ = std::make_unique<Layout>(Posse<IMessageMetadata>(comando_->getOutputMetadata(st)));

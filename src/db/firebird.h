@@ -103,9 +103,15 @@ public:
     // dropped from its connection's cache) gets another, even at the same address.
     std::uint64_t preparacao() const { return preparacao_; }
     bool devolve_linhas() const { return devolve_linhas_; }
+    // A SELECT that locks the rows it reads (WITH LOCK, FOR UPDATE): it changes them as a write would.
+    bool bloqueia() const { return bloqueia_; }
+    // A SELECT of generators alone (SELECT GEN_ID(...) FROM RDB$DATABASE): it reads no row of any table.
+    bool so_geradores() const { return so_geradores_; }
     // CREATE, ALTER, DROP...: the shapes of the statements prepared before it may change.
     bool e_ddl() const { return e_ddl_; }
     const Layout& saida() const { return *saida_; }
+    // The parameters as the database described them.
+    const Layout& entrada() const { return *entrada_base_; }
     // What the statement writes, read from its text the first time it is asked.
     const Escrita_Sql& escrita() {
         if (!escrita_) escrita_ = Escrita_Do_Comando(sql_);
@@ -147,6 +153,8 @@ private:
     std::uint64_t preparacao_ = 0;
     QString lado_;
     bool devolve_linhas_ = false;
+    bool bloqueia_ = false;
+    bool so_geradores_ = false;
     bool e_ddl_ = false;
     std::unique_ptr<Layout> entrada_base_;
     std::unique_ptr<Layout> saida_;

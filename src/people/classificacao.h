@@ -52,6 +52,9 @@ public:
     explicit Restricoes_Lembradas(Localiza localiza) : localiza_(std::move(localiza)) {}
     std::int32_t chave(const QString& descricao);
     void conclui();
+    // A record undone that runs again (its rows refused in a block) may have created a record
+    // whose key was kept: every description is asked again.
+    void esquece() { chaves_.clear(); }
 
 private:
     Localiza localiza_;

@@ -252,6 +252,7 @@ void Inclui_Clientes(Base_Unificacao& base) {
         }
 
         fase.presentes.acrescenta(cnpj, nome);
+        const Numeracao_Abaixo_Da_Reserva numeracao = fase.numeracao;
         base.Em_Registro([&] {
             base.Atualiza_Contador(Contador::Clientes);
             // one inclusion moment for every row the client brings
@@ -278,6 +279,9 @@ void Inclui_Clientes(Base_Unificacao& base) {
                                  &base.Chaves_Bloco);
             base.DB_DESTINO.commit_retaining();
             cds.reinicia_se_cheio();
+        }, [&] {
+            fase.numeracao = numeracao;
+            fase.regioes.esquece();
         });
     } while (origem.proxima());
     fase.regioes.conclui();

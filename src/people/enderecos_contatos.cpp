@@ -326,20 +326,23 @@ std::optional<Linhas_Origem> Filhos_Caminhados::de(std::int32_t dono) {
         coluna_filho_ = leitor_.coluna(QStringLiteral("FILHO"));
         aberta_ = true;
     }
+    if (ultimo_dono_ == dono) return ultimas_;
+    const auto entrega = [&](Linhas_Origem linhas) {
+        passados_.insert(dono);
+        ultimo_dono_ = dono;
+        ultimas_ = linhas;
+        return linhas;
+    };
     if (auto lida = esperando_.find(dono); lida != esperando_.end()) {
         Linhas_Origem linhas = std::move(lida->second);
         esperando_.erase(lida);
-        passados_.insert(dono);
-        return linhas;
+        return entrega(std::move(linhas));
     }
     std::int32_t outro = 0;
     Linhas_Origem linhas;
     while (le_grupo(outro, linhas)) {
         if (passados_.count(outro)) throw Erro_Interno(fora_de_grupo(outro));
-        if (outro == dono) {
-            passados_.insert(dono);
-            return linhas;
-        }
+        if (outro == dono) return entrega(std::move(linhas));
         if (descartados_.erase(outro)) {
             passados_.insert(outro);
             continue;

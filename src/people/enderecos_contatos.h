@@ -142,7 +142,8 @@ extern const QString kGeradorVinculoEmpresa;
 class Filhos_Caminhados {
 public:
     Filhos_Caminhados(QString nome, db::Conexao& conexao, const char* consulta);
-    // The rows of `dono`; the query opens at the first owner asked for.
+    // The rows of `dono`; the query opens at the first owner asked for. The owner handed last can
+    // be asked again (its record runs again when the database refused it in a block).
     std::optional<Linhas_Origem> de(std::int32_t dono);
     // Where a column is in the rows (the query open); -1 when absent.
     int indice_coluna(const QString& nome) const { return leitor_.indice_coluna(nome); }
@@ -162,6 +163,8 @@ private:
     std::unordered_map<std::int32_t, Linhas_Origem> esperando_;
     std::unordered_set<std::int32_t> descartados_;  // not read yet
     std::unordered_set<std::int32_t> passados_;     // handed over or passed over: no row of theirs may follow
+    std::optional<std::int32_t> ultimo_dono_;       // the owner handed last, and its rows
+    Linhas_Origem ultimas_;
 };
 
 // The addresses and contacts of a phase's owners, each family walked beside the phase's loop.

@@ -81,6 +81,7 @@ void Inclui_Fornecedores(Base_Unificacao& base) {
         }
 
         presentes.acrescenta(cnpj, nome);
+        const Numeracao_Abaixo_Da_Reserva antes = numeracao;
         base.Em_Registro([&] {
             base.Atualiza_Contador(Contador::Fornecedores);
             // one inclusion moment for every row the supplier brings
@@ -106,6 +107,9 @@ void Inclui_Fornecedores(Base_Unificacao& base) {
             filhos.copia(base, codigo_origem, codigo, carimbo, base.Chaves_Bloco);
             base.DB_DESTINO.commit_retaining();
             cds.reinicia_se_cheio();
+        }, [&] {
+            numeracao = antes;
+            tipos.esquece();
         });
     } while (origem.proxima());
     tipos.conclui();

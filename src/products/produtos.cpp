@@ -333,7 +333,8 @@ void Inclui_Produtos(Base_Unificacao& base) {
             // a later product of the loop must find this one by its description
             if (base.Produto.Item_Destino == 0) base.Descricoes_Do_Destino.acrescenta(descricao);
             try {
-                base.Em_Registro([&] { Inclui_Produto(base); });
+                base.Em_Registro([&] { Inclui_Produto(base); },
+                                 [&] { Restaura_Numeracao_Produto(base, numeracao); });
                 itens[item_origem] = base.Produto.Item_Destino;
                 Anota_Referencias(base, base.Produto.Item_Destino, referencias);
             } catch (const Encerra_Execucao&) {
