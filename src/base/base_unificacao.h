@@ -240,7 +240,7 @@ public:
     // The barcodes and product descriptions of the destination's company, read by the product
     // phase for its loop: a product whose barcode or description is certainly not there is not
     // looked for by it.
-    Textos_Do_Destino Barras_Do_Destino, Descricoes_Do_Destino;
+    Textos_Do_Destino Barras_Do_Destino, Descricoes_Do_Destino, Codigos_Do_Destino;
     // Keys of the rows a record takes one per origin row: a product's prices, costs, taxation...,
     // a client's or supplier's addresses and contacts (see db::Chaves_Em_Bloco).
     db::Chaves_Em_Bloco Chaves_Bloco{QR_PROXIMO};

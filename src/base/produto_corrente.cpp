@@ -30,8 +30,16 @@ std::string Chave_Do_Teste(const QString& teste, const std::vector<db::Valor>& c
 
 }  // namespace
 
-bool Linha_Existe(Base_Unificacao& base, bool dono_novo, const QString& teste, const std::vector<db::Valor>& chave) {
-    if (dono_novo && !base.Produto.Testes_Gravados.contains(Chave_Do_Teste(teste, chave))) return false;
+bool Linha_Existe(Base_Unificacao& base, bool dono_novo, const QString& teste, const std::vector<db::Valor>& chave,
+                  Gravacoes_Anotadas anotadas) {
+    const bool gravada = base.Produto.Testes_Gravados.contains(Chave_Do_Teste(teste, chave));
+    if (dono_novo && !gravada) return false;
+    if (gravada || anotadas == Gravacoes_Anotadas::Nao) {
+        base.QR_DEST.seleciona(teste, chave);
+        return !base.QR_DEST.vazio();
+    }
+    // no row of this unit has these values: the rows it keeps to send together need not go first
+    const db::Conexao::Leitura_Sem_Envio sem_envio(base.DB_DESTINO);
     base.QR_DEST.seleciona(teste, chave);
     return !base.QR_DEST.vazio();
 }

@@ -256,6 +256,15 @@ ITransaction* Conexao::transacao() {
     return transacao_sem_envio();
 }
 
+ITransaction* Conexao::transacao_para(const fb::Comando& comando) {
+    antes_de_executar(comando);
+    return transacao_sem_envio();
+}
+
+void Conexao::antes_de_executar(const fb::Comando& c) {
+    antes_de_executar(c.devolve_linhas() && !c.so_geradores(), !c.devolve_linhas() || c.bloqueia());
+}
+
 ITransaction* Conexao::transacao_sem_envio() {
     if (transacao_) return transacao_.get();
     IAttachment* anexo = this->anexo();
@@ -421,7 +430,7 @@ void Conexao::antes_de_executar(bool le, bool escreve) {
         if (escreve) salva_unidade();
         return;
     }
-    if (!le && !escreve) return;
+    if (!escreve && (!le || leituras_sem_envio_ > 0)) return;
     salva_unidade();
     envia_guardados();
 }
@@ -488,7 +497,7 @@ void Conexao::executa(const QString& sql, const std::vector<Valor>& parametros,
                 conta_linhas(c);
                 return;
             }
-            antes_de_executar(c.devolve_linhas() && !c.so_geradores(), !c.devolve_linhas() || c.bloqueia());
+            antes_de_executar(c);
         }
         c.executa(transacao_sem_envio(), parametros, linha);
         conta_linhas(c);

@@ -193,6 +193,22 @@ public:
     void executa(const QString& sql, const std::vector<Valor>& parametros,
                  const std::function<void(std::vector<Valor>&)>& linha = {});
     Firebird::ITransaction* transacao();
+    // The transaction for running `comando` (a record set's statement): what a unit in blocks
+    // kept is sent first when the statement may read it or writes (see inicia_unidade).
+    Firebird::ITransaction* transacao_para(const fb::Comando& comando);
+    // While one lives, the reads of the connection leave what a unit in blocks kept unsent: for a
+    // read the caller knows no row of the unit can answer (a duplicate test whose values no row of
+    // the unit has). Writes still send it.
+    class Leitura_Sem_Envio {
+    public:
+        explicit Leitura_Sem_Envio(Conexao& conexao) : conexao_(conexao) { ++conexao_.leituras_sem_envio_; }
+        ~Leitura_Sem_Envio() { --conexao_.leituras_sem_envio_; }
+        Leitura_Sem_Envio(const Leitura_Sem_Envio&) = delete;
+        Leitura_Sem_Envio& operator=(const Leitura_Sem_Envio&) = delete;
+
+    private:
+        Conexao& conexao_;
+    };
     Firebird::IAttachment* anexo();
     const std::vector<ColunaBanco>& colunas_da_tabela(const QString& tabela);
     const std::vector<QString>& chave_primaria(const QString& tabela);
@@ -218,6 +234,7 @@ private:
     // Before a statement of a unit in blocks runs: what the unit kept is sent, under its
     // savepoint, when the statement may read it (`le`) or writes (`escreve`).
     void antes_de_executar(bool le, bool escreve);
+    void antes_de_executar(const fb::Comando& comando);
     void salva_unidade();
     void envia_guardados();
     void antes_de_confirmar();
@@ -233,6 +250,7 @@ private:
     bool em_bloco_ = false;          // the open unit keeps its INSERTs (inicia_unidade)
     bool unidade_salva_ = false;     // its savepoint was sent
     Envio_Em_Bloco envio_;
+    int leituras_sem_envio_ = 0;
     std::thread::id dono_unidade_;   // the thread that opened the unit
     bool simulacao_ = false;
     std::map<QString, Linhas_Tabela> linhas_;

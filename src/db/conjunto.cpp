@@ -431,7 +431,7 @@ void ConjuntoMemoria::carrega(Conexao& conexao, const QString& sql, const std::v
     const std::vector<int>& mapa = descricao_.mapa;
     std::vector<Valor> mapeada(mapa.size());
     std::string codificada;
-    comando.executa(conexao.transacao(), parametros, [&](std::vector<Valor>& linha) {
+    comando.executa(conexao.transacao_para(comando), parametros, [&](std::vector<Valor>& linha) {
         for (size_t i = 0; i < mapa.size(); ++i) mapeada[i] = std::move(linha[static_cast<size_t>(mapa[i])]);
         Codifica(mapeada, codificada);
         linhas_.push_back(codificada);

@@ -144,7 +144,7 @@ void Inclui_Historico_Custo_Produto(Base_Unificacao& base) {
             continue;
         }
         const auto chave = Chave_Custo(base, *item_local, *local, origem);
-        if (Linha_Existe(base, base.Produto.Itens_Locais_Novos.contains(*item_local), kCustoDoProdutoExiste, chave))
+        if (Linha_Existe(base, base.Produto.Itens_Locais_Novos.contains(*item_local), kCustoDoProdutoExiste, chave, Gravacoes_Anotadas::Sim))
             continue;
         cds.insere();
         cds.define(QStringLiteral("HCL_CODIGO_ITEM"), base.Produto.Item_Destino);

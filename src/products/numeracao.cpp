@@ -83,16 +83,22 @@ std::shared_ptr<const std::unordered_set<std::int64_t>> Numeros_Dos_Patrimonios(
     return numeros;
 }
 
+// A numeric origin code within the numbering's maximum.
+bool Dentro_Da_Numeracao(const Estado_Numeracao& estado, const QString& origem) {
+    const std::optional<std::int64_t> numero = Numero_Do_Codigo(origem);
+    return numero && *numero <= estado.numeracao_maxima;
+}
+
 bool Usa_Codigo_Origem(Base_Unificacao& base, const Estado_Numeracao& estado, const QString& origem) {
     if (base.operador().Opcoes().segue_sequencia) return false;
+    // a code no product of the company can have is free without asking
+    if (!base.Codigos_Do_Destino.pode_ter(origem)) return !(estado.numeracao_maxima > 0 && util::E_Numerico(origem)) ||
+                                                          Dentro_Da_Numeracao(estado, origem);
     base.QR_DEST.seleciona(kCodigoTomado, {base.contexto.Codigo_Empresa_Destino, origem});
     const bool tomado = !base.QR_DEST.vazio();
     base.QR_DEST.fecha();
     if (tomado) return false;
-    if (estado.numeracao_maxima > 0 && util::E_Numerico(origem)) {
-        const std::optional<std::int64_t> numero = Numero_Do_Codigo(origem);
-        return numero && *numero <= estado.numeracao_maxima;
-    }
+    if (estado.numeracao_maxima > 0 && util::E_Numerico(origem)) return Dentro_Da_Numeracao(estado, origem);
     return true;
 }
 
@@ -258,6 +264,7 @@ void Confirma_Codigos_Pendentes(Base_Unificacao& base) {
                                              "durante a unificação; o produto recebeu o código %4")
                                   .arg(util::Apara(p.descricao), p.codigo, outro, novo));
             p.codigo = novo;
+            base.Codigos_Do_Destino.acrescenta(novo);
             renumerados.push_back(p);
             // the new code becomes visible with this commit, whether the product was merged since the
             // last one or renumbered now after it: looked at once more at the next commit either way
@@ -283,6 +290,8 @@ QString Gera_Codigo_Produto(Base_Unificacao& base) {
     const bool usa_origem = E_Imobilizado(base.CDS_ORIGEM1) || Usa_Codigo_Origem(base, estado, origem);
     const QString codigo = usa_origem ? origem : Novo_Numero(base, estado);
     Anota_Maior(estado, codigo);
+    // a later product of the loop must find this code taken
+    base.Codigos_Do_Destino.acrescenta(codigo);
     return codigo;
 }
 

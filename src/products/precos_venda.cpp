@@ -121,7 +121,7 @@ void Inclui_Precos_Venda_Produto(Base_Unificacao& base) {
     for (origem.primeiro(); !origem.fim(); origem.proximo()) {
         const std::int32_t tipo = Localiza_Tipo_Preco(base, origem, true);
         const auto chave = Chave_Preco(base, base.Produto.Item_Empresa_Destino, tipo, origem);
-        if (Linha_Existe(base, base.Produto.Item_Empresa_Novo, kPrecoDoProdutoExiste, chave)) continue;
+        if (Linha_Existe(base, base.Produto.Item_Empresa_Novo, kPrecoDoProdutoExiste, chave, Gravacoes_Anotadas::Sim)) continue;
         cds.insere();
         cds.define(QStringLiteral("TPI_CODIGO_ITEM"), base.Produto.Item_Destino);
         cds.define(QStringLiteral("TPI_CODIGO_ITEMEMPRESA"), base.Produto.Item_Empresa_Destino);

@@ -123,6 +123,8 @@ const QString kTodasBarras =
     QStringLiteral("SELECT CBA_CODIGO FROM SCA_CODIGOBARRAS WHERE CBA_CODIGO_EMPRESA_MASTER = ?");
 const QString kTodasDescricoes =
     QStringLiteral("SELECT ITE_DESCRICAO FROM SCA_ITEM WHERE ITE_CODIGO_EMPRESA_MASTER = ?");
+const QString kTodosCodigos =
+    QStringLiteral("SELECT ITE_CODIGO_ALTERNATIVO FROM SCA_ITEM WHERE ITE_CODIGO_EMPRESA_MASTER = ?");
 
 // The destination's barcodes and descriptions, read for the product loop and forgotten after it
 // (a step called on its own looks every product up).
@@ -132,10 +134,12 @@ struct Textos_Do_Laco {
         const std::int32_t empresa = base.contexto.Codigo_Empresa_Destino;
         base.Barras_Do_Destino.carrega(base.DB_DESTINO, kTodasBarras, {empresa});
         base.Descricoes_Do_Destino.carrega(base.DB_DESTINO, kTodasDescricoes, {empresa});
+        base.Codigos_Do_Destino.carrega(base.DB_DESTINO, kTodosCodigos, {empresa});
     }
     ~Textos_Do_Laco() {
         base.Barras_Do_Destino.esquece();
         base.Descricoes_Do_Destino.esquece();
+        base.Codigos_Do_Destino.esquece();
     }
     Textos_Do_Laco(const Textos_Do_Laco&) = delete;
     Textos_Do_Laco& operator=(const Textos_Do_Laco&) = delete;

@@ -128,7 +128,7 @@ void Inclui_Tributacao_Estadual_Produto(Base_Unificacao& base) {
         const db::Intervalo dia = db::Intervalo_Do_Dia(validade);
         const std::vector<db::Valor> chave{base.Produto.Item_Empresa_Destino, uf, tipo, natureza, dia.inicio, dia.fim,
                                            base.contexto.Codigo_Estab_Destino};
-        if (Linha_Existe(base, base.Produto.Item_Empresa_Novo, kDuplicada, chave)) continue;
+        if (Linha_Existe(base, base.Produto.Item_Empresa_Novo, kDuplicada, chave, Gravacoes_Anotadas::Sim)) continue;
 
         cds.insere();
         cds.define(QStringLiteral("ITI_PK_ITEMTRIBITEMEMPRESA"),

@@ -91,7 +91,7 @@ void Inclui_Tributacao_Federal_Produto(Base_Unificacao& base) {
 
         const QDate data = origem.campo(QStringLiteral("TFE_DATA")).data();
         const std::vector<db::Valor> chave{base.Produto.Item_Destino, data, cfop, base.contexto.Codigo_Estab_Destino};
-        if (Linha_Existe(base, base.Produto.Item_Novo, kDuplicada, chave)) continue;
+        if (Linha_Existe(base, base.Produto.Item_Novo, kDuplicada, chave, Gravacoes_Anotadas::Sim)) continue;
 
         cds.insere();
         cds.define(QStringLiteral("TFE_PK_TRIBUTACAOFEDERAL"),
