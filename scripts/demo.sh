@@ -7,16 +7,19 @@
 #
 #   scripts/demo.sh                   amostra nova + unificação pela linha de comando
 #   scripts/demo.sh --somente-bancos  só a amostra nova, para fazer a unificação na janela
+#   scripts/demo.sh --janela          amostra nova + a janela aberta com os caminhos da amostra
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RAIZ="$PWD"
 
 SOMENTE_BANCOS=0
+ABRE_JANELA=0
 case "${1:-}" in
   "") ;;
   --somente-bancos) SOMENTE_BANCOS=1 ;;
-  -h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-  *) echo "demo.sh: opção desconhecida: $1 (use --somente-bancos ou --help)" >&2; exit 2 ;;
+  --janela) SOMENTE_BANCOS=1; ABRE_JANELA=1 ;;
+  -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  *) echo "demo.sh: opção desconhecida: $1 (use --somente-bancos, --janela ou --help)" >&2; exit 2 ;;
 esac
 
 titulo() { printf '\n== %s ==\n' "$1"; }
@@ -100,20 +103,26 @@ if ((SOMENTE_BANCOS == 0)); then
 SELECT SGR_DESCRICAO FROM SCA_SUBGRUPO ORDER BY SGR_CODIGO;"
 fi
 
+if ((ABRE_JANELA)); then
+  titulo "A janela, com os caminhos da amostra"
+  echo "Troque o \"Código do Estabelecimento no Destino:\" para 2 e clique em \"Unificar\"."
+  if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "Não há tela: rode numa sessão gráfica, ou numa tela virtual com xvfb-run -a scripts/demo.sh --janela." >&2
+    exit 1
+  fi
+  exec "$JANELA" --origem "$ORIGEM" --destino "$DESTINO"
+fi
+
 titulo "A mesma unificação na janela"
 if [ ! -x "$JANELA" ]; then
   echo "(a janela ainda não foi compilada: $JANELA)"
 fi
 cat <<EOF
-1. Bancos de amostra novos, sem unificar:   scripts/demo.sh --somente-bancos
-2. Abra a janela com a mesma pasta de travas do Firebird:
-     FIREBIRD_LOCK="$FIREBIRD_LOCK" build/src/app/unificacao
-   Sem tela física, numa tela virtual (por exemplo, para capturas):
-     FIREBIRD_LOCK="$FIREBIRD_LOCK" xvfb-run -a build/src/app/unificacao
-3. Troque os caminhos da janela:
-     "Caminho do Banco de ORIGEM":  $ORIGEM
-     "Caminho do Banco de DESTINO": $DESTINO
-   e o "Código do Estabelecimento no Destino:" para 2; clique em "Unificar".
+1. Bancos de amostra novos e a janela aberta com os caminhos deles:   scripts/demo.sh --janela
+   ou, com a amostra já criada (scripts/demo.sh --somente-bancos), na mesma pasta de travas do Firebird:
+     FIREBIRD_LOCK="$FIREBIRD_LOCK" build/src/app/unificacao --origem "$ORIGEM" --destino "$DESTINO"
+   Sem tela física, numa tela virtual (por exemplo, para capturas): xvfb-run -a antes do comando.
+2. Troque o "Código do Estabelecimento no Destino:" para 2 e clique em "Unificar".
 Feche a janela antes de rodar a demonstração de novo: o Firebird embutido só deixa um
 programa por vez abrir cada arquivo.
 EOF

@@ -2,7 +2,9 @@
 // a picture of the window as it stands afterwards (the README's screenshot). Meant for a virtual
 // display: scripts/captura_janela.sh.
 //
-//   unificacao-captura ORIGEM DESTINO IMAGEM.png [código do estabelecimento no destino]
+//   unificacao-captura [--tela] ORIGEM DESTINO IMAGEM.png [código do estabelecimento no destino]
+//
+// --tela: the picture is of the whole screen, to show how the window sits on it.
 
 #include "app/uUnificacaoBase.h"
 
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextStream>
 #include <QTimer>
 
@@ -39,9 +42,11 @@ private:
 int main(int argc, char* argv[]) {
     QApplication aplicacao(argc, argv);
     QApplication::setApplicationName(unificacao::app::Titulo_Aplicacao());
-    const QStringList argumentos = QApplication::arguments();
+    QStringList argumentos = QApplication::arguments();
+    const bool tela = argumentos.size() > 1 && argumentos[1] == u"--tela";
+    if (tela) argumentos.removeAt(1);
     if (argumentos.size() < 4 || argumentos.size() > 5) {
-        QTextStream(stderr) << "Uso: unificacao-captura ORIGEM DESTINO IMAGEM.png [ESTAB_DESTINO]\n";
+        QTextStream(stderr) << "Uso: unificacao-captura [--tela] ORIGEM DESTINO IMAGEM.png [ESTAB_DESTINO]\n";
         return 2;
     }
     const QString origem = argumentos[1], destino = argumentos[2], imagem = argumentos[3];
@@ -61,7 +66,7 @@ int main(int argc, char* argv[]) {
         QTimer::singleShot(500, &janela, [&] {
             if (janela.falhou) {
                 codigo = 1;
-            } else if (!janela.grab().save(imagem)) {
+            } else if (!(tela ? janela.screen()->grabWindow(0) : janela.grab()).save(imagem)) {
                 QTextStream(stderr) << "Não foi possível gravar " << imagem << '\n';
                 codigo = 1;
             }

@@ -43,10 +43,20 @@ QString Titulo_Aplicacao() { return QStringLiteral("TARVEN - Unificação da Bas
 namespace {
 
 const QString kLegenda = QStringLiteral("Unificação da Base de Dados - TARVEN");
-const QString kVersao = QStringLiteral("Versão: 2.046.r004.b - SVN: 9554");
-constexpr int kLargura = 1285;
-constexpr int kAltura = 813;
+const QString kVersao = QStringLiteral("Versão: ") + QLatin1StringView(kVersaoPrograma);
+// The full layout, where the screen has room for it.
+constexpr int kLarguraJanela = 1285;
+constexpr int kAlturaJanela = 813;
+// Smaller, the settings column and the counters stay whole, the log pane keeps a few lines and
+// the grids a usable width.
+constexpr int kLarguraMinima = 804;
+constexpr int kAlturaMinima = 657;
 constexpr int kAlturaStatus = 19;
+constexpr int kTopoLog = 592;        // the log pane starts below the counters
+constexpr int kMargemInferior = 25;  // from the last grid and the log pane to the window's bottom edge
+constexpr int kEspacoGrades = 7;
+// a title bar and borders, for a frame not known yet
+constexpr QMargins kMolduraPrevista{4, 38, 4, 4};
 const QString kContadorZerado = QStringLiteral("000000");
 
 const QString H1 = QStringLiteral(
@@ -167,7 +177,7 @@ Tfrm_Unificacao_Base::Tfrm_Unificacao_Base(QWidget* pai)
     QFont fonte = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     fonte.setPixelSize(11);
     setFont(fonte);
-    setFixedSize(kLargura, kAltura);
+    setFixedSize(kLarguraJanela, kAlturaJanela);
 
     base_.define_operador(this);
     cria_controles();
@@ -182,7 +192,46 @@ Tfrm_Unificacao_Base::Tfrm_Unificacao_Base(QWidget* pai)
     // Enter presses the focused button, as Space does: outside a dialog Qt leaves it to the window
     for (QPushButton* botao : findChildren<QPushButton*>()) botao->setAutoDefault(true);
 
-    if (const QScreen* tela = screen()) move(tela->availableGeometry().center() - rect().center());
+    // the settings column as laid out for the full size, which the fitting moves as a whole
+    for (QWidget* controle : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (std::find(grades_.begin(), grades_.end(), controle) == grades_.end() && controle != stat_Msg)
+            coluna_opcoes_.push_back({controle, controle->geometry()});
+    if (const QScreen* tela = screen()) Ajusta_A_Tela(tela->availableGeometry());
+}
+
+void Tfrm_Unificacao_Base::Ajusta_A_Tela(const QRect& disponivel) {
+    const QMargins vista(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    // none before the window is on screen, nor without a window manager: a title bar's room is kept
+    const QMargins moldura = vista.isNull() ? kMolduraPrevista : vista;
+    const QRect livre = disponivel.marginsRemoved(moldura);
+    const QSize tamanho(std::clamp(livre.width(), kLarguraMinima, kLarguraJanela),
+                        std::clamp(livre.height(), kAlturaMinima, kAlturaJanela));
+    setFixedSize(tamanho);
+    Dispoe_Paineis(tamanho);
+    const QSize por_fora = tamanho.grownBy(moldura);
+    move(disponivel.topLeft() + QPoint(std::max(0, (disponivel.width() - por_fora.width()) / 2),
+                                       std::max(0, (disponivel.height() - por_fora.height()) / 2)));
+}
+
+void Tfrm_Unificacao_Base::Dispoe_Paineis(const QSize& tamanho) {
+    const int recuo = tamanho.width() - kLarguraJanela;
+    for (const auto& [controle, geometria] : coluna_opcoes_) controle->setGeometry(geometria.translated(recuo, 0));
+    const int fundo = tamanho.height() - kMargemInferior;
+    mmo_Log->setGeometry(mmo_Log->x(), kTopoLog, mmo_Log->width(), fundo - kTopoLog);
+
+    // the grids share what the height leaves them as the full layout shares it
+    constexpr int kAlturasGrades[] = {193, 169, 201, 196};
+    constexpr int kTopo = 8;
+    const int livre = fundo - kTopo - kEspacoGrades * 3;
+    const int cheia = kAlturasGrades[0] + kAlturasGrades[1] + kAlturasGrades[2] + kAlturasGrades[3];
+    int y = kTopo;
+    for (size_t i = 0; i < grades_.size(); ++i) {
+        const int altura = i + 1 < grades_.size() ? kAlturasGrades[i] * livre / cheia : fundo - y;
+        grades_[i]->setGeometry(8, y, 961 + recuo, altura);
+        y += altura + kEspacoGrades;
+    }
+    stat_Msg->setGeometry(0, tamanho.height() - kAlturaStatus, tamanho.width(), kAlturaStatus);
 }
 
 Tfrm_Unificacao_Base::~Tfrm_Unificacao_Base() {
@@ -295,7 +344,7 @@ void Tfrm_Unificacao_Base::cria_controles() {
     stat_Msg = new QStatusBar(this);
     stat_Msg->setObjectName(QStringLiteral("stat_Msg"));
     stat_Msg->setSizeGripEnabled(false);
-    stat_Msg->setGeometry(0, kAltura - kAlturaStatus, kLargura, kAlturaStatus);
+    stat_Msg->setGeometry(0, kAlturaJanela - kAlturaStatus, kLarguraJanela, kAlturaStatus);
     painel_status_ = new QLabel(stat_Msg);
     painel_status_->setMinimumWidth(50);
     stat_Msg->addWidget(painel_status_, 1);
@@ -498,6 +547,12 @@ QString Tfrm_Unificacao_Base::Aviso_Inicio() {
     return Aviso_Pasta_Dados(Escolhe_Pasta_Dados(Pasta_Programa()),
                              {QStringLiteral("Duplicados.txt"), QStringLiteral("Unificacao.log"),
                               QStringLiteral("Unificacao.html")});
+}
+
+void Tfrm_Unificacao_Base::Mostra_Caminhos(const std::optional<QString>& origem,
+                                           const std::optional<QString>& destino) {
+    if (origem) edt_Caminho_Origem->setText(*origem);
+    if (destino) edt_Caminho_Destino->setText(*destino);
 }
 
 void Tfrm_Unificacao_Base::Lembra_Opcoes(QSettings* configuracao) {

@@ -12,6 +12,9 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QFrame;
@@ -62,6 +65,13 @@ public:
     // The paths, codes and options start as `configuracao` holds them (the defaults for what it
     // lacks), and are stored there whenever a run starts. Without it the window keeps nothing.
     void Lembra_Opcoes(QSettings* configuracao);
+    // The paths given on the command line, over the remembered ones.
+    void Mostra_Caminhos(const std::optional<QString>& origem, const std::optional<QString>& destino);
+
+    // Sizes the window to fit `disponivel`, a screen's available area, with its frame, and centres
+    // it there: the full layout where it fits, else the grids and the log pane shorter and the
+    // grids narrower, the settings column whole.
+    void Ajusta_A_Tela(const QRect& disponivel);
 
     // Operador: progress.
     void Inicio_Execucao() override;
@@ -82,6 +92,7 @@ protected:
 private:
     void cria_controles();
     void define_ordem_tabulacao();
+    void Dispoe_Paineis(const QSize& tamanho);
     void liga_eventos();
     // `medir`: the column widths are measured again whatever their last measure.
     void Atualiza_Grades(bool medir = false);
@@ -107,6 +118,9 @@ private:
     Registro_Execucao registro_;
     QString falha_registro_;  // why this run's log could not be opened
     QSettings* configuracao_ = nullptr;
+    // The controls of the settings column, the log pane among them, with their places in the full
+    // layout.
+    std::vector<std::pair<QWidget*, QRect>> coluna_opcoes_;
 
     // Controls, owned by the window through Qt's parent chain.
     QTableView* dbg_Cliente = nullptr;

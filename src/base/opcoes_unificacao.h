@@ -7,8 +7,9 @@
 namespace unificacao {
 
 struct Opcoes_Unificacao {
-    QString caminho_origem = QStringLiteral("C:\\UNIFICACAO\\ORIGEM.FDB");
-    QString caminho_destino = QStringLiteral("C:\\UNIFICACAO\\DESTINO.FDB");
+    // no database is named until the operator names one
+    QString caminho_origem;
+    QString caminho_destino;
     // The codes are the edits' texts: the run converts and checks them when it reaches them.
     QString estab_origem = QStringLiteral("1");
     QString estab_destino = QStringLiteral("1");

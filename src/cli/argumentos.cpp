@@ -237,7 +237,7 @@ QString Texto_Uso() {
         "Estabelecimento:\n"
         "  --estab-origem N                 \"Código do Estabelecimento na Origem:\" (padrão 1;\n"
         "                                   de 1 a 2147483647)\n"
-        "  --estab-destino N                \"Código do Estabelecimento no Destino:\" (padrão 1;\n"
+        "  --estab-destino N                \"Código do Estabelecimento no Destino:\" (obrigatório;\n"
         "                                   de 1 a 999)\n"
         "  --empresa-destino N              \"Código da Empresa no Destino:\" (padrão 1)\n"
         "\n"

@@ -40,7 +40,7 @@ struct Linha_Comando {
 // Reads the arguments (without the program name).
 Linha_Comando Analisa_Argumentos(const QStringList& argumentos);
 
-// The help text printed by --help and after a usage error.
+// The help text printed by --help.
 QString Texto_Uso();
 
 }  // namespace unificacao::cli

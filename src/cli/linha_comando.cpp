@@ -20,7 +20,8 @@ int Executa_Linha_Comando(const QStringList& argumentos, QTextStream& saida, QTe
             saida << "unificacao-cli " << kVersaoPrograma << '\n' << Qt::flush;
             return kConcluida;
         case Linha_Comando::Pedido::Erro_Uso:
-            erros << "unificacao-cli: " << linha.erro << "\n\n" << Texto_Uso() << Qt::flush;
+            // the whole help would scroll the error itself off the screen
+            erros << "unificacao-cli: " << linha.erro << QStringLiteral("\nUse --help para ver todas as opções.\n") << Qt::flush;
             return kUsoIncorreto;
         case Linha_Comando::Pedido::Executar:
             break;

@@ -18,6 +18,10 @@ namespace {
 
 // `banco`: "origem" or "destino", for the operator's line that comes before the engine's message.
 void Conecta(db::Conexao& conexao, const QString& caminho, const QString& banco) {
+    // the window starts with no path: the engine would only say it cannot open ""
+    if (caminho.trimmed().isEmpty())
+        throw Erro(QStringLiteral("Falta o caminho do banco de %1: informe-o em \"Caminho do Banco de %2\".")
+                       .arg(banco, banco.toUpper()));
     if (conexao.aberta()) conexao.fecha();
     conexao.define_caminho(caminho);
     try {

@@ -82,14 +82,15 @@ protected:
     app::Tfrm_Unificacao_Base janela;
 };
 
-TEST_F(Aparencia, nenhuma_legenda_cortada_e_nenhum_controle_sobre_o_vizinho) {
+// Every caption whole and clear of its neighbours, the group-box titles inside their frames.
+void Confere_Legendas(app::Tfrm_Unificacao_Base& janela) {
     // the status bar with the longest text of a run, the counters with the widest digits
     janela.Mostra_Status("Incluindo o Novo Estabelecimento no Banco de Destino");
     janela.Mostra_Contador(Contador::Produtos_Estab, "888888");
+    auto c = [&](const char* nome) { return Controle<QWidget>(janela, nome); };
 
     int legendas = 0;
-    for (QWidget* pai : std::initializer_list<QWidget*>{&janela, c<QWidget>("gbx_Opcoes"), c<QWidget>("GroupBox1"),
-                                                         c<QWidget>("stat_Msg")}) {
+    for (QWidget* pai : std::initializer_list<QWidget*>{&janela, c("gbx_Opcoes"), c("GroupBox1"), c("stat_Msg")}) {
         const std::vector<QWidget*> controles = Controles(pai);
         for (QWidget* w : controles) {
             SCOPED_TRACE(Nome(w).toStdString());
@@ -115,7 +116,7 @@ TEST_F(Aparencia, nenhuma_legenda_cortada_e_nenhum_controle_sobre_o_vizinho) {
 
     for (const char* nome : {"gbx_Opcoes", "GroupBox1"}) {
         SCOPED_TRACE(nome);
-        auto* grupo = c<QGroupBox>(nome);
+        auto* grupo = Controle<QGroupBox>(janela, nome);
         const QStyleOptionGroupBox opcao = Opcao_Grupo(grupo);
         const QRect titulo = grupo->style()->subControlRect(QStyle::CC_GroupBox, &opcao, QStyle::SC_GroupBoxLabel, grupo);
         const QRect moldura = grupo->style()->subControlRect(QStyle::CC_GroupBox, &opcao, QStyle::SC_GroupBoxFrame, grupo);
@@ -131,6 +132,45 @@ TEST_F(Aparencia, nenhuma_legenda_cortada_e_nenhum_controle_sobre_o_vizinho) {
             EXPECT_GT(w->geometry().top(), moldura.top());  // the frame's line runs through no control
             EXPECT_TRUE(moldura.contains(w->geometry()));
         }
+    }
+}
+
+TEST_F(Aparencia, nenhuma_legenda_cortada_e_nenhum_controle_sobre_o_vizinho) { Confere_Legendas(janela); }
+
+TEST_F(Aparencia, a_janela_cabe_na_area_livre_da_tela_com_tudo_a_vista) {
+    const struct {
+        const char* tela;
+        QRect livre;  // the screen less the desktop's panels
+        bool inteira;  // the full layout
+    } telas[] = {
+        {"1366x768 sem painel", {0, 0, 1366, 768}, false},
+        {"1366x768 com painel em cima", {0, 27, 1366, 741}, false},
+        {"1280x800 com painel embaixo", {0, 0, 1280, 752}, false},
+        {"1280x1024", {0, 0, 1280, 1024}, false},
+        {"1920x1080 à direita de outra", {1366, 0, 1920, 1050}, true},
+    };
+    const QSize inteira(1285, 813);
+    for (const auto& t : telas) {
+        SCOPED_TRACE(t.tela);
+        janela.Ajusta_A_Tela(t.livre);
+        EXPECT_TRUE(t.livre.contains(janela.frameGeometry())) << janela.frameGeometry().x() << ","
+                                                              << janela.frameGeometry().y() << " "
+                                                              << janela.frameGeometry().width() << "x"
+                                                              << janela.frameGeometry().height();
+        EXPECT_EQ(janela.size() == inteira, t.inteira);
+        EXPECT_EQ(janela.minimumSize(), janela.size());
+        EXPECT_EQ(janela.maximumSize(), janela.size());
+        for (QWidget* w : Controles(&janela)) {
+            SCOPED_TRACE(Nome(w).toStdString());
+            EXPECT_TRUE(janela.rect().contains(w->geometry()));
+        }
+        auto* status = c<QWidget>("stat_Msg");
+        EXPECT_EQ(status->geometry(), QRect(0, janela.height() - status->height(), janela.width(), status->height()));
+        // room to read: a few lines of the log, a few rows of each grid
+        EXPECT_GE(c<QWidget>("mmo_Log")->height(), 3 * c<QWidget>("mmo_Log")->fontMetrics().height());
+        for (const char* grade : {"dbg_Cliente", "dbg_Fornecedor", "dbg_Produto", "DBGrid1"})
+            EXPECT_GE(c<QWidget>(grade)->height(), 120) << grade;
+        Confere_Legendas(janela);
     }
 }
 

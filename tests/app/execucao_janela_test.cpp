@@ -72,6 +72,29 @@ TEST_F(ExecucaoJanela, sem_fases_registra_o_estabelecimento_e_termina_com_o_bota
     EXPECT_FALSE(titulos.contains("FUN_SENHA"));
 }
 
+TEST_F(ExecucaoJanela, caminho_vazio_diz_qual_banco_falta_e_onde_informar_sem_gravar_nada) {
+    // the window's first start names no database
+    const struct {
+        const char* edicao;
+        QString texto, mensagem;
+    } casos[] = {
+        {"edt_Caminho_Origem", "", "Falta o caminho do banco de origem: informe-o em \"Caminho do Banco de ORIGEM\"."},
+        {"edt_Caminho_Destino", "  ", "Falta o caminho do banco de destino: informe-o em \"Caminho do Banco de DESTINO\"."},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.edicao);
+        Controle<QLineEdit>(janela, "edt_Caminho_Origem")->setText(caminho_origem_);
+        Controle<QLineEdit>(janela, "edt_Caminho_Destino")->setText(caminho_destino_);
+        Controle<QLineEdit>(janela, caso.edicao)->setText(caso.texto);
+        caixas.vistas.clear();
+        unifica();
+        ASSERT_EQ(caixas.vistas.size(), 1u);
+        EXPECT_EQ(caixas.vistas.front().texto, caso.mensagem);
+        EXPECT_EQ(janela.Texto_Status(), "Fim do Processamento...");
+    }
+    EXPECT_EQ(estabelecimentos_no_destino(), 0);
+}
+
 TEST_F(ExecucaoJanela, cada_execucao_comeca_com_os_contadores_zerados) {
     // A second run in the same window shows its own counts from its first status text on, also
     // for the phases it leaves out.

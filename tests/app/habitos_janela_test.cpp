@@ -1,7 +1,8 @@
-// Desktop habits of the window: the options of the last run remembered per user, Enter on the
-// focused button, and the version.
+// Desktop habits of the window: the options of the last run remembered per user, the paths of its
+// command line, Enter on the focused button, and the version.
 
 #include "apoio_janela.h"
+#include "app/argumentos_janela.h"
 #include "base/versao.h"
 
 #include <QCheckBox>
@@ -122,6 +123,47 @@ TEST(Opcoes_Lembradas, arquivo_editado_a_mao_deixa_a_janela_num_estado_que_seus_
     // any text, as a paste would bring: the run checks the codes
     EXPECT_EQ(janela.Opcoes().estab_origem, "12345678901234567890");
     configuracao.clear();
+}
+
+TEST(Opcoes_Lembradas, caminhos_da_linha_de_comando_tomam_o_lugar_dos_lembrados) {
+    QSettings configuracao;
+    configuracao.clear();
+    configuracao.beginGroup("opcoes");
+    configuracao.setValue("edt_Caminho_Origem", "/lembrada/loja.fdb");
+    configuracao.setValue("edt_Caminho_Destino", "/lembrada/matriz.fdb");
+    configuracao.setValue("edt_Codigo_Estab_Destino", "7");
+    configuracao.endGroup();
+
+    const struct {
+        QStringList argumentos;
+        QString origem, destino;
+    } casos[] = {
+        {{}, "/lembrada/loja.fdb", "/lembrada/matriz.fdb"},
+        {{"--origem", "/demo/origem.fdb", "--destino=/demo/destino.fdb"}, "/demo/origem.fdb", "/demo/destino.fdb"},
+        {{"--destino", "servidor:/dados/matriz.fdb"}, "/lembrada/loja.fdb", "servidor:/dados/matriz.fdb"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.argumentos.join(' ').toStdString());
+        const app::Argumentos_Janela argumentos = app::Analisa_Argumentos_Janela(caso.argumentos);
+        ASSERT_EQ(argumentos.erro, "");
+        Janela_Teste janela;
+        janela.Lembra_Opcoes(&configuracao);
+        janela.Mostra_Caminhos(argumentos.origem, argumentos.destino);
+        EXPECT_EQ(janela.Opcoes().caminho_origem, caso.origem);
+        EXPECT_EQ(janela.Opcoes().caminho_destino, caso.destino);
+        EXPECT_EQ(janela.Opcoes().estab_destino, "7");  // the rest as remembered
+    }
+    configuracao.clear();
+}
+
+TEST(Argumentos_Janela, so_os_dois_caminhos_e_a_ajuda) {
+    const std::pair<QStringList, QString> erros[] = {
+        {{"--origem"}, "Falta o valor da opção --origem"},
+        {{"--estab-destino", "2"}, "Opção desconhecida: --estab-destino"},
+        {{"loja.fdb"}, "Argumento inesperado: loja.fdb"},
+    };
+    for (const auto& [argumentos, erro] : erros) EXPECT_EQ(app::Analisa_Argumentos_Janela(argumentos).erro, erro);
+    EXPECT_TRUE(app::Analisa_Argumentos_Janela({"--origem", "a.fdb", "--help"}).ajuda);
 }
 
 TEST(Teclado, enter_no_botao_com_foco_pressiona_como_espaco_e_nas_edicoes_nao) {

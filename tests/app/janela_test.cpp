@@ -1,6 +1,7 @@
 #include "apoio_janela.h"
 
 #include "app/modelo_conjunto.h"
+#include "base/versao.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -55,9 +56,9 @@ TEST_F(Janela, cada_controle_comeca_com_seu_texto_e_estado_padrao) {
     };
     const std::vector<Padrao> padroes = {
         {"Label3", "Caminho do Banco de ORIGEM"},
-        {"edt_Caminho_Origem", "C:\\UNIFICACAO\\ORIGEM.FDB"},
+        {"edt_Caminho_Origem", ""},
         {"Label4", "Caminho do Banco de DESTINO"},
-        {"edt_Caminho_Destino", "C:\\UNIFICACAO\\DESTINO.FDB"},
+        {"edt_Caminho_Destino", ""},
         {"gbx_Opcoes", " Opções "},
         {"cb_Clientes", "Clientes", true},
         {"cb_ClientesDuplicados", "Identificar Duplicados", false},
@@ -300,7 +301,8 @@ TEST_F(Janela, opcoes_de_comparacao_se_excluem_e_desmarcar_nunca_marca_a_outra) 
 }
 
 TEST_F(Janela, legenda_ganha_a_versao_ao_exibir_e_uma_vez_so) {
-    const QString esperada = "Unificação da Base de Dados - TARVEN - Versão: 2.046.r004.b - SVN: 9554";
+    // the version the status bar shows too, the project's
+    const QString esperada = QStringLiteral("Unificação da Base de Dados - TARVEN - Versão: ") + kVersaoPrograma;
     janela.show();
     EXPECT_EQ(janela.windowTitle(), esperada);
     janela.hide();

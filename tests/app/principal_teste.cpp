@@ -4,6 +4,7 @@
 #include "base/pasta_dados.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,15 @@ int main(int argc, char* argv[]) {
     // The user's settings and data folders of the process are its own: the window's remembered
     // options and its reports never reach the real user's.
     QTemporaryDir usuario;
+    // A screen with room for the whole window (the offscreen one is smaller), so that the layout
+    // is tested at its full size; the tests of smaller screens give their area to the window.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        QFile tela(usuario.filePath(QStringLiteral("tela.json")));
+        if (tela.open(QIODevice::WriteOnly))
+            tela.write(R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + tela.fileName().toUtf8());
+    }
     qputenv("XDG_CONFIG_HOME", usuario.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DATA_HOME", usuario.filePath(QStringLiteral("dados")).toUtf8());
     QApplication aplicacao(argc, argv);

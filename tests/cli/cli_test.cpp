@@ -44,7 +44,7 @@ QString Nada_Gravado(const QString& desfecho) {
            "Registros já existentes no destino: nenhum\n";
 }
 
-TEST(Programa, uso_incorreto_sai_com_2_e_mostra_o_uso_na_saida_de_erros) {
+TEST(Programa, uso_incorreto_sai_com_2_e_diz_na_saida_de_erros_so_o_erro_e_onde_ver_a_ajuda) {
     const std::pair<QStringList, QString> casos[] = {
         {{"--origem", "o.fdb", "--destino", "d.fdb", "--desconhecida"}, "Opção desconhecida: --desconhecida"},
         {{"--destino", "d.fdb"}, "Falta a opção obrigatória --origem"},
@@ -54,7 +54,9 @@ TEST(Programa, uso_incorreto_sai_com_2_e_mostra_o_uso_na_saida_de_erros) {
         const Resultado r = Executa_Programa(argumentos);
         EXPECT_EQ(r.codigo, 2) << mensagem.toStdString();
         EXPECT_TRUE(r.erros.startsWith("unificacao-cli: " + mensagem)) << r.erros.toStdString();
-        EXPECT_THAT(r.erros.toStdString(), HasSubstr("\nUso: unificacao-cli --origem CAMINHO --destino CAMINHO"));
+        // two lines, so the error stays on screen: not the whole help after it
+        EXPECT_TRUE(r.erros.endsWith("\nUse --help para ver todas as opções.\n")) << r.erros.toStdString();
+        EXPECT_EQ(r.erros.count(u'\n'), 2) << r.erros.toStdString();
         EXPECT_EQ(r.saida.toStdString(), "");
     }
 }
