@@ -5,6 +5,7 @@
 //   unificacao-captura ORIGEM DESTINO IMAGEM.png [código do estabelecimento no destino]
 
 #include "app/uUnificacaoBase.h"
+#include "db/motor_embutido.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,7 +38,10 @@ private:
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // before anything reaches the client library, which reads the lock folder once
+    const QString aviso_travas = unificacao::db::Prepara_Pasta_Travas();
     QApplication aplicacao(argc, argv);
+    if (!aviso_travas.isEmpty()) QTextStream(stderr) << aviso_travas << '\n';
     QApplication::setApplicationName(unificacao::app::Titulo_Aplicacao());
     const QStringList argumentos = QApplication::arguments();
     if (argumentos.size() < 4 || argumentos.size() > 5) {

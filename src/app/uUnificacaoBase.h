@@ -58,6 +58,9 @@ public:
     // data folder.
     virtual QString Pasta_Programa() const;
     QString Aviso_Inicio() override;
+    // The line of where the embedded engine keeps its lock files, chosen at the program's start:
+    // shown in the log pane now and at the start of every run; empty: none.
+    void Define_Aviso_Motor(const QString& aviso);
 
     // The paths, codes and options start as `configuracao` holds them (the defaults for what it
     // lacks), and are stored there whenever a run starts. Without it the window keeps nothing.
@@ -107,6 +110,7 @@ private:
     Registro_Execucao registro_;
     QString falha_registro_;  // why this run's log could not be opened
     QSettings* configuracao_ = nullptr;
+    QString aviso_motor_;
 
     // Controls, owned by the window through Qt's parent chain.
     QTableView* dbg_Cliente = nullptr;
