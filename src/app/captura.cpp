@@ -7,6 +7,7 @@
 // --tela: the picture is of the whole screen, to show how the window sits on it.
 
 #include "app/uUnificacaoBase.h"
+#include "db/motor_embutido.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,7 +41,10 @@ private:
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // before anything reaches the client library, which reads the lock folder once
+    const QString aviso_travas = unificacao::db::Prepara_Pasta_Travas();
     QApplication aplicacao(argc, argv);
+    if (!aviso_travas.isEmpty()) QTextStream(stderr) << aviso_travas << '\n';
     QApplication::setApplicationName(unificacao::app::Titulo_Aplicacao());
     QStringList argumentos = QApplication::arguments();
     const bool tela = argumentos.size() > 1 && argumentos[1] == u"--tela";

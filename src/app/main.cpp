@@ -1,12 +1,15 @@
 #include "app/argumentos_janela.h"
 #include "app/uUnificacaoBase.h"
 #include "base/pasta_dados.h"
+#include "db/motor_embutido.h"
 
 #include <QApplication>
 #include <QSettings>
 #include <QTextStream>
 
 int main(int argc, char* argv[]) {
+    // before anything reaches the client library, which reads the lock folder once
+    const QString aviso_travas = unificacao::db::Prepara_Pasta_Travas();
     QApplication aplicacao(argc, argv);
     // Qt has taken its own options (-platform, -display ...) out of argv by now
     const unificacao::app::Argumentos_Janela argumentos =
@@ -29,6 +32,7 @@ int main(int argc, char* argv[]) {
     unificacao::app::Tfrm_Unificacao_Base frm_Unificacao_Base;
     frm_Unificacao_Base.Lembra_Opcoes(&configuracao);
     frm_Unificacao_Base.Mostra_Caminhos(argumentos.origem, argumentos.destino);
+    frm_Unificacao_Base.Define_Aviso_Motor(aviso_travas);
     frm_Unificacao_Base.show();
     return QApplication::exec();
 }

@@ -544,9 +544,16 @@ QString Tfrm_Unificacao_Base::Arquivo_Duplicados() {
 }
 
 QString Tfrm_Unificacao_Base::Aviso_Inicio() {
-    return Aviso_Pasta_Dados(Escolhe_Pasta_Dados(Pasta_Programa()),
-                             {QStringLiteral("Duplicados.txt"), QStringLiteral("Unificacao.log"),
-                              QStringLiteral("Unificacao.html")});
+    const QString pasta_dados = Aviso_Pasta_Dados(Escolhe_Pasta_Dados(Pasta_Programa()),
+                                                  {QStringLiteral("Duplicados.txt"), QStringLiteral("Unificacao.log"),
+                                                   QStringLiteral("Unificacao.html")});
+    if (aviso_motor_.isEmpty() || pasta_dados.isEmpty()) return aviso_motor_ + pasta_dados;
+    return aviso_motor_ + u'\n' + pasta_dados;
+}
+
+void Tfrm_Unificacao_Base::Define_Aviso_Motor(const QString& aviso) {
+    aviso_motor_ = aviso;
+    if (!aviso.isEmpty()) mmo_Log->appendPlainText(aviso);
 }
 
 void Tfrm_Unificacao_Base::Mostra_Caminhos(const std::optional<QString>& origem,

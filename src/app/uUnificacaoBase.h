@@ -61,6 +61,9 @@ public:
     // data folder.
     virtual QString Pasta_Programa() const;
     QString Aviso_Inicio() override;
+    // The line of where the embedded engine keeps its lock files, chosen at the program's start:
+    // shown in the log pane now and at the start of every run; empty: none.
+    void Define_Aviso_Motor(const QString& aviso);
 
     // The paths, codes and options start as `configuracao` holds them (the defaults for what it
     // lacks), and are stored there whenever a run starts. Without it the window keeps nothing.
@@ -121,6 +124,7 @@ private:
     // The controls of the settings column, the log pane among them, with their places in the full
     // layout.
     std::vector<std::pair<QWidget*, QRect>> coluna_opcoes_;
+    QString aviso_motor_;
 
     // Controls, owned by the window through Qt's parent chain.
     QTableView* dbg_Cliente = nullptr;

@@ -1,6 +1,7 @@
 // unificacao-amostra: creates a sample database from the reference schema and a seed script.
 
 #include "cli/amostra.h"
+#include "db/motor_embutido.h"
 #include "util/erro.h"
 
 #include <QCoreApplication>
@@ -33,8 +34,11 @@ QString Uso(const QString& esquema) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // before anything reaches the client library, which reads the lock folder once
+    const QString aviso_travas = unificacao::db::Prepara_Pasta_Travas();
     QCoreApplication aplicacao(argc, argv);
     QTextStream erros(stderr);
+    if (!aviso_travas.isEmpty()) erros << aviso_travas << '\n';
     QStringList argumentos = QCoreApplication::arguments().mid(1);
     QString esquema = Esquema_Padrao();
     const QString uso = Uso(esquema);

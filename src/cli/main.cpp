@@ -2,6 +2,7 @@
 
 #include "base/pasta_dados.h"
 #include "cli/linha_comando.h"
+#include "db/motor_embutido.h"
 #include "db/sinais.h"
 
 #include <QCoreApplication>
@@ -40,6 +41,9 @@ int Colunas_Do_Terminal() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // before anything reaches the client library, which reads the lock folder once
+    const QString aviso_travas = unificacao::db::Prepara_Pasta_Travas();
+    if (!aviso_travas.isEmpty()) std::fprintf(stderr, "%s\n", aviso_travas.toUtf8().constData());
     Instala_Interrupcao();
     QCoreApplication aplicacao(argc, argv);
     // the window's names: both programs share the user's data folder

@@ -2,6 +2,7 @@
 
 #include "db/firebird.h"
 #include "db/leitor_sql.h"
+#include "db/motor_embutido.h"
 #include "db/pausa_teste.h"
 #include "db/vigia_rede.h"
 
@@ -35,35 +36,6 @@ QByteArray Usuario() {
 // gives them, so that a merge reads the same through a server of either version.
 constexpr const char* kTiposFirebird3 = "int128 to legacy;decfloat to legacy;time zone to legacy";
 
-// The engines the client can load: a module in its plugin folder, or one its plugins.conf
-// declares elsewhere (a Firebird 4 client reaches Debian's Firebird 3 engine only that way:
-// "Plugin = Engine12 { Module = …/firebird/3.0/plugins/libEngine12 }").
-bool Motor_Disponivel(const char* motor) {
-    IConfigManager* configuracao = fb::Mestre()->getConfigManager();
-    const char* plugins = configuracao->getDirectory(IConfigManager::DIR_PLUGINS);
-    if (plugins && QFileInfo::exists(QStringLiteral("%1/lib%2.so").arg(QString::fromLocal8Bit(plugins),
-                                                                     QLatin1StringView(motor))))
-        return true;
-    const char* pasta_conf = configuracao->getDirectory(IConfigManager::DIR_CONF);
-    if (!pasta_conf) return false;
-    QFile conf(QString::fromLocal8Bit(pasta_conf) + QStringLiteral("/plugins.conf"));
-    if (!conf.open(QIODevice::ReadOnly)) return false;
-    const QRegularExpression declarado(QStringLiteral("^\\s*Plugin\\s*=\\s*%1\\b").arg(QLatin1StringView(motor)),
-                                       QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
-    return declarado.match(QString::fromLocal8Bit(conf.readAll())).hasMatch();
-}
-
-// The client configuration of every attachment: the engines the client can load, the newer
-// first, so that a plain path opens with whichever of them reads the file's structure (the
-// other refuses it and the next is tried). Empty when none is found: the client's own stands.
-QByteArray Configuracao_Cliente() {
-    QByteArray provedores;
-    for (const char* motor : {"Engine13", "Engine12"})
-        if (Motor_Disponivel(motor)) provedores += QByteArray(motor) + ',';
-    if (provedores.isEmpty()) return {};
-    return "Providers = Remote," + provedores + "Loopback\n";
-}
-
 // How a database is reached.
 struct Opcoes_Anexo {
     // A new empty database (WIN1252, dialect 3, 8 KB pages) instead of an existing one.
@@ -76,17 +48,19 @@ struct Opcoes_Anexo {
 // Attaches to (or creates) a database. The parameter block carries the user of ISC_USER and
 // the password of ISC_PASSWORD, never logged; a creation adds what only a creation needs.
 fb::Posse<IAttachment> Anexa(const QString& caminho, const Opcoes_Anexo& opcoes) {
+    Nomes_De_Arquivo_Em_Utf8();
     const QByteArray arquivo = caminho.toUtf8();
     return fb::Chama([&](ThrowStatusWrapper* st) {
         fb::Posse<IXpbBuilder> dpb(fb::Mestre()->getUtilInterface()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0));
+        // the path is UTF-8 whatever the locale: the client must not read it in the locale's character set
+        dpb->insertTag(st, isc_dpb_utf8_filename);
         dpb->insertString(st, isc_dpb_user_name, Usuario().constData());
         if (const char* senha = std::getenv("ISC_PASSWORD"); senha && *senha)
             dpb->insertString(st, isc_dpb_password, senha);
         dpb->insertString(st, isc_dpb_lc_ctype, "WIN1252");
         dpb->insertInt(st, isc_dpb_sql_dialect, 3);
         dpb->insertString(st, isc_dpb_set_bind, kTiposFirebird3);
-        if (const QByteArray configuracao = Configuracao_Cliente(); !configuracao.isEmpty())
-            dpb->insertString(st, isc_dpb_config, configuracao.constData());
+        dpb->insertString(st, isc_dpb_config, Configuracao_Cliente().constData());
         if (opcoes.cria_banco) {
             dpb->insertString(st, isc_dpb_set_db_charset, "WIN1252");
             dpb->insertInt(st, isc_dpb_page_size, 8192);

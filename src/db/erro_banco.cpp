@@ -262,7 +262,11 @@ std::optional<std::pair<QString, QString>> Coluna_Nula(const Erro_Banco& erro) {
 }
 
 Falha_Conexao Classifica_Falha_Conexao(const Erro_Banco& erro) {
+    // a lock folder that cannot be made, or one that is there but this user cannot write (the
+    // engine's check of it fails with the system's refusal)
     if (erro.contem(isc_lock_dir_access)) return Falha_Conexao::Pasta_Travas;
+    if (erro.contem(isc_sys_request) && (erro.erro_unix() == EACCES || erro.erro_unix() == EPERM))
+        return Falha_Conexao::Pasta_Travas;
     if (erro.contem(isc_wrong_ods)) return Falha_Conexao::Outra_Versao;
     if (erro.contem(isc_network_error)) return Falha_Conexao::Servidor_Inacessivel;
     if (erro.contem(isc_login)) return Falha_Conexao::Login_Recusado;

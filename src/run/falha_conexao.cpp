@@ -1,10 +1,10 @@
 #include "run/falha_conexao.h"
 
+#include "db/motor_embutido.h"
+
 #include <QRegularExpression>
 #include <ibase.h>
 #include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace unificacao {
 namespace {
@@ -35,12 +35,6 @@ QString Usuario_Banco() {
     return usuario.isEmpty() ? QStringLiteral("SYSDBA") : usuario;
 }
 
-// Who the operating system sees opening the file: with the embedded engine this program's user.
-QString Usuario_Deste_Programa() {
-    if (const passwd* p = getpwuid(geteuid())) return QString::fromLocal8Bit(p->pw_name);
-    return QString::number(geteuid());
-}
-
 }  // namespace
 
 std::optional<Servidor_Banco> Servidor_Do_Caminho(const QString& caminho) {
@@ -66,8 +60,17 @@ std::optional<Servidor_Banco> Servidor_Do_Caminho(const QString& caminho) {
 
 QString Mensagem_Falha_Conexao(const QString& banco, const QString& caminho, const db::Erro_Banco& erro) {
     const std::optional<Servidor_Banco> servidor = Servidor_Do_Caminho(caminho);
+    const db::Falha_Conexao falha = db::Classifica_Falha_Conexao(erro);
+    // A plain path without an engine goes to a server on this machine, which is not there or
+    // wants a password: the missing engine is what stands in the way.
+    if (!servidor && (falha == db::Falha_Conexao::Servidor_Inacessivel || falha == db::Falha_Conexao::Login_Recusado) &&
+        !db::Motor_Embutido_Instalado())
+        return QStringLiteral("O motor embutido do Firebird não está instalado (pacote %1); para um banco num servidor "
+                              "use servidor:/caminho (banco de %2: %3)")
+                   .arg(db::Pacote_Motor_Embutido(), banco, caminho) +
+               u'\n' + erro.mensagem();
     QString linha;
-    switch (db::Classifica_Falha_Conexao(erro)) {
+    switch (falha) {
         case db::Falha_Conexao::Arquivo_Nao_Encontrado:
             linha = QStringLiteral("Banco de %1 não encontrado: %2").arg(banco, caminho);
             break;
@@ -99,15 +102,16 @@ QString Mensagem_Falha_Conexao(const QString& banco, const QString& caminho, con
                                    .arg(banco, caminho)
                              : QStringLiteral("Sem permissão de leitura e gravação no banco de %1 para o usuário "
                                               "%2, que executa este programa: %3")
-                                   .arg(banco, Usuario_Deste_Programa(), caminho);
+                                   .arg(banco, db::Usuario_Do_Sistema(), caminho);
             break;
         case db::Falha_Conexao::Pasta_Travas: {
-            const auto pasta = erro.argumentos(isc_lock_dir_access);
+            // the embedded engine's folder is this process's; a server's is named by the server
+            const auto pasta = erro.argumentos(erro.contem(isc_lock_dir_access) ? isc_lock_dir_access : isc_random);
+            const QString nome = !servidor ? db::Pasta_Travas_Atual() : pasta.empty() ? QString() : pasta.front();
             linha = QStringLiteral("A pasta de travas do Firebird%1 não pode ser gravada pelo usuário %2, que executa "
                                    "este programa; nenhum dos bancos foi aberto. Defina FIREBIRD_LOCK com uma pasta "
                                    "gravável ou corrija a permissão da pasta (banco de %3: %4)")
-                        .arg(pasta.empty() ? QString() : u' ' + pasta.front(), Usuario_Deste_Programa(), banco,
-                             caminho);
+                        .arg(nome.isEmpty() ? QString() : u' ' + nome, db::Usuario_Do_Sistema(), banco, caminho);
             break;
         }
         case db::Falha_Conexao::Outra_Versao: {

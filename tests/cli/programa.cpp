@@ -13,13 +13,15 @@ Resultado Executa_Programa(const QStringList& argumentos, const QProcessEnvironm
 }
 
 Resultado Executa_Programa_Em(const QString& programa, const QStringList& argumentos,
-                              const QProcessEnvironment& extra, const std::function<void()>& no_filho) {
+                              const QProcessEnvironment& extra, const std::function<void()>& no_filho,
+                              const QStringList& sem) {
     QProcess processo;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     // the child shares the test's engine lock folder
     if (qEnvironmentVariableIsSet("FIREBIRD_LOCK")) ambiente.insert("FIREBIRD_LOCK", qEnvironmentVariable("FIREBIRD_LOCK"));
     ambiente.insert("ISC_PASSWORD", kSenha);
     ambiente.insert(extra);
+    for (const QString& nome : sem) ambiente.remove(nome);
     processo.setProcessEnvironment(ambiente);
     if (no_filho) processo.setChildProcessModifier(no_filho);
     processo.start(programa, argumentos);

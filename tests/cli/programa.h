@@ -20,8 +20,9 @@ extern const char* const kSenha;
 // the child before the program starts (limits, signal dispositions).
 Resultado Executa_Programa(const QStringList& argumentos, const QProcessEnvironment& extra = {},
                            const std::function<void()>& no_filho = {});
-// The same with another copy of the program.
+// The same with another copy of the program; the child gets none of the variables of `sem`.
 Resultado Executa_Programa_Em(const QString& programa, const QStringList& argumentos,
-                              const QProcessEnvironment& extra = {}, const std::function<void()>& no_filho = {});
+                              const QProcessEnvironment& extra = {}, const std::function<void()>& no_filho = {},
+                              const QStringList& sem = {});
 
 }  // namespace unificacao::teste

@@ -7,6 +7,7 @@
 #include "bancos_teste.h"
 #include "conteudo_banco.h"
 #include "db/firebird.h"
+#include "mensagem_programa.h"
 #include "servidor_firebird.h"
 
 #include <QDir>
@@ -230,6 +231,21 @@ TEST_F(Pelo_Servidor, senha_errada_ou_ausente_diz_o_que_falta_em_portugues) {
     }
 }
 
+TEST_F(Pelo_Servidor, banco_aberto_pelo_servidor_e_recusado_pelo_motor_embutido_com_outra_pasta_de_travas) {
+    const Par par = copia("aberto");
+    db::Conexao pelo_servidor(QStringLiteral("PELO_SERVIDOR"));
+    pelo_servidor.define_caminho(pelo(par.origem));
+    pelo_servidor.abre();
+    // the server keeps its lock files in its own folder; the program, in another one
+    QTemporaryDir travas;
+    QProcessEnvironment outra_pasta;
+    outra_pasta.insert("FIREBIRD_LOCK", travas.path());
+    const Resultado r = executa(argumentos(par, false), Ambiente(outra_pasta));
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(teste::Mensagem_Apos_Progresso(r.erros).value(0), "Banco de origem em uso por outro programa: " + par.origem);
+    pelo_servidor.fecha();
+}
+
 // The same through a Firebird 4 server, whose files are its own: made by the server, the schema
 // loaded through the connection. A Firebird 3 client reads what the server gives as it reads a
 // Firebird 3 server, because every connection asks for Firebird 3's types.
@@ -249,12 +265,7 @@ protected:
         return par;
     }
     // What the operator reads after the progress.
-    static QStringList mensagem(const Resultado& r) {
-        const QString fim = QStringLiteral("Fim do Processamento...\n");
-        const qsizetype i = r.erros.indexOf(fim);
-        EXPECT_GE(i, 0) << r.erros.toStdString();
-        return r.erros.mid(i + fim.size()).trimmed().split(u'\n');
-    }
+    static QStringList mensagem(const Resultado& r) { return teste::Mensagem_Apos_Progresso(r.erros); }
 };
 
 TEST_F(Pelo_Firebird4, unificacao_da_o_mesmo_resultado_que_pelo_firebird3) {
