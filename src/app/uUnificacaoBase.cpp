@@ -348,6 +348,10 @@ void Tfrm_Unificacao_Base::cria_controles() {
     painel_status_ = new QLabel(stat_Msg);
     painel_status_->setMinimumWidth(50);
     stat_Msg->addWidget(painel_status_, 1);
+    // how far the product or client phase is, beside what the run is doing
+    lbl_Andamento = new QLabel(stat_Msg);
+    lbl_Andamento->setObjectName(QStringLiteral("lbl_Andamento"));
+    stat_Msg->addPermanentWidget(lbl_Andamento);
     auto* versao = new QLabel(QStringLiteral("unificacao ") + QLatin1StringView(kVersaoPrograma), stat_Msg);
     versao->setObjectName(QStringLiteral("lbl_Versao"));
     stat_Msg->addPermanentWidget(versao);
@@ -592,6 +596,7 @@ void Tfrm_Unificacao_Base::Inicio_Execucao() {
     // this run's counts, not the last run's
     for (QLabel* rotulo : {lbl_Funcionarios, lbl_Clientes, lbl_Fornecedores, lbl_Produtos, lbl_Produtos_Estab})
         rotulo->setText(kContadorZerado);
+    lbl_Andamento->clear();
     btn_Unificar->setEnabled(false);
     mmo_Log->clear();
     if (!falha_registro_.isEmpty()) mmo_Log->appendPlainText(falha_registro_);
@@ -602,6 +607,10 @@ void Tfrm_Unificacao_Base::Fim_Execucao() { btn_Unificar->setEnabled(true); }
 void Tfrm_Unificacao_Base::Mostra_Status(const QString& texto) {
     painel_status_->setText(texto);
     stat_Msg->repaint();
+}
+
+void Tfrm_Unificacao_Base::Mostra_Andamento(const Andamento& andamento) {
+    lbl_Andamento->setText(Texto_Andamento(andamento));
 }
 
 void Tfrm_Unificacao_Base::Processa_Mensagens() {

@@ -82,6 +82,7 @@ public:
     void Mostra_Status(const QString& texto) override;
     void Processa_Mensagens() override;
     void Mostra_Contador(Contador contador, const QString& texto) override;
+    void Mostra_Andamento(const Andamento& andamento) override;
     void Registra_Log(const QString& linha) override;
     void Mostra_Mensagem(const QString& texto) override;
     void Mostra_Erro(const QString& texto) override;
@@ -172,6 +173,7 @@ private:
     QPlainTextEdit* mmo_Log = nullptr;
     QStatusBar* stat_Msg = nullptr;
     QLabel* painel_status_ = nullptr;
+    QLabel* lbl_Andamento = nullptr;
 };
 
 }  // namespace unificacao::app

@@ -2,6 +2,7 @@
 // Whoever drives a run: the window, the command line or a test. The run reads each option at
 // the moment its step is reached and reports progress only through this interface.
 
+#include "base/andamento.h"
 #include "base/opcoes_unificacao.h"
 
 #include <QString>
@@ -31,6 +32,11 @@ public:
     virtual void Processa_Mensagens() = 0;      // lets the window repaint and answer clicks
     virtual void Mostra_Contador(Contador contador, const QString& texto) = 0;
     virtual void Registra_Log(const QString& linha) = 0;
+    // How far the product or client phase is (Andamento_Fase says when it is told); by default
+    // not shown.
+    virtual void Mostra_Andamento(const Andamento&) {}
+    // The clock the progress is measured by; a test drives its own.
+    virtual Relogio::time_point Agora() { return Relogio::now(); }
     // What the run wrote and recognised, once it has ended (several lines): by default an entry
     // of the log pane, and so of the run log.
     virtual void Mostra_Resumo(const QString& texto) { Registra_Log(texto); }

@@ -29,6 +29,11 @@ const Rotulo kRotulos[] = {
     {"Produtos por Estab:", "Estab"},
 };
 
+// At most `largura` characters, "…" in place of what is cut.
+QString Encurta(const QString& texto, qsizetype largura) {
+    return texto.size() > largura ? texto.left(largura - 1) + u'…' : texto;
+}
+
 }  // namespace
 
 void Pede_Interrupcao() noexcept { interrupcao = 1; }
@@ -76,6 +81,27 @@ void Operador_Terminal::Registra_Log(const QString& linha) {
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     apaga_linha_viva();
     saida_ << texto << '\n' << Qt::flush;
+    redesenha();
+}
+
+void Operador_Terminal::Mostra_Andamento(const Andamento& andamento) {
+    if (progresso_ == Progresso::Linhas) {
+        const int decimo = andamento.total == 0 ? 10 : static_cast<int>(andamento.feitos * 10 / andamento.total);
+        if (!andamento.concluido && decimo <= decimo_escrito_) return;
+        erros_ << Texto_Andamento(andamento) << '\n' << Qt::flush;
+        decimo_escrito_ = andamento.concluido ? -1 : decimo;
+        return;
+    }
+    if (!andamento.concluido) {
+        andamento_ = andamento;
+        desenha(false);
+        return;
+    }
+    // what the phase did stays on screen; the live line goes on without it
+    andamento_.reset();
+    apaga_linha_viva();
+    erros_ << Texto_Andamento(andamento, std::max(largura_ - 1, 1)) << '\n' << Qt::flush;
+    pendente_ = true;
     redesenha();
 }
 
@@ -128,13 +154,22 @@ QString Operador_Terminal::linha_viva() const {
         while (valor.size() > 1 && valor.front() == u'0') valor.remove(0, 1);
         contadores += QStringLiteral(" %1 %2").arg(QString::fromUtf8(kRotulos[i].curto), valor);
     }
+    if (andamento_) {
+        // how far the phase is comes first; the record's name and the counters take the room left
+        const qsizetype livre = std::max(largura_ - 1, 1);
+        const QString andamento = Texto_Andamento(*andamento_, livre);
+        const qsizetype resto = livre - andamento.size() - 3;
+        if (resto < 10) return andamento;
+        const qsizetype cabe = std::min<qsizetype>(resto - contadores.size() - 2, kLarguraStatus);
+        if (cabe < 10) return andamento + QStringLiteral(" | ") + Encurta(status_, resto);
+        return andamento + QStringLiteral(" | ") + Encurta(status_, cabe).leftJustified(cabe) + QStringLiteral(" |") +
+               contadores;
+    }
     // the cursor must stay on the line, so one column is kept free; the counters keep their place
     // while the status text changes
     const qsizetype cabe = std::min<qsizetype>(largura_ - 1 - contadores.size() - 2, kLarguraStatus);
     if (cabe < 10) return (status_ + QStringLiteral(" |") + contadores).left(std::max(largura_ - 1, 1));
-    QString status = status_;
-    if (status.size() > cabe) status = status.left(cabe - 1) + u'…';
-    return status.leftJustified(cabe) + QStringLiteral(" |") + contadores;
+    return Encurta(status_, cabe).leftJustified(cabe) + QStringLiteral(" |") + contadores;
 }
 
 void Operador_Terminal::desenha(bool sempre) {

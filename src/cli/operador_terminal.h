@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 #include <array>
+#include <optional>
 
 namespace unificacao::cli {
 
@@ -42,6 +43,9 @@ public:
     void Processa_Mensagens() override {}
     void Mostra_Contador(Contador contador, const QString& texto) override;
     void Registra_Log(const QString& linha) override;
+    // In the live line, ahead of the status, and once more as a line of its own when the phase
+    // ends; without a terminal, a line at the start, at every tenth of the way and at the end.
+    void Mostra_Andamento(const Andamento& andamento) override;
     // To the run log at once; to standard output after the counters (Resumo).
     void Mostra_Resumo(const QString& texto) override;
     void Mostra_Mensagem(const QString& texto) override;
@@ -74,6 +78,8 @@ private:
     int largura_;
     std::array<QString, 5> contadores_;
     QString status_;
+    std::optional<Andamento> andamento_;  // of the phase in progress, for the live line
+    int decimo_escrito_ = -1;             // the last tenth written as a line, -1 when none of this phase
     QString erro_;
     QString resumo_;
     bool na_tela_ = false;   // the live line is on screen, not yet ended

@@ -123,6 +123,8 @@ const QString kSelecaoOrigem = QStringLiteral(
     "LEFT JOIN SCA_REGIAO ON CLI_CODIGO_REGIAO = REG_PK_REGIAO "
     "WHERE CLI_CODIGO < 99000 "
     "ORDER BY CLI_NOME, CLI_CODIGO");  // the order of the walks of addresses and contacts
+// The rows of that selection, for the phase's progress (its joins are on keys).
+const QString kContagemOrigem = QStringLiteral("SELECT COUNT(*) FROM SCA_CLIENTE WHERE CLI_CODIGO < 99000");
 const QString kUsuarioPadrao = QStringLiteral(
     "SELECT FIRST 1 CLI_CODIGO_USUARIO AS USUARIO FROM SCA_CLIENTE WHERE CLI_CODIGO_USUARIO IS NOT NULL");
 const Consultas_Presenca kPresenca{
@@ -212,7 +214,11 @@ void Inclui_Clientes(Base_Unificacao& base) {
     Fecha_Relatorio fecha_relatorio{base.Txt};
     if (relatorio) base.Txt.abre(Caminho_Relatorio_Duplicados(operador));
 
-    // read client by client as the loop goes: a large origin's selection is never held whole
+    // read client by client as the loop goes: a large origin's selection is never held whole, so
+    // its rows are counted once for the progress
+    std::int64_t total = 0;
+    base.DB_ORIGEM.executa(kContagemOrigem, {}, [&](std::vector<db::Valor>& linha) { total = linha[0].inteiro64(); });
+    Andamento_Fase andamento(operador, QStringLiteral("Clientes"), total);
     db::Leitor origem(QStringLiteral("CDS_ORIGEM1"), base.DB_ORIGEM);
     origem.abre(kSelecaoOrigem);
     if (!origem.proxima()) return;
@@ -228,6 +234,7 @@ void Inclui_Clientes(Base_Unificacao& base) {
     Fase_Clientes fase(base, origem);
     const Colunas_Origem& c = fase.coluna;
     do {
+        andamento.proximo();
         const QString nome = origem.valor(c.nome).texto();
         base.Mensagem_Status(QStringLiteral("Cliente: ") + nome);
         const std::int32_t codigo_origem = origem.valor(c.codigo).inteiro();
@@ -284,6 +291,7 @@ void Inclui_Clientes(Base_Unificacao& base) {
             fase.regioes.esquece();
         });
     } while (origem.proxima());
+    andamento.conclui();
     fase.regioes.conclui();
 }
 

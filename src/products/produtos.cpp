@@ -270,6 +270,7 @@ void Inclui_Produtos(Base_Unificacao& base) {
     base.DB_ORIGEM.executa(kSelecaoOrigem, {estab_origem}, [&](std::vector<db::Valor>& linha) {
         selecao.push_back({linha[0].inteiro(), linha[1].inteiro()});
     });
+    Andamento_Fase andamento(operador, QStringLiteral("Produtos"), static_cast<std::int64_t>(selecao.size()));
     if (selecao.empty()) return;
     const Leituras_Do_Laco leituras(base, selecao);
     Abre_Conjuntos(base);
@@ -291,6 +292,7 @@ void Inclui_Produtos(Base_Unificacao& base) {
     std::vector<Referencias_Item> referencias;
     try {
         for (const Produto_Selecionado& selecionado : selecao) {
+            andamento.proximo();
             Abre_Origem(base, origem, kProdutoOrigem, selecionado.item_empresa, {selecionado.item_empresa});
             if (origem.vazio()) continue;
             const QString descricao = origem.campo(QStringLiteral("ITE_DESCRICAO")).texto();
@@ -356,6 +358,7 @@ void Inclui_Produtos(Base_Unificacao& base) {
                                   QString::fromUtf8(e.what()));
             }
         }
+        andamento.conclui();
         base.Confirma_Registros();
         confirmacao.conclui();
     } catch (const Falha_Ao_Desfazer&) {

@@ -116,6 +116,22 @@ TEST_F(ExecucaoJanela, cada_execucao_comeca_com_os_contadores_zerados) {
     for (const char* rotulo : rotulos) EXPECT_EQ(Controle<QLabel>(janela, rotulo)->text(), "000000") << rotulo;
 }
 
+// How far the client or product phase is, in the status bar beside what the run is doing; each
+// run starts without the last run's.
+TEST_F(ExecucaoJanela, andamento_da_fase_na_barra_de_status_ate_a_execucao_seguinte) {
+    auto* andamento = Controle<QLabel>(janela, "lbl_Andamento");
+    Controle<QCheckBox>(janela, "cb_Clientes")->setChecked(true);
+    unifica();
+    ASSERT_TRUE(caixas.vistas.empty()) << caixas.vistas.front().texto.toStdString();
+    EXPECT_EQ(andamento->text(), "Clientes: nenhum na origem");
+    EXPECT_TRUE(andamento->isVisible());
+    EXPECT_EQ(janela.Texto_Status(), "Fim do Processamento...");
+
+    Controle<QCheckBox>(janela, "cb_Clientes")->setChecked(false);
+    unifica();
+    EXPECT_EQ(andamento->text(), "");
+}
+
 TEST_F(ExecucaoJanela, fechar_durante_a_execucao_interrompe_executa_o_encerramento_e_so_depois_fecha) {
     janela.fechar_em = "Incluindo o Novo Estabelecimento no Banco de Destino";
 

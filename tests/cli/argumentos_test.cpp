@@ -249,6 +249,63 @@ TEST(Saida, no_terminal_uma_linha_viva_e_reescrita_e_termina_com_o_ultimo_status
     EXPECT_LT(tela[0].size(), 100);
 }
 
+TEST(Saida, sem_terminal_o_andamento_e_uma_linha_no_inicio_a_cada_decimo_e_no_fim) {
+    Saidas s;
+    Operador_Terminal operador({}, s.fluxo_saida, s.fluxo_erros, Progresso::Linhas);
+    {
+        Andamento_Fase fase(operador, "Produtos", 1000);
+        for (int i = 0; i < 1000; ++i) fase.proximo();
+        fase.conclui();
+    }
+    Andamento_Fase(operador, "Clientes", 0).conclui();
+
+    QStringList esperadas;
+    for (int decimo = 0; decimo < 10; ++decimo)
+        esperadas << QStringLiteral("Produtos: %1 de 1 000 (%2,0 %)").arg(decimo * 100).arg(decimo * 10);
+    esperadas << "Produtos: 1 000 de 1 000 (100 %)" << "Clientes: nenhum na origem";
+    QStringList linhas = s.erros.split('\n', Qt::SkipEmptyParts);
+    // the rate and time, when the machine took a second over it, aside
+    for (QString& linha : linhas) linha = linha.section(QStringLiteral(" — "), 0, 0);
+    EXPECT_EQ(linhas, esperadas);
+}
+
+TEST(Saida, no_terminal_o_andamento_vem_antes_do_status_e_fica_numa_linha_ao_fim_da_fase) {
+    Andamento a;
+    a.fase = "Produtos";
+    a.feitos = 1234;
+    a.total = 100000;
+    a.por_segundo = 85;
+    a.restante = std::chrono::seconds(1161);
+    const QString texto = "Produtos: 1 234 de 100 000 (1,2 %) — 85 por segundo — faltam cerca de 19 min";
+    for (int largura : {80, 100, 140}) {
+        Saidas s;
+        Operador_Terminal operador({}, s.fluxo_saida, s.fluxo_erros, Progresso::Linha_Viva, largura);
+        operador.Mostra_Status("Produto: COCA 2L");
+        operador.Mostra_Andamento(a);
+        operador.Termina_Progresso();
+        const QString linha = Tela(s.erros)[0];
+        EXPECT_TRUE(linha.startsWith(texto)) << largura << ": " << linha.toStdString();
+        EXPECT_LE(linha.size(), largura - 1) << largura;
+        // the record's name where there is room, the counters where there is room for them too
+        EXPECT_EQ(linha.contains("| Produto: COCA 2L"), largura >= 100) << largura;
+        EXPECT_EQ(linha.contains("Prod 0 Estab 0"), largura >= 140) << largura;
+    }
+
+    Saidas s;
+    Operador_Terminal operador({}, s.fluxo_saida, s.fluxo_erros, Progresso::Linha_Viva, 80);
+    operador.Mostra_Andamento(a);
+    a.feitos = a.total;
+    a.concluido = true;
+    a.decorrido = std::chrono::seconds(1176);
+    operador.Mostra_Andamento(a);
+    operador.Mostra_Status("Fornecedor: ACME");
+    operador.Termina_Progresso();
+    const QStringList tela = Tela(s.erros);
+    ASSERT_EQ(tela.size(), 3);
+    EXPECT_EQ(tela[0].toStdString(), "Produtos: 100 000 de 100 000 (100 %) — 85 por segundo — em 20 min");
+    EXPECT_TRUE(tela[1].startsWith("Fornecedor: ACME")) << tela[1].toStdString();
+}
+
 TEST(Saida, linha_viva_cabe_no_terminal) {
     for (int largura : {80, 40, 12}) {
         Saidas s;

@@ -114,6 +114,8 @@ TEST_F(Execucao_Programa, execucao_concluida_sai_com_0_com_andamento_e_resumo) {
               "Incluindo o Novo Estabelecimento no Banco de Destino\n"
               "Funcionário: JOÃO D'ÁVILA\n"
               "Funcionário: MARIA\n"
+              "Clientes: nenhum na origem\n"
+              "Produtos: nenhum na origem\n"
               "Fim do Processamento...\n");
     // after the counters, the rows each table received and what was found already in the destination
     EXPECT_EQ(r.saida.toStdString(),

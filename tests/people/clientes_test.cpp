@@ -72,6 +72,33 @@ TEST_F(Clientes, presente_pelo_cnpj_ou_sem_ele_pelo_nome_aparado) {
     EXPECT_EQ(relatorio().count("Ignorado pelo CNPJ"), 4);
 }
 
+// The client phase reads its selection as it goes: its progress counts the rows once at the start,
+// the clients passed over and those found in the destination among them, never the codes kept
+// out of the merge; a phase without clients says so once.
+TEST_F(Clientes, andamento_conta_a_selecao_uma_vez_e_termina_em_cada_cliente_percorrido) {
+    Inclui_Clientes(base_);
+    ASSERT_EQ(operador_.andamentos.size(), 1u);
+    EXPECT_EQ(Texto_Andamento(operador_.andamentos[0]).toStdString(), "Clientes: nenhum na origem");
+
+    Insere_Cliente(*destino_, 10, "ANA");
+    Insere_Cliente(*origem_, 1, "ANA");  // in the destination
+    Insere_Cliente(*origem_, 2, "   ");  // passed over
+    for (int i = 3; i <= 11; ++i) Insere_Cliente(*origem_, i, QStringLiteral("CLIENTE %1").arg(i));
+    Insere_Cliente(*origem_, 99000, "ZECA");  // outside the merge
+    operador_.andamentos.clear();
+    operador_.agora = Relogio::time_point{};
+    operador_.ao_processar = [&] { *operador_.agora += std::chrono::milliseconds(500); };
+    Inclui_Clientes(base_);
+
+    const auto& informes = operador_.andamentos;
+    ASSERT_GE(informes.size(), 3u);
+    EXPECT_EQ(Texto_Andamento(informes.front()).toStdString(), "Clientes: 0 de 11 (0,0 %)");
+    for (const Andamento& a : informes) EXPECT_EQ(a.total, 11);
+    EXPECT_TRUE(informes.back().concluido);
+    EXPECT_EQ(informes.back().feitos, 11);
+    EXPECT_TRUE(std::any_of(informes.begin(), informes.end(), [](const Andamento& a) { return a.restante.has_value(); }));
+}
+
 // Whether a client is already there is the destination's own comparison, also when the phase
 // skips the query for a value it read the destination does not hold: trailing blanks never count,
 // and a customer's database may compare names without letter case and accents.

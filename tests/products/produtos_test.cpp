@@ -126,6 +126,33 @@ TEST_F(Produtos, filtros_descricao_vazia_inativos_e_casados_sem_unidade_na_orige
     EXPECT_EQ(produtos_no_destino(), "D1:CASADO SEM UNIDADE P3:ATIVO VAZIO P2:INATIVO");
 }
 
+// The phase's progress counts every product of its selection, those passed over too, and tells
+// the time left once the rate is known; a phase without products says so once.
+TEST_F(Produtos, andamento_conta_cada_produto_da_selecao_e_estima_o_que_falta) {
+    operador_.agora = Relogio::time_point{};
+    Inclui_Produtos(base_);
+    ASSERT_EQ(operador_.andamentos.size(), 1u);
+    EXPECT_EQ(Texto_Andamento(operador_.andamentos[0]).toStdString(), "Produtos: nenhum na origem");
+
+    for (int i = 1; i <= 12; ++i) dp::Insere_Produto(*origem_, i, QString::number(i), QStringLiteral("PRODUTO %1").arg(i));
+    dp::Insere_Produto(*origem_, 13, "13", "   ");                                  // passed over
+    dp::Insere_Produto(*origem_, 14, "14", "INATIVO", {}, {{"IEM_ATIVO", "N"}});  // passed over
+    operador_.andamentos.clear();
+    // a product takes a second
+    operador_.ao_processar = [&] { *operador_.agora += std::chrono::seconds(1); };
+    Inclui_Produtos(base_);
+
+    const auto& informes = operador_.andamentos;
+    ASSERT_GE(informes.size(), 3u);
+    EXPECT_EQ(Texto_Andamento(informes.front()).toStdString(), "Produtos: 0 de 14 (0,0 %)");
+    EXPECT_EQ(Texto_Andamento(informes.back()).toStdString(), "Produtos: 14 de 14 (100 %) — 1 por segundo — em menos de 1 min");
+    EXPECT_TRUE(informes.back().concluido);
+    const auto com_tempo = std::find_if(informes.begin(), informes.end(), [](const Andamento& a) { return a.restante.has_value(); });
+    ASSERT_NE(com_tempo, informes.end());
+    EXPECT_LE(com_tempo->feitos, 2);  // within a couple of products
+    EXPECT_EQ(com_tempo->restante->count(), 14 - com_tempo->feitos);
+}
+
 // Subgroup and brand may be missing: the product comes without them. What the destination
 // requires and the origin lacks keeps the product out, with a line saying what is missing.
 TEST_F(Produtos, sem_subgrupo_ou_marca_entra_sem_eles_sem_o_exigido_fica_fora_com_uma_linha) {

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace unificacao::teste {
 
@@ -21,6 +23,9 @@ public:
     QStringList status, log, mensagens, erros;
     QString resumo;  // the summary at the end of the run, kept apart from the log
     std::map<Contador, QString> contadores;
+    std::vector<Andamento> andamentos;  // every report of the phases' progress
+    // The clock of the progress; unset, the steady clock. A test moves it on by itself.
+    std::optional<Relogio::time_point> agora;
     bool em_execucao = false;
     int execucoes = 0;
     // Called at every message processing point, to act in the middle of a run.
@@ -52,6 +57,8 @@ public:
         if (ao_contar) ao_contar(c);
     }
     void Registra_Log(const QString& linha) override { log << linha; }
+    void Mostra_Andamento(const Andamento& andamento) override { andamentos.push_back(andamento); }
+    Relogio::time_point Agora() override { return agora ? *agora : Relogio::now(); }
     void Mostra_Resumo(const QString& texto) override { resumo = texto; }
     void Mostra_Mensagem(const QString& texto) override { mensagens << texto; }
     void Mostra_Erro(const QString& texto) override { erros << texto; }
