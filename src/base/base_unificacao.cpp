@@ -190,6 +190,7 @@ void Base_Unificacao::Inicia_Registro(bool em_bloco) {
 
 Base_Unificacao::Tentativa Base_Unificacao::Inicia_Tentativa() {
     Inicia_Registro(true);
+    DB_DESTINO.anota_chaves();
     log_adiado_.clear();
     log_adiado_ativo_ = true;
     return {reconhecidos_.size(), falhas_.size(), contexto.Falhas};

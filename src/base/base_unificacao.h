@@ -137,6 +137,7 @@ public:
             return;
         }
         const Produto_Corrente produto = Produto;
+        const db::Chaves_Em_Bloco::Marca chaves = Chaves_Bloco.marca();
         const Tentativa tentativa = Inicia_Tentativa();
         try {
             registro();
@@ -144,14 +145,25 @@ public:
         } catch (const db::Falha_Adiada&) {
             Desfaz_Tentativa(tentativa);
             Produto = produto;
+            // nothing of the attempt stayed: its rows take the same keys row by row
+            Chaves_Bloco.volta_a(chaves);
+            DB_DESTINO.devolve_chaves_anotadas();
             antes_de_repetir();
-            Registro_Um_A_Um(registro);
+            try {
+                Registro_Um_A_Um(registro);
+            } catch (...) {
+                DB_DESTINO.esquece_chaves_anotadas();
+                throw;
+            }
+            DB_DESTINO.esquece_chaves_anotadas();
             return;
         } catch (...) {
+            DB_DESTINO.esquece_chaves_anotadas();
             Solta_Log_Adiado();
             Desfaz_Registro();
             Relanca_Do_Registro();
         }
+        DB_DESTINO.esquece_chaves_anotadas();
         Solta_Log_Adiado();
         Conclui_Registro();
     }

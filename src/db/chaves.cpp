@@ -30,6 +30,7 @@ std::int32_t Proximo_Valor_Gerador(Consulta& QR_PROXIMO, const QString& gerador)
     QR_PROXIMO.fecha();
     // GEN_ID acts outside the transaction: a dry run reads the generator and counts on its own
     Conexao& conexao = QR_PROXIMO.conexao();
+    if (const auto de_novo = conexao.chave_devolvida(gerador)) return Chave_De_32_Bits(gerador, *de_novo);
     const bool simulacao = conexao.simulacao();
     // one value, read straight from the statement (a key per inserted row: no record set to fill)
     std::int64_t valor = 0;
@@ -37,6 +38,7 @@ std::int32_t Proximo_Valor_Gerador(Consulta& QR_PROXIMO, const QString& gerador)
                         QStringLiteral(" AS CODIGO FROM RDB$DATABASE"),
                     {}, [&](std::vector<Valor>& linha) { valor = linha[0].inteiro64(); });
     if (simulacao) valor = conexao.proximo_valor_simulado(gerador, valor);
+    conexao.chave_tirada(gerador, valor);
     return Chave_De_32_Bits(gerador, valor);
 }
 

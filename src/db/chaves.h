@@ -40,12 +40,18 @@ public:
     std::int32_t proxima(const QString& gerador) override;
     void fecha() override { blocos_.clear(); }
 
-private:
     struct Bloco {
         std::int64_t proxima = 0;
         std::int64_t ultima = -1;  // proxima > ultima: empty
         int tamanho = 0;           // of the last block drawn
     };
+    // Where every block stands. Put back, the keys handed out since are handed out again: only for
+    // a record none of whose rows stayed in the database (refused whole, and run again).
+    using Marca = std::unordered_map<QString, Bloco>;
+    const Marca& marca() const { return blocos_; }
+    void volta_a(const Marca& marca) { blocos_ = marca; }
+
+private:
     Consulta& qr_;
     std::unordered_map<QString, Bloco> blocos_;
 };

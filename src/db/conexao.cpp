@@ -381,6 +381,37 @@ void Conexao::inicia_unidade(bool em_bloco) {
     dono_unidade_ = std::this_thread::get_id();
 }
 
+void Conexao::anota_chaves() {
+    chaves_anotadas_.clear();
+    chaves_a_devolver_.clear();
+    anotando_chaves_ = true;
+}
+
+void Conexao::devolve_chaves_anotadas() {
+    chaves_a_devolver_ = std::move(chaves_anotadas_);
+    chaves_anotadas_.clear();
+    anotando_chaves_ = false;
+}
+
+void Conexao::esquece_chaves_anotadas() {
+    chaves_anotadas_.clear();
+    chaves_a_devolver_.clear();
+    anotando_chaves_ = false;
+}
+
+std::optional<std::int64_t> Conexao::chave_devolvida(const QString& gerador) {
+    const auto it = std::find_if(chaves_a_devolver_.begin(), chaves_a_devolver_.end(),
+                                 [&](const auto& par) { return par.first == gerador; });
+    if (it == chaves_a_devolver_.end()) return std::nullopt;
+    const std::int64_t valor = it->second;
+    chaves_a_devolver_.erase(it);
+    return valor;
+}
+
+void Conexao::chave_tirada(const QString& gerador, std::int64_t valor) {
+    if (anotando_chaves_) chaves_anotadas_.emplace_back(gerador, valor);
+}
+
 void Conexao::salva_unidade() {
     if (unidade_salva_) return;
     comando(kSalvaUnidade).executa(transacao_sem_envio(), {});

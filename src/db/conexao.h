@@ -33,6 +33,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -170,6 +171,15 @@ public:
     void envia_unidade();
     bool unidade_em_bloco() const { return em_unidade_ && em_bloco_; }
     std::uint64_t blocos_enviados() const { return envio_.blocos_enviados(); }
+    // Keys drawn one at a time from generators (Proximo_Valor_Gerador) while `anota_chaves` is on
+    // are noted; `devolve_chaves_anotadas` hands them out again, generator by generator in the
+    // order drawn, before any new one: a record none of whose rows stayed, run again, takes the
+    // keys it took the first time. `esquece_chaves_anotadas` ends both.
+    void anota_chaves();
+    void devolve_chaves_anotadas();
+    void esquece_chaves_anotadas();
+    std::optional<std::int64_t> chave_devolvida(const QString& gerador);
+    void chave_tirada(const QString& gerador, std::int64_t valor);
     void conclui_unidade(bool confirma);
     void desfaz_unidade();
     bool em_unidade() const { return em_unidade_; }
@@ -250,6 +260,8 @@ private:
     bool em_bloco_ = false;          // the open unit keeps its INSERTs (inicia_unidade)
     bool unidade_salva_ = false;     // its savepoint was sent
     Envio_Em_Bloco envio_;
+    bool anotando_chaves_ = false;
+    std::vector<std::pair<QString, std::int64_t>> chaves_anotadas_, chaves_a_devolver_;
     int leituras_sem_envio_ = 0;
     std::thread::id dono_unidade_;   // the thread that opened the unit
     bool simulacao_ = false;
