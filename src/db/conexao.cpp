@@ -230,13 +230,27 @@ ITransaction* Conexao::transacao() {
     return transacao_sem_envio();
 }
 
-ITransaction* Conexao::transacao_para(const fb::Comando& comando) {
+ITransaction* Conexao::transacao_para(fb::Comando& comando) {
     antes_de_executar(comando);
     return transacao_sem_envio();
 }
 
-void Conexao::antes_de_executar(const fb::Comando& c) {
-    antes_de_executar(c.devolve_linhas() && !c.so_geradores(), !c.devolve_linhas() || c.bloqueia());
+void Conexao::antes_de_executar(fb::Comando& c) {
+    if (!em_unidade_ || !em_bloco_) return;
+    const bool escreve = !c.devolve_linhas() || c.bloqueia();
+    // a read of tables no row kept is written to (nor a trigger of theirs) cannot find one
+    const bool le = c.devolve_linhas() && !c.so_geradores() && envio_.pode_ler_guardados(c.tabelas_lidas());
+    antes_de_executar(le, escreve);
+}
+
+bool Conexao::tem_gatilhos(const QString& tabela) {
+    if (const auto it = gatilhos_.find(tabela); it != gatilhos_.end()) return it->second;
+    bool tem = true;  // unknown: as if it had
+    comando(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$RELATION_NAME = ? "
+                           "AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0"))
+        .executa(transacao_sem_envio(), {Valor(tabela)}, [&](std::vector<Valor>& linha) { tem = linha[0].inteiro64() > 0; });
+    gatilhos_.emplace(tabela, tem);
+    return tem;
 }
 
 ITransaction* Conexao::transacao_sem_envio() {
@@ -346,6 +360,7 @@ void Conexao::confirmado() {
 void Conexao::esquece_comandos() {
     paralela_.aguarda();
     envio_.esquece();
+    gatilhos_.clear();
     comandos_.esvazia();
     colunas_.clear();
     chaves_.clear();
@@ -498,7 +513,8 @@ void Conexao::executa(const QString& sql, const std::vector<Valor>& parametros,
     fb::Comando& c = comando(sql);
     if (!c.e_ddl()) {
         if (em_unidade_ && em_bloco_) {
-            if (!linha && envio_.guarda(c, parametros)) {
+            if (!linha && c.escrita().tipo == Tipo_Escrita::Inclusao_Uma_Linha &&
+                envio_.guarda(c, parametros, tem_gatilhos(c.escrita().tabela))) {
                 conta_linhas(c);
                 return;
             }

@@ -205,7 +205,7 @@ public:
     Firebird::ITransaction* transacao();
     // The transaction for running `comando` (a record set's statement): what a unit in blocks
     // kept is sent first when the statement may read it or writes (see inicia_unidade).
-    Firebird::ITransaction* transacao_para(const fb::Comando& comando);
+    Firebird::ITransaction* transacao_para(fb::Comando& comando);
     // While one lives, the reads of the connection leave what a unit in blocks kept unsent: for a
     // read the caller knows no row of the unit can answer (a duplicate test whose values no row of
     // the unit has). Writes still send it.
@@ -244,7 +244,9 @@ private:
     // Before a statement of a unit in blocks runs: what the unit kept is sent, under its
     // savepoint, when the statement may read it (`le`) or writes (`escreve`).
     void antes_de_executar(bool le, bool escreve);
-    void antes_de_executar(const fb::Comando& comando);
+    void antes_de_executar(fb::Comando& comando);
+    // Whether `tabela` has triggers of its own, active (asked once per table and opening).
+    bool tem_gatilhos(const QString& tabela);
     void salva_unidade();
     void envia_guardados();
     void antes_de_confirmar();
@@ -263,6 +265,7 @@ private:
     bool anotando_chaves_ = false;
     std::vector<std::pair<QString, std::int64_t>> chaves_anotadas_, chaves_a_devolver_;
     int leituras_sem_envio_ = 0;
+    std::unordered_map<QString, bool> gatilhos_;
     std::thread::id dono_unidade_;   // the thread that opened the unit
     bool simulacao_ = false;
     std::map<QString, Linhas_Tabela> linhas_;

@@ -1,6 +1,7 @@
 #include "db/envio_em_bloco.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace unificacao::db {
 namespace {
@@ -93,6 +94,59 @@ std::vector<qsizetype> Marcas_De_Parametro(const QString& sql) {
     return marcas;
 }
 
+std::vector<QString> Tabelas_Lidas(const QString& sql) {
+    // the words of the text, quoted texts and comments left out
+    std::vector<QString> palavras;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == u'\'') {
+            for (++i; i < n; ++i)
+                if (sql[i] == u'\'') {
+                    if (i + 1 < n && sql[i + 1] == u'\'') {
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+            ++i;
+            palavras.emplace_back();  // a value, never a table
+        } else if (c == u'"') {
+            return {};  // a quoted name: not worth understanding
+        } else if ((c == u'-' && i + 1 < n && sql[i + 1] == u'-') || (c == u'/' && i + 1 < n && sql[i + 1] == u'*')) {
+            return {};
+        } else if (c.isLetter() || c == u'_') {
+            qsizetype fim = i;
+            while (fim < n && (sql[fim].isLetterOrNumber() || sql[fim] == u'_' || sql[fim] == u'$')) ++fim;
+            palavras.push_back(sql.mid(i, fim - i).toUpper());
+            i = fim;
+        } else {
+            if (!c.isSpace()) palavras.emplace_back(c);
+            ++i;
+        }
+    }
+    std::vector<QString> tabelas;
+    bool alguma = false;
+    for (size_t i = 0; i + 1 < palavras.size(); ++i) {
+        if (palavras[i] != u"FROM" && palavras[i] != u"JOIN") continue;
+        alguma = true;
+        const QString& seguinte = palavras[i + 1];
+        if (seguinte == u"(") continue;  // a derived table: its own FROM follows
+        if (seguinte.isEmpty() || !(seguinte[0].isLetter() || seguinte[0] == u'_')) return {};
+        tabelas.push_back(seguinte);
+    }
+    if (!alguma) return {};
+    return tabelas;
+}
+
+bool Envio_Em_Bloco::pode_ler_guardados(const std::vector<QString>& tabelas) const {
+    if (pendentes_.empty()) return false;
+    if (gatilhos_ || tabelas.empty()) return true;
+    for (const QString& t : tabelas)
+        if (std::find(tabelas_.begin(), tabelas_.end(), t) != tabelas_.end()) return true;
+    return false;
+}
+
 const Envio_Em_Bloco::Forma& Envio_Em_Bloco::forma_de(fb::Comando& comando) {
     auto [it, nova] = formas_.try_emplace(comando.preparacao());
     Forma& forma = it->second;
@@ -117,10 +171,13 @@ const Envio_Em_Bloco::Forma& Envio_Em_Bloco::forma_de(fb::Comando& comando) {
     return forma;
 }
 
-bool Envio_Em_Bloco::guarda(fb::Comando& comando, const std::vector<Valor>& parametros) {
+bool Envio_Em_Bloco::guarda(fb::Comando& comando, const std::vector<Valor>& parametros, bool com_gatilhos) {
     const Forma& forma = forma_de(comando);
     if (!forma.aceita || parametros.size() != forma.marcas.size()) return false;
     pendentes_.push_back({&forma, comando.preparacao(), parametros});
+    const QString& tabela = comando.escrita().tabela;
+    if (std::find(tabelas_.begin(), tabelas_.end(), tabela) == tabelas_.end()) tabelas_.push_back(tabela);
+    gatilhos_ = gatilhos_ || com_gatilhos;
     return true;
 }
 
@@ -144,10 +201,10 @@ void Envio_Em_Bloco::envia(Firebird::IAttachment* anexo, Firebird::ITransaction*
             inicio = fim;
         }
     } catch (...) {
-        pendentes_.clear();
+        descarta();
         throw;
     }
-    pendentes_.clear();
+    descarta();
 }
 
 void Envio_Em_Bloco::envia_bloco(size_t inicio, size_t fim, Firebird::IAttachment* anexo,
@@ -198,8 +255,14 @@ void Envio_Em_Bloco::envia_bloco(size_t inicio, size_t fim, Firebird::IAttachmen
     ++blocos_enviados_;
 }
 
-void Envio_Em_Bloco::esquece() {
+void Envio_Em_Bloco::descarta() {
     pendentes_.clear();
+    tabelas_.clear();
+    gatilhos_ = false;
+}
+
+void Envio_Em_Bloco::esquece() {
+    descarta();
     blocos_.clear();
     formas_.clear();
 }

@@ -32,15 +32,19 @@ public:
     // Keeps the execution of `comando` with `parametros` for the next send; false when the
     // statement cannot travel in a block (not a plain single-row INSERT, a parameter of a type
     // a block cannot declare), and then nothing is kept.
-    bool guarda(fb::Comando& comando, const std::vector<Valor>& parametros);
+    // `com_gatilhos`: the table written has triggers of its own (they may write other tables).
+    bool guarda(fb::Comando& comando, const std::vector<Valor>& parametros, bool com_gatilhos);
     bool vazio() const { return pendentes_.empty(); }
+    // Whether a read of `tabelas` (upper-case; empty: unknown) may find a row kept: one of them
+    // is written by a row kept, or they are unknown, or a row kept fires triggers.
+    bool pode_ler_guardados(const std::vector<QString>& tabelas) const;
     // Whether the rows kept fit in one block (one statement, atomic by itself).
     bool cabe_em_um_bloco() const;
     // Sends the rows kept, in order, one block at a time; they are let go whatever the answer. A
     // refusal raises the database's error; the rows of the blocks sent before it stay written.
     void envia(Firebird::IAttachment* anexo, Firebird::ITransaction* transacao, const QString& lado,
                const std::shared_ptr<fb::Estado_Anexo>& estado);
-    void descarta() { pendentes_.clear(); }
+    void descarta();
     // The prepared blocks and what was learned of the statements go (after DDL, or once the
     // attachment is gone).
     void esquece();
@@ -54,6 +58,8 @@ private:
         std::vector<qsizetype> marcas;    // where each "?" is in `sql`
         std::vector<QString> declaracoes; // each parameter's type, as the block declares it
     };
+    std::vector<QString> tabelas_;  // written by the rows kept
+    bool gatilhos_ = false;          // a row kept fires triggers
     struct Pendente {
         const Forma* forma = nullptr;
         std::uint64_t preparacao = 0;
@@ -75,5 +81,8 @@ private:
 QString Declaracao_Parametro(const fb::Layout::Campo& campo);
 // Where each parameter marker "?" of `sql` is, outside quoted texts, names and comments.
 std::vector<qsizetype> Marcas_De_Parametro(const QString& sql);
+// The tables (upper-case) a SELECT names after FROM and JOIN, its subqueries' too; empty when its
+// text is not understood (then it may read anything).
+std::vector<QString> Tabelas_Lidas(const QString& sql);
 
 }  // namespace unificacao::db

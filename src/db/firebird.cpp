@@ -1,4 +1,5 @@
 #include "db/firebird.h"
+#include "db/envio_em_bloco.h"
 
 #include "util/win1252.h"
 
@@ -140,6 +141,11 @@ Comando::Comando(IAttachment* anexo, ITransaction* transacao, const QString& sql
         entrada_base_ = std::make_unique<Layout>(Posse<IMessageMetadata>(comando_->getInputMetadata(st)));
         saida_ = std::make_unique<Layout>(Posse<IMessageMetadata>(comando_->getOutputMetadata(st)));
     }); });
+}
+
+const std::vector<QString>& Comando::tabelas_lidas() {
+    if (!tabelas_lidas_) tabelas_lidas_ = Tabelas_Lidas(sql_);
+    return *tabelas_lidas_;
 }
 
 Comando::~Comando() {

@@ -107,6 +107,8 @@ public:
     bool bloqueia() const { return bloqueia_; }
     // A SELECT of generators alone (SELECT GEN_ID(...) FROM RDB$DATABASE): it reads no row of any table.
     bool so_geradores() const { return so_geradores_; }
+    // The tables a SELECT names (Tabelas_Lidas), read from its text the first time asked.
+    const std::vector<QString>& tabelas_lidas();
     // CREATE, ALTER, DROP...: the shapes of the statements prepared before it may change.
     bool e_ddl() const { return e_ddl_; }
     const Layout& saida() const { return *saida_; }
@@ -167,6 +169,7 @@ private:
     std::vector<std::int64_t> buffer_entrada_, buffer_saida_;
     Posse<Firebird::IResultSet> cursor_;  // the one abre_cursor opened
     std::optional<Escrita_Sql> escrita_;
+    std::optional<std::vector<QString>> tabelas_lidas_;
 };
 
 }  // namespace unificacao::db::fb
