@@ -198,16 +198,16 @@ void Verifica_Estabelecimento_Destino(Base_Unificacao& base, Operador& operador)
                             {ctx.Codigo_Estab_Destino}, [&](std::vector<db::Valor>&) { tem_produtos = true; });
     if (!tem_produtos) return;
     const Opcoes_Unificacao opcoes = operador.Opcoes();
-    const QString pergunta =
-        linha + QStringLiteral(".\n\nEle já tem produtos") +
-        (opcoes.produtos && opcoes.saldo_estoque ? QStringLiteral(": os saldos em estoque da origem serão somados aos dele")
-                                                 : QString()) +
-        QStringLiteral(". Unir a ele os registros da origem?\n\n"
-                       "(Não: nada é gravado; para incluir um novo estabelecimento, informe no \"Código do "
-                               "Estabelecimento no Destino:\" um código que o destino ainda não tem.)");
+    const QString saldos = opcoes.produtos && opcoes.saldo_estoque
+                               ? QStringLiteral(": os saldos em estoque da origem serão somados aos dele")
+                               : QString();
+    const QString pergunta = linha + QStringLiteral(".\n\nEle já tem produtos") + saldos +
+                             QStringLiteral(". Unir a ele os registros da origem?\n\n(Não: nada é gravado; para "
+                                            "incluir um novo estabelecimento, informe no \"Código do Estabelecimento "
+                                            "no Destino:\" um código que o destino ainda não tem.)");
     if (!operador.Confirma(pergunta))
-        throw Execucao_Recusada(QStringLiteral("Unificação cancelada: a união ao estabelecimento %1 do banco de destino "
-                                               "não foi confirmada; nada foi gravado.")
+        throw Execucao_Recusada(QStringLiteral("Unificação cancelada: a união ao estabelecimento %1 do banco de "
+                                               "destino não foi confirmada; nada foi gravado.")
                                     .arg(codigo));
 }
 

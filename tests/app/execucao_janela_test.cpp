@@ -176,8 +176,9 @@ TEST_F(ExecucaoJanela, estabelecimento_do_destino_com_produtos_so_recebe_a_unifi
         const auto& pergunta = caixas.vistas.front();
         EXPECT_EQ(pergunta.icone, QMessageBox::Question);
         EXPECT_EQ(pergunta.botoes, QMessageBox::Yes | QMessageBox::No);
-        EXPECT_EQ(pergunta.rotulos.size(), 2);
-        EXPECT_TRUE(pergunta.rotulos.contains("Sim") && pergunta.rotulos.contains("Não")) << pergunta.rotulos.join(',').toStdString();
+        QStringList rotulos = pergunta.rotulos;
+        rotulos.sort();
+        EXPECT_EQ(rotulos, QStringList({"Não", "Sim"}));
         EXPECT_TRUE(pergunta.texto.startsWith(linha + ".\n\nEle já tem produtos")) << pergunta.texto.toStdString();
         const QString log = Controle<QPlainTextEdit>(janela, "mmo_Log")->toPlainText();
         EXPECT_TRUE(log.startsWith(linha + "\n")) << log.toStdString();

@@ -203,7 +203,8 @@ TEST_F(Execucao, estabelecimento_existente_no_destino_e_dito_antes_de_gravar_e_c
             EXPECT_EQ(ao_dizer[0], "BEBIDAS|REFRIGERANTES|-") << caso.nome;
         }
         ASSERT_EQ(operador.perguntas.size(), caso.com_produtos ? 1 : 0) << caso.nome;
-        if (caso.com_produtos) EXPECT_TRUE(operador.perguntas[0].startsWith(existe + ".\n\nEle já tem produtos")) << caso.nome;
+        if (caso.com_produtos)
+            EXPECT_TRUE(operador.perguntas[0].startsWith(existe + ".\n\nEle já tem produtos")) << caso.nome;
         EXPECT_EQ(operador.status.contains(incluindo), caso.estab_status == incluindo) << caso.nome;
         EXPECT_EQ(operador.status.contains(unindo), caso.estab_status == unindo) << caso.nome;
         EXPECT_EQ(operador.erros, caso.erro.isEmpty() ? QStringList() : QStringList{caso.erro}) << caso.nome;
