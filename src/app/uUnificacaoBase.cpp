@@ -653,6 +653,19 @@ void Tfrm_Unificacao_Base::Mostra_Mensagem(const QString& texto) {
     caixa.exec();
 }
 
+bool Tfrm_Unificacao_Base::Confirma(const QString& pergunta) {
+    if (fechamento_pedido_) return false;
+    Atualiza_Grades();
+    QMessageBox caixa(QMessageBox::Question, Titulo_Aplicacao(), pergunta, QMessageBox::Yes | QMessageBox::No, this);
+    caixa.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
+    caixa.button(QMessageBox::No)->setText(QStringLiteral("Não"));
+    // Enter on its own, or a box closed by a signal, must not merge into an establishment in use
+    caixa.setDefaultButton(QMessageBox::No);
+    caixa.setEscapeButton(QMessageBox::No);
+    caixa.exec();
+    return caixa.clickedButton() == caixa.button(QMessageBox::Yes);
+}
+
 void Tfrm_Unificacao_Base::Mostra_Erro(const QString& texto) {
     // the window is on its way out: the operator asked for that, not for the run's last word
     if (fechamento_pedido_) return;

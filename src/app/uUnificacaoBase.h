@@ -86,6 +86,7 @@ public:
     void Registra_Log(const QString& linha) override;
     void Mostra_Mensagem(const QString& texto) override;
     void Mostra_Erro(const QString& texto) override;
+    bool Confirma(const QString& pergunta) override;  // a box with Sim and Não, Não the default
     bool Fechamento_Pedido() override { return fechamento_pedido_; }
 
 protected:

@@ -345,6 +345,7 @@ void Base_Unificacao::Inicia_Execucao() {
     DB_DESTINO.esquece_linhas();
     reconhecidos_.clear();
     falhas_.clear();
+    Estabelecimento_Existente.clear();
     Respostas.esquece();
 }
 

@@ -214,6 +214,9 @@ public:
     // A record that failed and was left out: counted in contexto.Falhas and kept for the report.
     void Registra_Falha(const QString& registro, const QString& mensagem);
     const std::vector<Registro_Com_Falha>& Falhas() const { return falhas_; }
+    // The line that says the destination establishment exists already and receives the origin's
+    // records; empty when the run creates it (or has not yet looked).
+    QString Estabelecimento_Existente;
     // A new run: the counters, the rows counted by both connections and the lists of recognised
     // and failed records start empty.
     void Inicia_Execucao();
@@ -364,6 +367,13 @@ public:
 class Execucao_Interrompida : public Encerra_Execucao {
 public:
     Execucao_Interrompida() : Erro("Unificação interrompida: a janela foi fechada durante a execução") {}
+};
+
+// The operator answered no to the run's question before its first write: nothing was written.
+class Execucao_Recusada : public Execucao_Interrompida {
+public:
+    // the virtual base takes this message, not the interruption's
+    explicit Execucao_Recusada(const QString& mensagem) : Erro(mensagem) {}
 };
 
 }  // namespace unificacao

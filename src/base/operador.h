@@ -42,6 +42,12 @@ public:
     virtual void Mostra_Resumo(const QString& texto) { Registra_Log(texto); }
     virtual void Mostra_Mensagem(const QString& texto) = 0;  // a modal message box
     virtual void Mostra_Erro(const QString& texto) = 0;      // the error box that ends a failed run
+    // A question the run asks before it writes anything (Sim/Não); false ends the run there. By
+    // default yes: the command line was given every code explicitly.
+    virtual bool Confirma(const QString& pergunta) {
+        (void)pergunta;
+        return true;
+    }
     // True once the operator asked to close while a run is in progress.
     virtual bool Fechamento_Pedido() { return false; }
     // A line the run writes to its log right after the log's heading (where the reports went when

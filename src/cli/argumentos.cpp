@@ -216,12 +216,18 @@ Linha_Comando Analisa_Argumentos(const QStringList& argumentos) {
         return Erro_De_Uso(QStringLiteral("Falta a opção obrigatória --origem (caminho do banco de ORIGEM)"));
     if (!informadas.contains(u"--destino"))
         return Erro_De_Uso(QStringLiteral("Falta a opção obrigatória --destino (caminho do banco de DESTINO)"));
+    // no default: establishment 1 is most often the destination's head office, whose records and
+    // stock the origin's would be added to without a word
+    if (!informadas.contains(u"--estab-destino"))
+        return Erro_De_Uso(QStringLiteral("Falta a opção obrigatória --estab-destino (código do estabelecimento no "
+                                          "banco de DESTINO; se ele já existir, os registros da origem serão unidos "
+                                          "aos dele)"));
     return resultado;
 }
 
 QString Texto_Uso() {
     return QStringLiteral(
-        "Uso: unificacao-cli --origem CAMINHO --destino CAMINHO [opções]\n"
+        "Uso: unificacao-cli --origem CAMINHO --destino CAMINHO --estab-destino N [opções]\n"
         "\n"
         "Unifica um estabelecimento do banco de ORIGEM no banco de DESTINO: a mesma execução\n"
         "do botão \"Unificar\" da janela, para scripts e servidores sem tela.\n"
@@ -238,7 +244,8 @@ QString Texto_Uso() {
         "  --estab-origem N                 \"Código do Estabelecimento na Origem:\" (padrão 1;\n"
         "                                   de 1 a 2147483647)\n"
         "  --estab-destino N                \"Código do Estabelecimento no Destino:\" (obrigatório;\n"
-        "                                   de 1 a 999)\n"
+        "                                   de 1 a 999); se ele já existir no destino, os registros\n"
+        "                                   da origem são unidos aos dele\n"
         "  --empresa-destino N              \"Código da Empresa no Destino:\" (padrão 1)\n"
         "\n"
         "Fases (todas ligadas por padrão):\n"

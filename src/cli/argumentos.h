@@ -1,5 +1,6 @@
 #pragma once
-// The command line of unificacao-cli: the window's options as flags, with the window's defaults.
+// The command line of unificacao-cli: the window's options as flags, with the window's defaults;
+// the destination establishment has none and must be given.
 
 #include "base/opcoes_unificacao.h"
 

@@ -22,6 +22,13 @@ void Verifica_Versao_Esquema(Base_Unificacao& base) {
                                   "nos dois bancos para atualizar a estrutura do Banco de Dados."));
 }
 
+void Verifica_Empresa_Do_Estabelecimento(const Contexto_Unificacao& contexto, std::int64_t empresa) {
+    if (empresa != contexto.Codigo_Empresa_Destino)
+        throw Erro(QStringLiteral("O estabelecimento %1 está vinculado a empresa %2 no banco de dados de destino")
+                       .arg(contexto.Codigo_Estab_Destino)
+                       .arg(empresa));
+}
+
 void Registra_Estabelecimento(Base_Unificacao& base) {
     const auto& ctx = base.contexto;
     // The template is the origin's own row of the origin establishment: the destination's row of
@@ -31,11 +38,7 @@ void Registra_Estabelecimento(Base_Unificacao& base) {
     cds.abre(kSelectEmpresa + QString::number(ctx.Codigo_Estab_Destino));
 
     if (!cds.vazio()) {
-        const std::int64_t empresa = cds.campo(QStringLiteral("EMP_CODIGO_EMPRESAMASTER")).inteiro64();
-        if (empresa != ctx.Codigo_Empresa_Destino)
-            throw Erro(QStringLiteral("O estabelecimento %1 está vinculado a empresa %2 no banco de dados de destino")
-                           .arg(ctx.Codigo_Estab_Destino)
-                           .arg(empresa));
+        Verifica_Empresa_Do_Estabelecimento(ctx, cds.campo(QStringLiteral("EMP_CODIGO_EMPRESAMASTER")).inteiro64());
         return;
     }
     if (base.QR_ORIG.vazio())

@@ -240,6 +240,7 @@ void Relatorio_Execucao::Fim(const Base_Unificacao& base, Desfecho_Execucao desf
     linhas_origem = base.DB_ORIGEM.linhas_por_tabela();
     reconhecidos = base.Reconhecidos();
     falhas = base.Falhas();
+    estabelecimento_existente = base.Estabelecimento_Existente;
 }
 
 QString Texto_Resumo(const Relatorio_Execucao& r) {
@@ -299,6 +300,8 @@ QString Pagina_Relatorio(const Relatorio_Execucao& r) {
     std::vector<std::pair<QString, QString>> codigos;
     for (const auto& [nome, valor] : r.codigos) codigos.emplace_back(nome, valor);
     p.campos(codigos);
+    if (!r.estabelecimento_existente.isEmpty())
+        p.html() += QStringLiteral("<p class=\"desfecho aviso\">%1</p>\n").arg(Html(r.estabelecimento_existente));
     p.html() += QStringLiteral("<ul class=\"opcoes\" style=\"margin-top:8px\">\n");
     for (const auto& [nome, valor] : r.opcoes)
         p.html() += QStringLiteral("<li><span>%1</span><b>%2</b></li>\n").arg(Html(nome), Html(valor));

@@ -18,6 +18,7 @@ struct Relatorio_Execucao {
     QDateTime inicio, fim;  // local time with its UTC offset (Agora_Local)
     QString origem, destino;
     std::vector<Parametro_Execucao> codigos, opcoes;  // as the run started
+    QString estabelecimento_existente;  // the destination establishment merged into; empty: created
     Desfecho_Execucao desfecho = Desfecho_Execucao::Concluida;
     QString mensagem;  // the error that ended the run
     Contexto_Unificacao contadores;

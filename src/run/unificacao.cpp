@@ -56,6 +56,7 @@ void Executa_Passos(Base_Unificacao& base, Operador& operador) {
     Verifica_Versao_Esquema(base);
     Le_Codigos(base, operador);
     Verifica_Antes_De_Gravar(base, operador);
+    Verifica_Estabelecimento_Destino(base, operador);
 
     Marca_Origem(base);
 
@@ -64,7 +65,10 @@ void Executa_Passos(Base_Unificacao& base, Operador& operador) {
                                        &base.TBL_TIPO, &base.TBL_REGIAO, &base.TBL_OPERACAO})
         tabela->restringe(QString());
 
-    base.Mensagem_Status(QStringLiteral("Incluindo o Novo Estabelecimento no Banco de Destino"));
+    base.Mensagem_Status(base.Estabelecimento_Existente.isEmpty()
+                             ? QStringLiteral("Incluindo o Novo Estabelecimento no Banco de Destino")
+                             : QStringLiteral("Unindo ao Estabelecimento %1 do Banco de Destino")
+                                   .arg(base.contexto.Codigo_Estab_Destino));
     Registra_Estabelecimento(base);
 
     // each phase commits what it completed before the next begins
@@ -130,7 +134,7 @@ Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Ope
     resumo.Inicio(operador, base.Simulacao());
 
     QString erro;
-    bool falhou = false, interrompida = false;
+    bool falhou = false, interrompida = false, recusada = false;
     // a fault of the program, or of the disk, the connection or the database: said first, and the
     // record it met named after it, neither counted nor listed as failed
     const auto sem_culpar_o_registro = [&](const Erro& e) {
@@ -144,6 +148,14 @@ Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Ope
         if (registro) registro->Inicio(operador, base.DB_DESTINO.simulacao());
         if (const QString aviso = operador.Aviso_Inicio(); !aviso.isEmpty()) operador.Registra_Log(aviso);
         Executa_Passos(base, operador);
+    } catch (const Execucao_Recusada& e) {
+        // the operator has just answered: the log says it, no error box follows
+        falhou = interrompida = recusada = true;
+        erro = e.mensagem();
+        try {
+            operador.Registra_Log(erro);
+        } catch (const Encerra_Execucao&) {
+        }
     } catch (const Execucao_Interrompida& e) {
         falhou = interrompida = true;
         erro = e.mensagem();
@@ -198,7 +210,7 @@ Resultado_Unificacao Executa_Unificacao_Com_Resultado(Base_Unificacao& base, Ope
             falhou = true;
         }
     }
-    if (falhou) operador.Mostra_Erro(Mensagem_Com_Ponto(erro));
+    if (falhou && !recusada) operador.Mostra_Erro(Mensagem_Com_Ponto(erro));
     if (interrompida) return Resultado_Unificacao::Interrompida;
     if (falhou) return Resultado_Unificacao::Falhou;
     return base.contexto.Falhas > 0 ? Resultado_Unificacao::Concluida_Com_Falhas : Resultado_Unificacao::Concluida;

@@ -2,6 +2,7 @@
 
 #include "db/erro_banco.h"
 #include "people/clientes.h"
+#include "people/estabelecimento.h"
 #include "tabelas/pessoas.h"
 #include "tabelas/produtos.h"
 
@@ -168,6 +169,46 @@ void Verifica_Antes_De_Gravar(Base_Unificacao& base, Operador& operador) {
 
     if (const Opcoes_Unificacao opcoes = operador.Opcoes(); opcoes.clientes && opcoes.clientes_duplicados)
         Verifica_Relatorio_Duplicados(operador, Caminho_Relatorio_Duplicados(operador));
+}
+
+void Verifica_Estabelecimento_Destino(Base_Unificacao& base, Operador& operador) {
+    const auto& ctx = base.contexto;
+    bool existe = false;
+    QString nome;
+    std::int64_t empresa = 0;
+    base.DB_DESTINO.executa(
+        QStringLiteral("SELECT EMP_NOME, EMP_CODIGO_EMPRESAMASTER FROM SCA_EMPRESA WHERE EMP_CODIGO = ?"),
+        {ctx.Codigo_Estab_Destino}, [&](std::vector<db::Valor>& linha) {
+            existe = true;
+            nome = linha[0].texto().trimmed();
+            empresa = linha[1].inteiro64();
+        });
+    if (!existe) return;
+    Verifica_Empresa_Do_Estabelecimento(ctx, empresa);
+
+    const QString codigo = QString::number(ctx.Codigo_Estab_Destino);
+    const QString linha = QStringLiteral("O estabelecimento %1 já existe no banco de destino: os registros da origem "
+                                         "serão unidos aos dele")
+                              .arg(nome.isEmpty() ? codigo : QStringLiteral("%1 (%2)").arg(codigo, nome));
+    base.Estabelecimento_Existente = linha;
+    base.Registra_Log(linha);
+
+    bool tem_produtos = false;
+    base.DB_DESTINO.executa(QStringLiteral("SELECT FIRST 1 1 FROM SCA_ITEMEMPRESA WHERE IEM_CODIGO_EMPRESA = ?"),
+                            {ctx.Codigo_Estab_Destino}, [&](std::vector<db::Valor>&) { tem_produtos = true; });
+    if (!tem_produtos) return;
+    const Opcoes_Unificacao opcoes = operador.Opcoes();
+    const QString saldos = opcoes.produtos && opcoes.saldo_estoque
+                               ? QStringLiteral(": os saldos em estoque da origem serão somados aos dele")
+                               : QString();
+    const QString pergunta = linha + QStringLiteral(".\n\nEle já tem produtos") + saldos +
+                             QStringLiteral(". Unir a ele os registros da origem?\n\n(Não: nada é gravado; para "
+                                            "incluir um novo estabelecimento, informe no \"Código do Estabelecimento "
+                                            "no Destino:\" um código que o destino ainda não tem.)");
+    if (!operador.Confirma(pergunta))
+        throw Execucao_Recusada(QStringLiteral("Unificação cancelada: a união ao estabelecimento %1 do banco de "
+                                               "destino não foi confirmada; nada foi gravado.")
+                                    .arg(codigo));
 }
 
 }  // namespace unificacao

@@ -20,4 +20,9 @@ void Le_Codigos(Base_Unificacao& base, Operador& operador);
 // report. A destination text column narrower than the origin's is a warning in the log.
 void Verifica_Antes_De_Gravar(Base_Unificacao& base, Operador& operador);
 
+// A destination establishment that exists already is said in the log (and kept for the report):
+// the origin's records will be merged into it. One of another company is refused; one that holds
+// products is merged into only when the operator confirms (Execucao_Recusada otherwise).
+void Verifica_Estabelecimento_Destino(Base_Unificacao& base, Operador& operador);
+
 }  // namespace unificacao

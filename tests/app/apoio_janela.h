@@ -24,14 +24,15 @@ T* Controle(QWidget& janela, const char* nome) {
     return controle;
 }
 
-// Every message box that opens while this lives is recorded and answered with OK, so a test
-// never hangs on a modal box.
+// Every message box that opens while this lives is recorded and answered with OK (a question
+// with Não, or Sim when `responde_sim`), so a test never hangs on a modal box.
 class Caixas_Modais {
 public:
     struct Caixa {
         QString titulo, texto;
         QMessageBox::Icon icone;
         QMessageBox::StandardButtons botoes;
+        QStringList rotulos;  // the buttons' texts
     };
 
     Caixas_Modais() {
@@ -41,15 +42,22 @@ public:
     }
 
     std::vector<Caixa> vistas;
+    bool responde_sim = false;
 
 private:
     void responde() {
         for (QWidget* janela : QApplication::topLevelWidgets()) {
             auto* caixa = qobject_cast<QMessageBox*>(janela);
             if (!caixa || !caixa->isVisible()) continue;
-            vistas.push_back({caixa->windowTitle(), caixa->text(), caixa->icon(), caixa->standardButtons()});
+            QStringList rotulos;
+            for (QAbstractButton* botao : caixa->buttons()) rotulos << botao->text();
+            vistas.push_back({caixa->windowTitle(), caixa->text(), caixa->icon(), caixa->standardButtons(), rotulos});
             if (QAbstractButton* ok = caixa->button(QMessageBox::Ok))
                 ok->click();
+            else if (QAbstractButton* sim = caixa->button(QMessageBox::Yes); sim && responde_sim)
+                sim->click();
+            else if (QAbstractButton* nao = caixa->button(QMessageBox::No))
+                nao->click();
             else
                 caixa->reject();
         }

@@ -1,5 +1,6 @@
 #include "apoio_janela.h"
 #include "bancos_teste.h"
+#include "produtos_dados.h"
 #include "registro_teste.h"
 
 #include <QCheckBox>
@@ -185,6 +186,52 @@ TEST_F(ExecucaoJanela, programa_numa_pasta_somente_leitura_grava_relatorio_e_log
     ASSERT_GE(linha, 1) << registro.join('\n').toStdString();
     EXPECT_EQ(registro[linha - 1], "Relatório de duplicados: " + dados + "/Duplicados.txt");
     EXPECT_EQ(registro.value(registro.size() - 2), "Unificação concluída");
+}
+
+// The window keeps its default destination establishment, 1. When the destination has it already,
+// holding products, the run says so and asks before it writes anything: Não ends the run there,
+// without an error box; Sim merges into it.
+TEST_F(ExecucaoJanela, estabelecimento_do_destino_com_produtos_so_recebe_a_unificacao_depois_do_sim) {
+    destino_->abre();
+    executa(*destino_,
+            "INSERT INTO SCA_EMPRESA (EMP_CODIGO, EMP_CODIGO_EMPRESAMASTER, EMP_NOME) VALUES (1, 1, 'MATRIZ')");
+    dados_produto::Insere_Item_Empresa(*destino_, 1, 1, 1);
+    destino_->fecha();
+    origem_->abre();
+    dados_produto::Insere_Grupo(*origem_, 1, "BEBIDAS");
+    origem_->fecha();
+    const QString linha =
+        "O estabelecimento 1 (MATRIZ) já existe no banco de destino: os registros da origem serão unidos aos dele";
+    const QString unindo = "Unindo ao Estabelecimento 1 do Banco de Destino";
+
+    for (const bool sim : {false, true}) {
+        caixas.vistas.clear();
+        caixas.responde_sim = sim;
+        janela.status.clear();
+
+        unifica();
+
+        ASSERT_EQ(caixas.vistas.size(), 1u) << sim;
+        const auto& pergunta = caixas.vistas.front();
+        EXPECT_EQ(pergunta.icone, QMessageBox::Question);
+        EXPECT_EQ(pergunta.botoes, QMessageBox::Yes | QMessageBox::No);
+        QStringList rotulos = pergunta.rotulos;
+        rotulos.sort();
+        EXPECT_EQ(rotulos, QStringList({"Não", "Sim"}));
+        EXPECT_TRUE(pergunta.texto.startsWith(linha + ".\n\nEle já tem produtos")) << pergunta.texto.toStdString();
+        const QString log = Controle<QPlainTextEdit>(janela, "mmo_Log")->toPlainText();
+        EXPECT_TRUE(log.startsWith(linha + "\n")) << log.toStdString();
+        EXPECT_EQ(log.contains("Unificação cancelada: a união ao estabelecimento 1 do banco de destino não foi "
+                               "confirmada; nada foi gravado."),
+                  !sim)
+            << log.toStdString();
+        EXPECT_EQ(janela.status.contains(unindo), sim);
+        EXPECT_EQ(janela.status.last(), "Fim do Processamento...");
+        EXPECT_TRUE(Controle<QPushButton>(janela, "btn_Unificar")->isEnabled());
+        origem_->abre();
+        EXPECT_EQ(texto(*origem_, "SELECT GPR_DESCRICAO FROM SCA_GRUPOPRODUTOS"), sim ? "*BEBIDAS" : "BEBIDAS");
+        origem_->fecha();
+    }
 }
 
 }  // namespace

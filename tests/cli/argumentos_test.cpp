@@ -45,9 +45,11 @@ std::map<std::string, std::string> Opcoes_Lidas(Operador& operador) {
     };
 }
 
-// The options a command line gives the run, through the operator the command line builds.
+// The options a command line gives the run, through the operator the command line builds; the
+// required ones as the window's defaults.
 std::map<std::string, std::string> Opcoes_Da_Linha(const QStringList& extras, Linha_Comando* linha = nullptr) {
-    const Linha_Comando l = Analisa_Argumentos(QStringList{"--origem", "o.fdb", "--destino", "d.fdb"} + extras);
+    const Linha_Comando l =
+        Analisa_Argumentos(QStringList{"--origem", "o.fdb", "--destino", "d.fdb", "--estab-destino", "1"} + extras);
     EXPECT_EQ(l.pedido, Linha_Comando::Pedido::Executar) << l.erro.toStdString();
     if (linha) *linha = l;
     QString nada;
@@ -63,13 +65,13 @@ std::map<std::string, std::string> Padroes_Da_Janela() {
     return Opcoes_Lidas(janela);
 }
 
-TEST(Argumentos, sem_opcoes_a_execucao_le_os_padroes_da_janela) {
+TEST(Argumentos, so_com_as_opcoes_obrigatorias_a_execucao_le_os_padroes_da_janela) {
     EXPECT_EQ(Opcoes_Da_Linha({}), Padroes_Da_Janela());
 
     QString nada;
     QTextStream saida(&nada), erros(&nada);
-    Operador_Terminal operador(Analisa_Argumentos({"--origem", "o", "--destino", "d"}).opcoes, saida, erros,
-                               Progresso::Linhas);
+    Operador_Terminal operador(Analisa_Argumentos({"--origem", "o", "--destino", "d", "--estab-destino", "1"}).opcoes,
+                               saida, erros, Progresso::Linhas);
     EXPECT_EQ(operador.Arquivo_Duplicados(), QDir(QCoreApplication::applicationDirPath()).filePath("Duplicados.txt"));
 }
 
@@ -124,6 +126,8 @@ TEST(Argumentos, erros_de_uso_dizem_o_que_esta_errado_sem_repetir_valores_secret
     const std::pair<QStringList, QString> casos[] = {
         {{"--destino", "d"}, "Falta a opção obrigatória --origem"},
         {{"--origem", "o"}, "Falta a opção obrigatória --destino"},
+        // establishment 1 is most often the destination's head office: never chosen by default
+        {{"--origem", "o", "--destino", "d"}, "Falta a opção obrigatória --estab-destino"},
         {{"--origem", "o", "--destino", "d", "--foo"}, "Opção desconhecida: --foo"},
         {{"--origem", "o", "--destino", "d", "--verificar", "codigo"}, "Valor inválido para --verificar: \"codigo\""},
         {{"--origem", "o", "--destino", "d", "--estab-origem", "1a"}, "Valor inválido para --estab-origem: \"1a\""},

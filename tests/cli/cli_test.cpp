@@ -48,6 +48,8 @@ TEST(Programa, uso_incorreto_sai_com_2_e_diz_na_saida_de_erros_so_o_erro_e_onde_
     const std::pair<QStringList, QString> casos[] = {
         {{"--origem", "o.fdb", "--destino", "d.fdb", "--desconhecida"}, "Opção desconhecida: --desconhecida"},
         {{"--destino", "d.fdb"}, "Falta a opção obrigatória --origem"},
+        // no default destination establishment: the first one is most often a head office in use
+        {{"--origem", "o.fdb", "--destino", "d.fdb"}, "Falta a opção obrigatória --estab-destino"},
         {{"--origem", "o.fdb", "--destino", "d.fdb", "--verificar", "codigo"}, "Valor inválido para --verificar"},
     };
     for (const auto& [argumentos, mensagem] : casos) {
@@ -139,14 +141,14 @@ TEST_F(Execucao_Programa, execucao_concluida_sai_com_0_com_andamento_e_resumo) {
 
 TEST_F(Execucao_Programa, usuario_da_linha_de_comando_e_o_usuario_das_conexoes) {
     // the tables belong to the user who created them: another user may not read them
-    const Resultado r = executa_programa({"--usuario", "OPERADOR"});
+    const Resultado r = executa_programa({"--estab-destino", "1", "--usuario", "OPERADOR"});
     EXPECT_EQ(r.codigo, 1);
     EXPECT_THAT(r.erros.toStdString(), HasSubstr("no permission for SELECT access to TABLE SCA_INSTALACAOGLOBAL"));
 }
 
 TEST_F(Execucao_Programa, falha_sai_com_1_e_a_mensagem_da_caixa_de_erro_na_saida_de_erros) {
     executa(*destino_, "UPDATE SCA_INSTALACAOGLOBAL SET INS_ID_ATUALIZACAO_GDB = 2150");
-    const Resultado r = executa_programa({});
+    const Resultado r = executa_programa({"--estab-destino", "1"});
     EXPECT_EQ(r.codigo, 1);
     EXPECT_TRUE(r.erros.endsWith("Fim do Processamento...\n"
                                  "Para executar esta rotina o banco de dados tem que estar na versão "
@@ -162,7 +164,8 @@ TEST_F(Execucao_Programa, interrupcao_para_no_primeiro_ponto_de_andamento_sem_gr
     QString saida, erros;
     QTextStream fluxo_saida(&saida), fluxo_erros(&erros);
     cli::Pede_Interrupcao();
-    const int codigo = cli::Executa_Linha_Comando({"--origem", caminho_origem_, "--destino", caminho_destino_},
+    const int codigo = cli::Executa_Linha_Comando({"--origem", caminho_origem_, "--destino", caminho_destino_,
+                                                   "--estab-destino", "1"},
                                                   fluxo_saida, fluxo_erros, cli::Progresso::Linhas);
     cli::Limpa_Interrupcao();
     EXPECT_EQ(codigo, 130);

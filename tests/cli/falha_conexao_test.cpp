@@ -170,7 +170,7 @@ TEST_F(Falha_Embutido, arquivo_nao_encontrado) {
     const QString ausente = pasta_->filePath("nao_existe.fdb");
     origem_->fecha();
     destino_->fecha();
-    const Resultado r = Executa_Programa({"--origem", ausente, "--destino", caminho_destino_});
+    const Resultado r = Executa_Programa({"--origem", ausente, "--destino", caminho_destino_, "--estab-destino", "1"});
     EXPECT_EQ(r.codigo, 1);
     EXPECT_EQ(Mensagem(r), QStringList({"Banco de origem não encontrado: " + ausente,
                                         "I/O error during \"open\" operation for file \"" + ausente + "\"",
@@ -181,7 +181,7 @@ TEST_F(Falha_Embutido, arquivo_nao_encontrado) {
 TEST_F(Falha_Embutido, arquivo_em_uso_por_outro_programa) {
     // this process keeps the destination open: the embedded engine gives a file to one process
     origem_->fecha();
-    const Resultado r = Executa_Programa({"--origem", caminho_origem_, "--destino", caminho_destino_});
+    const Resultado r = Executa_Programa({"--origem", caminho_origem_, "--destino", caminho_destino_, "--estab-destino", "1"});
     EXPECT_EQ(r.codigo, 1);
     const QStringList mensagem = Mensagem(r);
     ASSERT_GE(mensagem.size(), 2);
@@ -214,7 +214,7 @@ TEST_F(Falha_Embutido, sem_permissao_de_leitura_e_gravacao) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.descricao);
         ASSERT_TRUE(QFile::setPermissions(caminho_origem_, c.permissoes));
-        const Resultado r = Executa_Programa({"--origem", caminho_origem_, "--destino", caminho_destino_}, travas, true);
+        const Resultado r = Executa_Programa({"--origem", caminho_origem_, "--destino", caminho_destino_, "--estab-destino", "1"}, travas, true);
         EXPECT_EQ(r.codigo, 1);
         const QStringList mensagem = Mensagem(r);
         ASSERT_GE(mensagem.size(), 2);
@@ -251,7 +251,7 @@ TEST_F(Falha_Embutido, arquivo_de_outra_versao_do_firebird_diz_o_que_fazer) {
         ASSERT_TRUE(arquivo.seek(64));
         ASSERT_EQ(arquivo.write(QByteArray::fromHex("0200")), 2);
     }
-    const Resultado r = Executa_Programa({"--origem", antigo, "--destino", caminho_destino_});
+    const Resultado r = Executa_Programa({"--origem", antigo, "--destino", caminho_destino_, "--estab-destino", "1"});
     EXPECT_EQ(r.codigo, 1);
     const QStringList mensagem = Mensagem(r);
     ASSERT_GE(mensagem.size(), 2);
@@ -267,7 +267,7 @@ TEST_F(Falha_Embutido, servidor_inacessivel_nomeia_o_servidor_e_a_porta) {
                                    QStringLiteral("inet://127.0.0.1:1/dados/loja.fdb")}) {
         SCOPED_TRACE(caminho.toStdString());
         const QString servidor = caminho.startsWith("inet") ? "127.0.0.1" : "localhost";
-        const Resultado r = Executa_Programa({"--origem", caminho, "--destino", caminho_destino_});
+        const Resultado r = Executa_Programa({"--origem", caminho, "--destino", caminho_destino_, "--estab-destino", "1"});
         EXPECT_EQ(r.codigo, 1);
         const QStringList mensagem = Mensagem(r);
         ASSERT_GE(mensagem.size(), 2);

@@ -65,8 +65,9 @@ TEST_F(Interrupcao, segundo_sinal_encerra_na_hora_e_a_execucao_seguinte_completa
         int primeiro, segundo;
     } casos[] = {{SIGINT, SIGTERM}, {SIGHUP, SIGTERM}};
     for (const auto [primeiro, segundo] : casos) {
+        // each case from a destination without the establishment, whose existence the run would say
         destino_->abre();
-        executa(*destino_, "DELETE FROM SCA_FUNCIONARIO");
+        executa(*destino_, "DELETE FROM SCA_FUNCIONARIO; DELETE FROM SCA_EMPRESA");
         destino_->fecha();
         teste::Filho filho(UNIFICACAO_CLI, argumentos());
         ASSERT_TRUE(filho.espera_erros_cheios()) << filho.erros.toStdString();

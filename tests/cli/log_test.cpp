@@ -39,7 +39,7 @@ protected:
         erros_.clear();
         QTextStream saida(&saida_), erros(&erros_);
         return cli::Executa_Linha_Comando(QStringList{"--origem", caminho_origem_, "--destino", caminho_destino_,
-                                                      "--log-arquivo", log_} +
+                                                      "--estab-destino", "1", "--log-arquivo", log_} +
                                               extras,
                                           saida, erros, cli::Progresso::Linhas);
     }
@@ -160,7 +160,7 @@ TEST(Registro_Terminal, cada_linha_do_log_vai_tambem_para_o_registro) {
 TEST(Registro_Argumentos, log_arquivo_pede_um_caminho_e_aparece_na_ajuda) {
     using cli::Analisa_Argumentos;
     using cli::Linha_Comando;
-    const QStringList bancos = {"--origem", "o.fdb", "--destino", "d.fdb"};
+    const QStringList bancos = {"--origem", "o.fdb", "--destino", "d.fdb", "--estab-destino", "1"};
     EXPECT_EQ(Analisa_Argumentos(bancos).opcoes.arquivo_log, "");
     EXPECT_EQ(Analisa_Argumentos(bancos + QStringList{"--log-arquivo", "/tmp/a b.log"}).opcoes.arquivo_log,
               "/tmp/a b.log");

@@ -6,6 +6,7 @@
 #include "bancos_teste.h"
 #include "conteudo_banco.h"
 #include "pessoas_dados.h"
+#include "registro_teste.h"
 
 #include "cli/amostra.h"
 #include "cli/linha_comando.h"
@@ -19,6 +20,7 @@
 using namespace unificacao;
 using namespace unificacao::teste;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -409,6 +411,48 @@ TEST(Relatorio_Amostra, simulacao_e_execucao_real_relatam_as_linhas_que_o_destin
     }
     EXPECT_THAT(pagina.toStdString(), HasSubstr("Registros já existentes no destino (não incluídos): 9</h2>"));
     EXPECT_THAT(saida.toStdString(), HasSubstr("\nRegistros já existentes no destino (não incluídos): 9\n"));
+}
+
+// The sample's head office is establishment 1 of its destination: a run into it says so before
+// anything else is logged, in the dry run's log lines, its run log and its report page; a run into
+// a new establishment says nothing of the kind.
+TEST(Relatorio_Amostra, unificacao_no_estabelecimento_que_o_destino_ja_tem_e_dita_no_log_e_no_relatorio) {
+    const Amostra_Teste amostra;
+    const Conteudo antes = Amostra_Teste::Conteudo_De(amostra.destino);
+    const QString linha = "O estabelecimento 1 (MATRIZ) já existe no banco de destino: os registros da origem serão "
+                          "unidos aos dele";
+    const struct {
+        const char* estab;
+        bool existe;
+        const char* status;
+    } casos[] = {{"1", true, "Unindo ao Estabelecimento 1 do Banco de Destino\n"},
+                 {"2", false, "Incluindo o Novo Estabelecimento no Banco de Destino\n"}};
+    for (const auto& caso : casos) {
+        const QString pagina_em = amostra.pasta.filePath(QStringLiteral("simulacao-%1.html").arg(caso.estab));
+        const QString log_em = amostra.pasta.filePath(QStringLiteral("simulacao-%1.log").arg(caso.estab));
+        QString saida, erros;
+        QTextStream fluxo_saida(&saida), fluxo_erros(&erros);
+        ASSERT_EQ(cli::Executa_Linha_Comando({"--origem", amostra.origem, "--destino", amostra.destino, "--estab-destino",
+                                              caso.estab, "--simular", "--relatorio", pagina_em, "--log-arquivo", log_em},
+                                             fluxo_saida, fluxo_erros, cli::Progresso::Linhas),
+                  cli::kConcluidaComFalhas)
+            << erros.toStdString();
+        QFile pagina(pagina_em);
+        ASSERT_TRUE(pagina.open(QIODevice::ReadOnly));
+        const std::string html = QString::fromUtf8(pagina.readAll()).toStdString();
+        const QStringList registro = Linhas_Do_Registro(log_em);
+        if (caso.existe) {
+            EXPECT_TRUE(saida.startsWith(linha + "\n")) << saida.left(300).toStdString();
+            EXPECT_TRUE(registro.contains("Log: " + linha)) << registro.join('\n').toStdString();
+            EXPECT_THAT(html, HasSubstr(linha.toStdString()));
+        } else {
+            EXPECT_THAT(saida.toStdString(), Not(HasSubstr("já existe no banco de destino")));
+            EXPECT_THAT(registro.join('\n').toStdString(), Not(HasSubstr("já existe no banco de destino")));
+            EXPECT_THAT(html, Not(HasSubstr("já existe no banco de destino")));
+        }
+        EXPECT_THAT(erros.toStdString(), HasSubstr(caso.status));
+    }
+    EXPECT_EQ(Amostra_Teste::Conteudo_De(amostra.destino), antes);
 }
 
 }  // namespace

@@ -462,9 +462,13 @@ TEST_F(ExecucaoComProdutos, produtos_unificados_pela_execucao_e_reconhecidos_na_
     EXPECT_TRUE(operador_.status.contains("Produto: REFRIGERANTE COLA"));
     EXPECT_EQ(operador_.status.last(), "Fim do Processamento...");
 
-    // the second run finds both by description and reference and adds nothing
+    // the second run finds both by description and reference and adds nothing; the establishment
+    // it created is now one that exists, with products
     ASSERT_TRUE(Executa_Unificacao(base_, operador_)) << operador_.erros.join('\n').toStdString();
-    EXPECT_EQ(operador_.log, QStringList({"Item AGUA MINERAL - referência: 500ML já existe no destino",
+    EXPECT_EQ(operador_.perguntas.size(), 1);
+    EXPECT_EQ(operador_.log, QStringList({"O estabelecimento 2 (2 - LOJA CENTRO) já existe no banco de destino: os "
+                                          "registros da origem serão unidos aos dele",
+                                          "Item AGUA MINERAL - referência: 500ML já existe no destino",
                                           "Item REFRIGERANTE COLA - referência:  já existe no destino"}));
     EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM SCA_ITEM"), 3);
     EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM SCA_GRUPOPRODUTOS"), 2);

@@ -137,6 +137,86 @@ TEST_F(Execucao, execucao_impossivel_e_recusada_antes_de_qualquer_gravacao) {
     EXPECT_FALSE(QFileInfo::exists(pasta_->filePath("nao_existe")));
 }
 
+// The destination establishment the origin's records go into: one the destination has already is
+// said before anything is written, and one that holds products is merged into only when the
+// operator says yes; one of another company is refused before anything is written.
+TEST_F(Execucao, estabelecimento_existente_no_destino_e_dito_antes_de_gravar_e_com_produtos_e_perguntado) {
+    executa(*origem_,
+            "INSERT INTO SCA_FUNCIONARIO (FUN_CODIGO, FUN_NOME, FUN_APELIDO, FUN_SENHA, FUN_VENDEDOR, FUN_OPERADOR_ECF)"
+            " VALUES (1, 'ANA', 'ANA', 'X', 'S', 'N')");
+    const QString existe = "O estabelecimento 5 (FILIAL NORTE) já existe no banco de destino: os registros da origem "
+                           "serão unidos aos dele";
+    const QString cancelada = "Unificação cancelada: a união ao estabelecimento 5 do banco de destino não foi "
+                              "confirmada; nada foi gravado.";
+    const QString incluindo = "Incluindo o Novo Estabelecimento no Banco de Destino";
+    const QString unindo = "Unindo ao Estabelecimento 5 do Banco de Destino";
+    struct Caso {
+        const char* nome;
+        int empresa;          // of the destination's establishment 5; 0: none
+        bool com_produtos;    // establishment 5 holds products in the destination
+        bool resposta;
+        QStringList log;
+        QString estab_status; // the status text of the establishment's step; empty: never reached
+        QString erro;         // the error box; empty: none
+    };
+    const Caso casos[] = {
+        {"novo", 0, false, true, {}, incluindo, {}},
+        {"existente sem produtos", 1, false, true, {existe}, unindo, {}},
+        {"existente com produtos, sim", 1, true, true, {existe}, unindo, {}},
+        {"existente com produtos, não", 1, true, false, {existe, cancelada}, {}, {}},
+        {"de outra empresa", 3, false, true, {}, {},
+         "O estabelecimento 5 está vinculado a empresa 3 no banco de dados de destino."},
+    };
+    for (const Caso& caso : casos) {
+        executa(*destino_, "DELETE FROM SCA_EMPRESA; DELETE FROM SCA_ITEMEMPRESA; DELETE FROM SCA_FUNCIONARIO");
+        executa(*origem_, "UPDATE SCA_GRUPOPRODUTOS SET GPR_DESCRICAO = 'BEBIDAS';"
+                          "UPDATE SCA_SUBGRUPO SET SGR_DESCRICAO = 'REFRIGERANTES'");
+        if (caso.empresa > 0)
+            executa(*destino_, QStringLiteral("INSERT INTO SCA_EMPRESA (EMP_CODIGO, EMP_CODIGO_EMPRESAMASTER, EMP_NOME) "
+                                              "VALUES (5, %1, 'FILIAL NORTE')")
+                                   .arg(caso.empresa));
+        if (caso.com_produtos) teste::dados_produto::Insere_Item_Empresa(*destino_, 1, 1, 5);
+
+        // what the origin and the destination hold when the operator reads the line
+        struct Operador_Que_Olha : teste::Operador_Gravador {
+            std::function<void()> ao_registrar;
+            void Registra_Log(const QString& linha) override {
+                Operador_Gravador::Registra_Log(linha);
+                if (ao_registrar) ao_registrar();
+            }
+        } operador;
+        QStringList ao_dizer;
+        operador.ao_registrar = [&] {
+            ao_dizer << grupos() + "|" + texto(*destino_, "SELECT COALESCE(LIST(FUN_NOME), '-') FROM SCA_FUNCIONARIO");
+        };
+        operador.opcoes = operador_.opcoes;
+        operador.sem_fases();
+        operador.opcoes.funcionarios = true;
+        operador.resposta = caso.resposta;
+
+        const bool concluida = Executa_Unificacao(base_, operador);
+
+        EXPECT_EQ(concluida, caso.estab_status == incluindo || caso.estab_status == unindo) << caso.nome;
+        EXPECT_EQ(operador.log, caso.log) << caso.nome;
+        if (!caso.log.isEmpty()) {
+            ASSERT_FALSE(ao_dizer.isEmpty()) << caso.nome;
+            EXPECT_EQ(ao_dizer[0], "BEBIDAS|REFRIGERANTES|-") << caso.nome;
+        }
+        ASSERT_EQ(operador.perguntas.size(), caso.com_produtos ? 1 : 0) << caso.nome;
+        if (caso.com_produtos)
+            EXPECT_TRUE(operador.perguntas[0].startsWith(existe + ".\n\nEle já tem produtos")) << caso.nome;
+        EXPECT_EQ(operador.status.contains(incluindo), caso.estab_status == incluindo) << caso.nome;
+        EXPECT_EQ(operador.status.contains(unindo), caso.estab_status == unindo) << caso.nome;
+        EXPECT_EQ(operador.erros, caso.erro.isEmpty() ? QStringList() : QStringList{caso.erro}) << caso.nome;
+        EXPECT_EQ(operador.status.last(), "Fim do Processamento...") << caso.nome;
+        // a run that went on wrote as ever; one that stopped wrote nothing in either database
+        EXPECT_EQ(grupos(), concluida ? "*BEBIDAS|*REFRIGERANTES" : "BEBIDAS|REFRIGERANTES") << caso.nome;
+        EXPECT_EQ(texto(*destino_, "SELECT COALESCE(LIST(FUN_NOME), '-') FROM SCA_FUNCIONARIO"),
+                  concluida ? "ANA" : "-") << caso.nome;
+        EXPECT_EQ(numero(*destino_, "SELECT COUNT(*) FROM SCA_EMPRESA"), 1) << caso.nome;
+    }
+}
+
 // The same database, however its path is written, is never merged into itself: the run stops
 // before anything is written, naming both paths.
 TEST_F(Execucao, o_mesmo_banco_como_origem_e_destino_e_recusado_como_quer_que_seja_escrito) {

@@ -33,6 +33,9 @@ public:
     // Called at every counter shown, to act in the middle of the record being counted.
     std::function<void(Contador)> ao_contar;
     bool fechamento_pedido = false;
+    // The questions the run asked, and the answer given to each.
+    QStringList perguntas;
+    bool resposta = true;
 
     // All phase options off.
     void sem_fases() { opcoes.funcionarios = opcoes.clientes = opcoes.fornecedores = opcoes.produtos = false; }
@@ -62,6 +65,10 @@ public:
     void Mostra_Resumo(const QString& texto) override { resumo = texto; }
     void Mostra_Mensagem(const QString& texto) override { mensagens << texto; }
     void Mostra_Erro(const QString& texto) override { erros << texto; }
+    bool Confirma(const QString& pergunta) override {
+        perguntas << pergunta;
+        return resposta;
+    }
     bool Fechamento_Pedido() override { return fechamento_pedido; }
 };
 
