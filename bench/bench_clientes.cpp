@@ -139,6 +139,7 @@ Fusao Funde(const Bases& bases, int confirmar_a_cada, const bench::Rota& rota) {
     base.DB_DESTINO.abre();
     base.contexto.Codigo_Estab_Origem = base.contexto.Codigo_Estab_Destino = base.contexto.Codigo_Empresa_Destino = 1;
     base.Confirmar_A_Cada = confirmar_a_cada;
+    base.Gravacoes = bench::Gravacoes;
     const std::uint64_t commits_antes = base.DB_DESTINO.confirmacoes();
 
     const double cpu = Cpu_Segundos();

@@ -17,6 +17,7 @@
 // the destination behind a relay that holds what crosses it `--atraso-ms` (a LAN's or a VPN's
 // round trip) and counts its round trips; the floors write through the same relay.
 
+#include "base/base_unificacao.h"
 #include "db/conexao.h"
 #include "db/conjunto.h"
 #include "util/erro.h"
@@ -70,6 +71,10 @@ inline QDateTime Data(int ano, int mes, int dia, int h = 0, int m = 0, int s = 0
     return db::Data_Hora(QDate(ano, mes, dia), QTime(h, m, s));
 }
 
+// `--linha-a-linha`: the merge sends each row on its own, as before its records travelled in blocks;
+// `--em-bloco`: in blocks also without a server (by default only through one). For comparisons.
+inline Base_Unificacao::Envio_Registros Gravacoes = Base_Unificacao::Envio_Registros::Automatico;
+
 struct Argumentos {
     int n = 20000;
     int confirmar_a_cada = 0;  // 0: the merge's default, a commit about every second
@@ -97,6 +102,10 @@ inline bool Le_Argumentos(const QStringList& args, const char* programa, Argumen
             a.com_piso = false;
         else if (args[i] == "--servidor")
             a.servidor = true;
+        else if (args[i] == "--linha-a-linha")
+            Gravacoes = Base_Unificacao::Envio_Registros::Linha_A_Linha;
+        else if (args[i] == "--em-bloco")
+            Gravacoes = Base_Unificacao::Envio_Registros::Em_Bloco;
         else if (args[i] == "--atraso-ms" && i + 1 < args.size())
             a.atraso_ms = args[++i].toInt();
         else if (args[i] == "--pasta" && i + 1 < args.size())
@@ -112,7 +121,7 @@ inline bool Le_Argumentos(const QStringList& args, const char* programa, Argumen
         else {
             std::fprintf(stderr,
                          "uso: %s [--n N] [--confirmar-a-cada K] [--dobro] [--sem-piso] [--pasta DIR] "
-                         "[--servidor [--atraso-ms D]]\n",
+                         "[--servidor [--atraso-ms D]] [--linha-a-linha | --em-bloco]\n",
                          programa);
             return false;
         }

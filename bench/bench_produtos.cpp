@@ -159,6 +159,7 @@ Execucao Executa(const QString& origem, const QString& destino, int confirmar_a_
     operador.opcoes.caminho_destino = destino;
     operador.opcoes.estab_destino = "2";
     base.Confirmar_A_Cada = confirmar_a_cada;
+    base.Gravacoes = bench::Gravacoes;
     Execucao r;
     r.ok = Executa_Unificacao(base, operador);
     r.linhas = base.DB_DESTINO.linhas_por_tabela();

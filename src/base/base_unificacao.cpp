@@ -1,5 +1,7 @@
 #include "base/base_unificacao.h"
 
+#include "db/caminho_banco.h"
+
 #include "db/erro_banco.h"
 #include "tabelas/pessoas.h"
 #include "tabelas/produtos.h"
@@ -186,6 +188,16 @@ void Base_Unificacao::Inicia_Registro(bool em_bloco) {
     contadores_do_registro_ = contexto;
     registro_em_andamento_ = ultimo_status_;
     registro_desfeito_.clear();
+}
+
+bool Base_Unificacao::Em_Bloco_Agora() const {
+    static const bool em_teste = qEnvironmentVariableIntValue("UNIFICACAO_TESTE_EM_BLOCO") == 1;
+    switch (Gravacoes) {
+        case Envio_Registros::Em_Bloco: return true;
+        case Envio_Registros::Linha_A_Linha: return false;
+        case Envio_Registros::Automatico: break;
+    }
+    return em_teste || Servidor_Do_Caminho(DB_DESTINO.caminho()).has_value();
 }
 
 Base_Unificacao::Tentativa Base_Unificacao::Inicia_Tentativa() {

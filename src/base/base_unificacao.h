@@ -124,15 +124,15 @@ public:
     // to the savepoint, makes every lookup table and staging set forget what the record wrote, and
     // goes on. Completed records are committed in groups (see `Confirmar_A_Cada`).
     //
-    // With `Gravacoes_Em_Bloco` (the default) the record's rows travel together (see
-    // db::Conexao::inicia_unidade): one round trip for a record that only writes. When the
+    // When `Em_Bloco_Agora` (a destination through the network, by default) the record's rows travel
+    // together (see db::Conexao::inicia_unidade): one round trip for a record that only writes. When the
     // database refuses them, the record is undone and runs again as above, each row sent on its
     // own, after `antes_de_repetir` has put back what the phase's loop keeps of it: every step
     // then meets the refusal of its own row, as it always did, and the operator reads the same
     // lines. Log lines of the first attempt are held until it ends, and dropped if it runs again.
     template <class F, class R>
     void Em_Registro(F&& registro, R&& antes_de_repetir) {
-        if (!Gravacoes_Em_Bloco) {
+        if (!Em_Bloco_Agora()) {
             Registro_Um_A_Um(registro);
             return;
         }
@@ -171,8 +171,13 @@ public:
     void Em_Registro(F&& registro) {
         Em_Registro(std::forward<F>(registro), [] {});
     }
-    // Records sent in blocks; off, each row is a statement of its own (for comparison).
-    bool Gravacoes_Em_Bloco = true;
+    // How records reach the destination. Blocks save round trips; without a network (the embedded
+    // engine) they only add the time to prepare each shape, so by default they are used when the
+    // destination is a server's. UNIFICACAO_TESTE_EM_BLOCO=1 takes them everywhere (the test suite
+    // runs once so).
+    enum class Envio_Registros { Automatico, Em_Bloco, Linha_A_Linha };
+    Envio_Registros Gravacoes = Envio_Registros::Automatico;
+    bool Em_Bloco_Agora() const;
     // Records whose rows the database refused in a block and that ran again row by row.
     std::int64_t Registros_Repetidos() const { return registros_repetidos_; }
     void Inicia_Registro(bool em_bloco = false);

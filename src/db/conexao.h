@@ -171,6 +171,7 @@ public:
     void envia_unidade();
     bool unidade_em_bloco() const { return em_unidade_ && em_bloco_; }
     std::uint64_t blocos_enviados() const { return envio_.blocos_enviados(); }
+    std::uint64_t blocos_preparados() const { return envio_.blocos_preparados(); }
     // Keys drawn one at a time from generators (Proximo_Valor_Gerador) while `anota_chaves` is on
     // are noted; `devolve_chaves_anotadas` hands them out again, generator by generator in the
     // order drawn, before any new one: a record none of whose rows stayed, run again, takes the

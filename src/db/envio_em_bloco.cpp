@@ -215,9 +215,20 @@ void Envio_Em_Bloco::envia_bloco(size_t inicio, size_t fim, Firebird::IAttachmen
         forma += std::to_string(pendentes_[i].preparacao);
         forma += ',';
     }
-    // a catalogue's records come in a few dozen shapes; more than this is let go and prepared anew
-    if (blocos_.size() >= 256 && !blocos_.count(forma)) blocos_.clear();
-    std::unique_ptr<fb::Comando>& bloco = blocos_[forma];
+    // A prepared block holds about a megabyte and a half in the engine (measured): the
+    // shapes used last are kept, the one used longest ago goes.
+    auto achado = blocos_.find(forma);
+    if (achado != blocos_.end()) {
+        achado->second.uso = ++usos_;
+    } else {
+        if (blocos_.size() >= kBlocosGuardados) {
+            auto antigo = std::min_element(blocos_.begin(), blocos_.end(),
+                                           [](const auto& a, const auto& b) { return a.second.uso < b.second.uso; });
+            blocos_.erase(antigo);
+        }
+        achado = blocos_.emplace(forma, Bloco_Preparado{nullptr, ++usos_}).first;
+    }
+    std::unique_ptr<fb::Comando>& bloco = achado->second.comando;
     if (!bloco) {
         // EXECUTE BLOCK (P1 INTEGER = ?, ...) AS BEGIN INSERT ... VALUES (:P1, ...); ... END
         QStringList declaracoes, comandos;
@@ -243,6 +254,7 @@ void Envio_Em_Bloco::envia_bloco(size_t inicio, size_t fim, Firebird::IAttachmen
                               comandos.join(u'\n') + QStringLiteral("\nEND");
         try {
             bloco = std::make_unique<fb::Comando>(anexo, transacao, texto, lado, estado);
+            ++blocos_preparados_;
         } catch (...) {
             blocos_.erase(forma);
             throw;

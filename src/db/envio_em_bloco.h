@@ -50,6 +50,8 @@ public:
     void esquece();
     // Blocks sent, for the benchmarks and tests.
     std::uint64_t blocos_enviados() const { return blocos_enviados_; }
+    // Blocks prepared (one per shape met, again when let go).
+    std::uint64_t blocos_preparados() const { return blocos_preparados_; }
 
 private:
     struct Forma {
@@ -71,9 +73,15 @@ private:
 
     std::unordered_map<std::uint64_t, Forma> formas_;  // by the statement's preparation
     std::vector<Pendente> pendentes_;
-    std::unordered_map<std::string, std::unique_ptr<fb::Comando>> blocos_;  // by shape
+    struct Bloco_Preparado {
+        std::unique_ptr<fb::Comando> comando;
+        std::uint64_t uso = 0;  // when last used
+    };
+    static constexpr size_t kBlocosGuardados = 32;
+    std::unordered_map<std::string, Bloco_Preparado> blocos_;  // by shape
+    std::uint64_t usos_ = 0;
     std::vector<Valor> parametros_;  // the block's, scratch kept from send to send
-    std::uint64_t blocos_enviados_ = 0;
+    std::uint64_t blocos_enviados_ = 0, blocos_preparados_ = 0;
 };
 
 // The SQL type a parameter of this description is declared with in a block ("INTEGER",

@@ -175,8 +175,15 @@ const Layout& Comando::entrada_para(const std::vector<Valor>& parametros) {
         forma += tipo;
         forma.append(digitos, std::to_chars(digitos, digitos + sizeof digitos, n).ptr);
     };
+    // A NULL travels in the type the last value of its place travelled in: the null flag is all
+    // that is read of it, and a statement whose places are NULL now and then (a block of many rows
+    // above all) keeps one shape instead of one per pattern of NULLs.
+    if (vistos_.size() != parametros.size()) vistos_.assign(parametros.size(), Valor());
+    for (size_t i = 0; i < parametros.size(); ++i)
+        if (!parametros[i].e_nulo()) vistos_[i] = parametros[i];
+    const auto tipo_de = [&](size_t i) -> const Valor& { return parametros[i].e_nulo() ? vistos_[i] : parametros[i]; };
     for (size_t i = 0; i < parametros.size(); ++i) {
-        const Valor& v = parametros[i];
+        const Valor& v = tipo_de(i);
         switch (v.tipo()) {
             case Valor::Tipo::Nulo: forma += 'n'; break;
             case Valor::Tipo::Inteiro: forma += 'i'; break;
@@ -209,7 +216,7 @@ const Layout& Comando::entrada_para(const std::vector<Valor>& parametros) {
         Chama([&](ThrowStatusWrapper* st) {
             Posse<IMetadataBuilder> construtor(entrada_base_->meta->getBuilder(st));
             for (unsigned i = 0; i < parametros.size(); ++i) {
-                const Valor& v = parametros[i];
+                const Valor& v = tipo_de(i);
                 auto define = [&](unsigned tipo, unsigned comprimento, int escala, int subtipo = 0) {
                     construtor->setType(st, i, tipo | 1u);
                     construtor->setSubType(st, i, subtipo);

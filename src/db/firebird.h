@@ -164,6 +164,7 @@ private:
     // entrada_para's scratch, kept from call to call: the shape of the parameters and their lengths
     std::string forma_;
     std::vector<unsigned> comprimentos_;
+    std::vector<Valor> vistos_;  // the last value other than NULL of each place (entrada_para)
     const std::string* ultima_forma_ = nullptr;  // key in `entradas_` of the layout last used
     const Layout* ultima_entrada_ = nullptr;
     std::vector<std::int64_t> buffer_entrada_, buffer_saida_;

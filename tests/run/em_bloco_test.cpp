@@ -59,7 +59,7 @@ protected:
         EXPECT_TRUE(QFile::copy(origem_amostra_, origem));
         EXPECT_TRUE(QFile::copy(destino_amostra_, destino));
         Base_Unificacao base;
-        base.Gravacoes_Em_Bloco = em_bloco;
+        base.Gravacoes = em_bloco ? Base_Unificacao::Envio_Registros::Em_Bloco : Base_Unificacao::Envio_Registros::Linha_A_Linha;
         teste::Operador_Gravador operador;
         operador.opcoes.caminho_origem = origem;
         operador.opcoes.caminho_destino = destino;
