@@ -197,7 +197,13 @@ bool Base_Unificacao::Em_Bloco_Agora() const {
         case Envio_Registros::Linha_A_Linha: return false;
         case Envio_Registros::Automatico: break;
     }
-    return em_teste || Servidor_Do_Caminho(DB_DESTINO.caminho()).has_value();
+    if (em_teste) return true;
+    // asked at every record: the path is read once per opening of the destination
+    if (pela_rede_anexo_ != DB_DESTINO.anexo_atual()) {
+        pela_rede_anexo_ = DB_DESTINO.anexo_atual();
+        pela_rede_ = Servidor_Do_Caminho(DB_DESTINO.caminho()).has_value();
+    }
+    return pela_rede_;
 }
 
 Base_Unificacao::Tentativa Base_Unificacao::Inicia_Tentativa() {

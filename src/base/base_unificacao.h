@@ -331,6 +331,9 @@ private:
     int registros_sem_confirmar_ = 0;
     std::int64_t leituras_repetidas_ = 0;
     std::int64_t registros_repetidos_ = 0;
+    // Whether the destination is a server's, for the opening it was read for (Em_Bloco_Agora).
+    mutable std::uint64_t pela_rede_anexo_ = ~std::uint64_t{0};
+    mutable bool pela_rede_ = false;
     // The log lines of a record's attempt in blocks, until it ends (see Em_Registro).
     bool log_adiado_ativo_ = false;
     std::vector<QString> log_adiado_;
